@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/SerialLink.h"
+
+namespace kvw {
+
+class BufferFile;
+class Clock;
+class Progress;
+class Prompts;
+
+// The object through which every exchange with the Writer passes.
+//
+// (Link issue: constructor, Connect, Handshake. Operations issue: the seven transactions.
+// Foundation issue: LoadCommandFile.)
+class WriterEngine {
+public:
+    std::vector<uint8_t> dataBlock;  // read all's working block
+    uint32_t dataBlockSize = 0;
+    uint32_t blockCounter = 0;
+    SerialLink link;
+    std::string commandFolder;
+
+    int Connect(int port, const std::string& folder);
+    uint8_t Handshake();
+
+    // Places the packet of commandFolder + name into destination (550 bytes); returns the
+    // number of bytes to send, or 0 after its message has been shown.
+    int LoadCommandFile(const std::string& name, uint8_t* destination);
+
+    uint8_t Erase(const std::string& chipName);
+    uint8_t BlankCheck(const std::string& chipName);
+    uint8_t Lock(const std::string& chipName);
+    uint8_t Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue,
+                    uint32_t startAddress, uint32_t endAddress);
+    uint8_t Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
+    uint8_t ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
+    uint8_t Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue,
+                     uint32_t expectedSum, uint32_t& writerSum, uint8_t autoOperations);
+};
+
+}  // namespace kvw

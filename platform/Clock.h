@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kvw {
+
+// Every pause and every wait for the line goes through a clock, so that tests can run the fixed
+// pauses without waiting and still see each one.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    virtual void Sleep(uint32_t milliseconds) = 0;
+
+    // Monotonic milliseconds; only differences mean anything.
+    virtual uint64_t NowMs() const = 0;
+
+    // Local time of day, "HH:MM:SS" on the 24-hour clock.
+    virtual std::string TimeOfDay() const = 0;
+
+    // Waits until fd has one of the poll events, or the time-out passes; -1 waits without limit.
+    // Returns the events seen (0 on time-out), or -1 when poll itself failed.
+    virtual int PollFd(int fd, short events, int timeoutMs) = 0;
+};
+
+}  // namespace kvw

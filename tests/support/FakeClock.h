@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+
+namespace kvw::test {
+
+// Virtual time: Sleep returns at once and advances the clock; PollFd waits for real (a peer may
+// be writing) but a time-out advances the clock by exactly its length, so a silent peer costs
+// the virtual time the program would have waited.
+class FakeClock final : public Clock {
+public:
+    void Sleep(uint32_t milliseconds) override;
+    uint64_t NowMs() const override { return now_; }
+    std::string TimeOfDay() const override { return timeOfDay; }
+    int PollFd(int fd, short events, int timeoutMs) override;
+
+    std::string timeOfDay = "12:34:56";
+    std::vector<uint32_t> sleeps;  // every Sleep, in order
+
+private:
+    uint64_t now_ = 0;
+};
+
+}  // namespace kvw::test
