@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kvw::cli {
+
+// Exit statuses scripts rely on.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitRejected = 2;
+inline constexpr int kExitUsage = 64;
+
+struct CliContext {
+    std::string programFolder;  // the folder of the executable, ending in '/'
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// One subcommand of kvw7310-cli: its name, a usage line for --help, and its entry point, which
+// gets the arguments after the subcommand's name.
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(const std::vector<std::string>& args, CliContext& context);
+};
+
+}  // namespace kvw::cli
