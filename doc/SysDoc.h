@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "doc/BufferFile.h"
 #include "doc/DocumentView.h"
+#include "doc/RecordFile.h"
 #include "doc/TextSegment.h"
 
 namespace kvw {
@@ -18,34 +20,26 @@ inline constexpr const char* kBufferFileName = "BufferData.bin";
 
 // The one document: all working state of the program, kept between runs in Sys_Record.INI
 // (settings) and BufferData.bin (the buffer image, never copied into memory).
-class SysDoc {
+// The record items comPort, filePath, deviceName, deviceInformation, deviceFuseSize, deviceSize,
+// autoFunction, autoContent, bufferSize, bufferSum, bufferStartAddress, bufferEndAddress and
+// fileNumber are public fields inherited from RecordItems.
+class SysDoc : public RecordItems {
 public:
     // folder: where the data files lie, ending in '/' (the program's own folder in real use).
     // Reads the record file, opens the buffer image and sums it; messages go to prompts.
     SysDoc(std::string folder, Prompts& prompts);
     SysDoc(const SysDoc&) = delete;
     SysDoc& operator=(const SysDoc&) = delete;
+    // Writes nothing: only OnCloseDocument saves the record.
     ~SysDoc();
 
     std::list<TextSegment> logList;
-    std::string filePath = "None";
-    std::string deviceName = "None";
-    std::string deviceInformation = "None";
-    uint32_t deviceSize = 65536;
-    int32_t deviceFuseSize = 0;
-    int32_t autoFunction = 0;
-    std::string autoContent = "None";
-    int32_t comPort = 1;
     BufferFile bufferFile;
-    uint32_t bufferSize = 0;
-    uint32_t bufferSum = 0;
-    uint32_t bufferStartAddress = 0;
-    uint32_t bufferEndAddress = 0;
-    int32_t fileNumber = 0;
     std::string programFolder;
     int32_t passCount = 0;
     int32_t failCount = 0;
 
+    // The 32-bit byte sum of the buffer image over deviceSize bytes; bytes past its end count 0.
     uint32_t ComputeBufferSum() const;
 
     void AddLogLine(const std::string& text);
@@ -53,13 +47,15 @@ public:
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
-    // Views register themselves and are told of every visible change.
+    // Views register themselves and are told of every visible change, in registration order.
     void AddView(DocumentView& view);
     void RemoveView(DocumentView& view);
     void UpdateAllViews();
 
-    // Closing the main window: writes the record file and releases the buffer image.
-    // Returns false when the record could not be written (the previous record is then kept).
+    // Closing the main window: writes the record file and releases the buffer image; later calls
+    // do nothing and give the same result. Returns false when the record could not be written
+    // (the previous record is then kept). A copy that found the buffer image in use leaves the
+    // record to the copy that holds it, so it writes nothing and returns true.
     bool OnCloseDocument();
 
     // Whether the buffer image could be opened and locked at construction.
@@ -68,11 +64,13 @@ public:
 private:
     void ReadRecordFile();
     bool WriteRecordFile() const;
+    void OpenBufferFile();
+    void Tell(const std::string& text) const;
 
     Prompts& prompts_;
     std::vector<DocumentView*> views_;
     bool modified_ = false;
-    bool closed_ = false;
+    std::optional<bool> closeResult_;
     BufferFile::OpenStatus bufferStatus_ = BufferFile::OpenStatus::Failed;
 };
 

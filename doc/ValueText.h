@@ -18,6 +18,9 @@ public:
     // Skips any line feeds at the cursor, then takes the text up to the next line feed.
     std::string_view NextComment();
 
+    // True once no text is left: every further piece is empty.
+    bool AtEnd() const { return usedUp_ || rest_.empty(); }
+
 private:
     std::string_view TakeUpTo(char separator);
 

@@ -1,0 +1,117 @@
+#include "doc/SysDoc.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "doc/WholeFile.h"
+#include "platform/Prompts.h"
+
+namespace kvw {
+
+namespace {
+
+constexpr size_t kSumChunkSize = 64 * 1024;
+
+std::string WithTrailingSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+SysDoc::SysDoc(std::string folder, Prompts& prompts)
+    : programFolder(WithTrailingSlash(std::move(folder)))
+    , prompts_(prompts)
+{
+    ReadRecordFile();
+    OpenBufferFile();
+    bufferSum = ComputeBufferSum();
+}
+
+SysDoc::~SysDoc() = default;
+
+void SysDoc::ReadRecordFile()
+{
+    std::optional<std::string> text = ReadWholeFile(programFolder + kRecordFileName);
+    if (!text) {
+        Tell("Open Initialize System File Fail!");
+        return;
+    }
+    ParsedRecord parsed = ParseRecord(*text);
+    static_cast<RecordItems&>(*this) = parsed.items;
+    if (!parsed.formatOk)
+        Tell("The Format is FAIL!");
+}
+
+bool SysDoc::WriteRecordFile() const
+{
+    return ReplaceWholeFile(programFolder + kRecordFileName, FormatRecord(*this));
+}
+
+void SysDoc::OpenBufferFile()
+{
+    bufferStatus_ = bufferFile.Open(programFolder + kBufferFileName);
+    if (bufferStatus_ == BufferFile::OpenStatus::InUse)
+        Tell(std::string("The buffer file ") + kBufferFileName
+            + " is in use by another copy of the program. This copy works without the buffer and will not "
+              "save its settings.");
+    else if (bufferStatus_ == BufferFile::OpenStatus::Failed)
+        Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + programFolder
+            + ". The buffer operations will not work.");
+}
+
+void SysDoc::Tell(const std::string& text) const
+{
+    prompts_.Show(Message{text, kCaptionWriter});
+}
+
+uint32_t SysDoc::ComputeBufferSum() const
+{
+    std::vector<uint8_t> chunk(kSumChunkSize);
+    uint32_t sum = 0;
+    for (uint64_t offset = 0; offset < deviceSize;) {
+        size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size(), deviceSize - offset));
+        size_t got = bufferFile.ReadAt(offset, std::span(chunk).first(wanted));
+        sum = std::accumulate(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got), sum);
+        if (got < wanted)
+            break;  // the rest lies past the end of the file and counts 0
+        offset += got;
+    }
+    return sum;
+}
+
+void SysDoc::AddLogLine(const std::string& text)
+{
+    logList.emplace_back(text);
+    SetModifiedFlag(true);
+    UpdateAllViews();
+}
+
+void SysDoc::AddView(DocumentView& view)
+{
+    views_.push_back(&view);
+}
+
+void SysDoc::RemoveView(DocumentView& view)
+{
+    std::erase(views_, &view);
+}
+
+void SysDoc::UpdateAllViews()
+{
+    for (DocumentView* view : views_)
+        view->OnDocumentUpdate();
+}
+
+bool SysDoc::OnCloseDocument()
+{
+    if (!closeResult_) {
+        closeResult_ = bufferStatus_ == BufferFile::OpenStatus::InUse || WriteRecordFile();
+        bufferFile.Close();
+    }
+    return *closeResult_;
+}
+
+}  // namespace kvw

@@ -1,0 +1,287 @@
+#include "doc/SysDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/doc/RecordTestData.h"
+#include "tests/support/RecordingPrompts.h"
+#include "tests/support/TempFolder.h"
+
+namespace kvw {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = BufferFile::OpenStatus;
+
+const std::string kMissingRecord = "Open Initialize System File Fail!";
+
+class SysDocTest : public ::testing::Test {
+protected:
+    void ExpectAllCaptionsWriter(const test::RecordingPrompts& recorded) const
+    {
+        for (const auto& message : recorded.shown)
+            EXPECT_EQ(message.caption, kCaptionWriter) << message.text;
+    }
+
+    std::string Record() const { return folder.Read(kRecordFileName); }
+
+    test::TempFolder folder;
+    test::RecordingPrompts prompts;
+};
+
+TEST_F(SysDocTest, FirstRunStartsFromDefaultsAndLeavesTheFirstRunRecord)
+{
+    SysDoc doc(folder.path(), prompts);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{kMissingRecord});
+    ExpectAllCaptionsWriter(prompts);
+    EXPECT_EQ(doc.programFolder, folder.path());
+    EXPECT_EQ(doc.comPort, 1);
+    EXPECT_EQ(doc.deviceName, "None");
+    EXPECT_EQ(doc.deviceSize, 65536u);
+    EXPECT_EQ(doc.bufferStatus(), Status::Open);
+    EXPECT_TRUE(folder.Exists(kBufferFileName));
+    EXPECT_EQ(doc.bufferFile.Length(), 0u);
+    EXPECT_EQ(doc.bufferSum, 0u);
+
+    EXPECT_TRUE(doc.OnCloseDocument());
+    EXPECT_EQ(Record(), kFirstRunRecord);
+    EXPECT_FALSE(folder.Exists("Sys_Record.INI.tmp"));
+    EXPECT_FALSE(doc.bufferFile.IsOpen());
+}
+
+TEST_F(SysDocTest, RecordWrittenAtCloseReadsBackInTheNextRun)
+{
+    RecordItems written{.comPort = 4,
+        .filePath = "/home/tech/fw/app.hex\n",
+        .deviceName = "",
+        .deviceInformation = "8K Flash; I/O port",
+        .deviceFuseSize = 3,
+        .deviceSize = 8192,
+        .autoFunction = 31,
+        .autoContent = "Erase\nBlank Check\n",
+        .bufferSize = 4096,
+        .bufferSum = 0x89ABCDEFu,
+        .bufferStartAddress = 0x80000000u,
+        .bufferEndAddress = 0xFFFFFFFFu,
+        .fileNumber = 2};
+    {
+        SysDoc first(folder.path(), prompts);
+        static_cast<RecordItems&>(first) = written;
+        ASSERT_TRUE(first.OnCloseDocument());
+    }
+    EXPECT_NE(Record().find("\n-1985229329;//Buffer Sum\n"), std::string::npos) << Record();
+
+    test::RecordingPrompts nextRun;
+    SysDoc second(folder.path(), nextRun);
+    EXPECT_TRUE(nextRun.shown.empty());
+    RecordItems expected = written;
+    expected.bufferSum = 0;  // always recomputed, here from an empty buffer image
+    EXPECT_EQ(static_cast<const RecordItems&>(second), expected);
+}
+
+TEST_F(SysDocTest, RecordLongerThan1000BytesIsReadWhole)
+{
+    const std::string longInformation(1500, 'x');
+    {
+        SysDoc first(folder.path(), prompts);
+        first.deviceInformation = longInformation;
+        first.fileNumber = 7;
+        ASSERT_TRUE(first.OnCloseDocument());
+    }
+    ASSERT_GT(Record().size(), 1000u);
+
+    test::RecordingPrompts nextRun;
+    SysDoc second(folder.path(), nextRun);
+    EXPECT_TRUE(nextRun.shown.empty());
+    EXPECT_EQ(second.deviceInformation, longInformation);
+    EXPECT_EQ(second.fileNumber, 7);
+}
+
+TEST_F(SysDocTest, MalformedRecordIsReportedAndReadAsFarAsItGoes)
+{
+    folder.Write(kRecordFileName, "");
+    SysDoc doc(folder.path(), prompts);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"The Format is FAIL!"});
+    ExpectAllCaptionsWriter(prompts);
+    EXPECT_EQ(doc.comPort, 0);
+    EXPECT_EQ(doc.deviceSize, 0u);
+    EXPECT_EQ(doc.deviceName, "");
+    EXPECT_EQ(doc.autoContent, "");
+}
+
+TEST_F(SysDocTest, BufferSumIsRecomputedNotTakenFromTheRecord)
+{
+    std::string record(kFirstRunRecord);
+    record.replace(record.find("0;//Buffer Sum"), 1, "999");
+    folder.Write(kRecordFileName, record);
+    folder.Write(kBufferFileName, "\x01\x02\xFA");
+    SysDoc doc(folder.path(), prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(doc.bufferSum, 253u);
+}
+
+TEST_F(SysDocTest, ComputeBufferSumCountsDeviceSizeBytesWithZeroPastTheEnd)
+{
+    struct Case {
+        const char* intent;
+        size_t fileLength;
+        uint32_t deviceSize;
+    };
+    const Case cases[] = {
+        {.intent = "empty image", .fileLength = 0, .deviceSize = 65536},
+        {.intent = "no device size", .fileLength = 100, .deviceSize = 0},
+        {.intent = "image shorter than the chip", .fileLength = 1000, .deviceSize = 65536},
+        {.intent = "image longer than the chip", .fileLength = 5000, .deviceSize = 4096},
+        {.intent = "exactly two chunks", .fileLength = 131072, .deviceSize = 131072},
+        {.intent = "one byte into the second chunk", .fileLength = 200000, .deviceSize = 65537},
+        {.intent = "image ends inside the third chunk", .fileLength = 150001, .deviceSize = 262144},
+        {.intent = "largest device size, short image", .fileLength = 70000, .deviceSize = 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        std::string image(c.fileLength, '\0');
+        uint32_t expected = 0;
+        for (size_t i = 0; i < image.size(); ++i) {
+            image[i] = static_cast<char>(0xFF - i % 251);
+            if (i < c.deviceSize)
+                expected += static_cast<uint8_t>(image[i]);
+        }
+        folder.Write(kBufferFileName, image);
+        SysDoc doc(folder.path(), prompts);
+        doc.deviceSize = c.deviceSize;
+        EXPECT_EQ(doc.ComputeBufferSum(), expected) << c.intent;
+    }
+}
+
+TEST_F(SysDocTest, OnlyTheFirstCloseWritesTheRecord)
+{
+    {
+        SysDoc dropped(folder.path(), prompts);
+        dropped.comPort = 9;
+    }
+    EXPECT_FALSE(folder.Exists(kRecordFileName)) << "the destructor wrote the record";
+
+    SysDoc doc(folder.path(), prompts);
+    EXPECT_TRUE(doc.OnCloseDocument());
+    doc.comPort = 9;
+    EXPECT_TRUE(doc.OnCloseDocument());
+    EXPECT_EQ(Record(), kFirstRunRecord);
+}
+
+TEST_F(SysDocTest, FailedRecordWriteKeepsThePreviousRecord)
+{
+    {
+        SysDoc first(folder.path(), prompts);
+        ASSERT_TRUE(first.OnCloseDocument());
+    }
+    fs::create_directory(folder.File("Sys_Record.INI.tmp"));
+
+    SysDoc doc(folder.path(), prompts);
+    doc.comPort = 5;
+    EXPECT_FALSE(doc.OnCloseDocument());
+    EXPECT_EQ(Record(), kFirstRunRecord);
+    EXPECT_FALSE(doc.bufferFile.IsOpen()) << "the buffer image is released all the same";
+}
+
+TEST_F(SysDocTest, FailedRenameLeavesNoTemporaryFile)
+{
+    fs::create_directory(folder.File(kRecordFileName));
+    SysDoc doc(folder.path(), prompts);
+    EXPECT_FALSE(doc.OnCloseDocument());
+    EXPECT_TRUE(fs::is_directory(folder.File(kRecordFileName)));
+    EXPECT_FALSE(folder.Exists("Sys_Record.INI.tmp"));
+}
+
+TEST_F(SysDocTest, SecondCopyLeavesTheHeldBufferAndTheRecordAlone)
+{
+    const std::string image = "\x10\x20\x30";
+    folder.Write(kBufferFileName, image);
+    SysDoc holder(folder.path(), prompts);
+    ASSERT_EQ(holder.bufferStatus(), Status::Open);
+
+    test::RecordingPrompts secondPrompts;
+    SysDoc second(folder.path(), secondPrompts);
+    EXPECT_EQ(second.bufferStatus(), Status::InUse);
+    ASSERT_EQ(secondPrompts.shown.size(), 2u);
+    EXPECT_EQ(secondPrompts.shown[1].text.rfind(
+                  "The buffer file BufferData.bin is in use by another copy of the program.", 0),
+        0u)
+        << secondPrompts.shown[1].text;
+    ExpectAllCaptionsWriter(secondPrompts);
+    EXPECT_EQ(second.bufferSum, 0u);
+    const std::vector<uint8_t> overwrite{0xEE};
+    EXPECT_FALSE(second.bufferFile.WriteAt(0, overwrite));
+    EXPECT_FALSE(second.bufferFile.SetLength(0));
+    EXPECT_EQ(holder.bufferSum, 0x60u);
+
+    holder.comPort = 5;
+    ASSERT_TRUE(holder.OnCloseDocument());
+    second.comPort = 7;
+    EXPECT_TRUE(second.OnCloseDocument());
+    EXPECT_NE(Record().find("\n5;//COM PORT\n"), std::string::npos) << Record();
+    EXPECT_EQ(folder.Read(kBufferFileName), image);
+}
+
+TEST_F(SysDocTest, BufferThatCannotBeOpenedIsReportedAndStartUpGoesOn)
+{
+    fs::create_directory(folder.File(kBufferFileName));
+    SysDoc doc(folder.path(), prompts);
+    EXPECT_EQ(doc.bufferStatus(), Status::Failed);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_NE(prompts.shown[1].text.find("BufferData.bin cannot be opened"), std::string::npos)
+        << prompts.shown[1].text;
+    ExpectAllCaptionsWriter(prompts);
+    EXPECT_EQ(doc.bufferSum, 0u);
+    EXPECT_TRUE(doc.OnCloseDocument()) << "the record is still written";
+    EXPECT_EQ(Record(), kFirstRunRecord);
+}
+
+class RecordingView final : public DocumentView {
+public:
+    RecordingView(const SysDoc& doc, std::string name, std::vector<std::string>& calls)
+        : doc_(doc)
+        , name_(std::move(name))
+        , calls_(calls)
+    {
+    }
+
+    // Notes what the view saw of the document when it was told.
+    void OnDocumentUpdate() override
+    {
+        calls_.push_back(name_ + ": " + doc_.logList.back().text + (doc_.IsModified() ? " (modified)" : ""));
+    }
+
+private:
+    const SysDoc& doc_;
+    std::string name_;
+    std::vector<std::string>& calls_;
+};
+
+TEST_F(SysDocTest, AddLogLineAppendsMarksModifiedAndTellsEveryViewInOrder)
+{
+    SysDoc doc(folder.path(), prompts);
+    std::vector<std::string> calls;
+    RecordingView devicePanel(doc, "device", calls);
+    RecordingView logView(doc, "log", calls);
+    doc.AddView(devicePanel);
+    doc.AddView(logView);
+    EXPECT_FALSE(doc.IsModified());
+
+    doc.AddLogLine("PROGRAM...");
+    EXPECT_EQ(calls, (std::vector<std::string>{"device: PROGRAM... (modified)", "log: PROGRAM... (modified)"}));
+
+    doc.RemoveView(devicePanel);
+    doc.AddLogLine("Program =>PASS");
+    EXPECT_EQ(calls.back(), "log: Program =>PASS (modified)");
+    EXPECT_EQ(calls.size(), 3u);
+
+    std::vector<std::string> lines;
+    for (const auto& entry : doc.logList)
+        lines.push_back(entry.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"PROGRAM...", "Program =>PASS"}));
+}
+
+}  // namespace
+}  // namespace kvw
