@@ -14,6 +14,7 @@ using kvw::cli::CliCommand;
 
 // One row per subcommand; each lives in its own source file, declared in cli/Commands.h.
 const std::vector<CliCommand> kCommands{
+    {"hex2bin", kvw::cli::kHex2BinUsage, kvw::cli::RunHex2Bin},
 };
 
 std::string ExecutableFolder(const char* argv0)

@@ -1,0 +1,127 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "files/IntelHex.h"
+
+namespace kvw::cli {
+
+namespace {
+
+struct Hex2BinArgs {
+    std::string input;
+    std::string output;
+    uint8_t fill = 0xFF;
+    uint32_t limit = 16777216;
+};
+
+// The whole text must be the number, nothing before or after it.
+template <typename Number> std::optional<Number> ParseWhole(const std::string& text, int base)
+{
+    Number value {};
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Hex2BinArgs> ParseArgs(const std::vector<std::string>& args)
+{
+    Hex2BinArgs parsed;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--fill" && hasValue) {
+            auto fill = ParseWhole<uint8_t>(args[++i], 16);
+            if (!fill)
+                return std::nullopt;
+            parsed.fill = *fill;
+        } else if (args[i] == "--limit" && hasValue) {
+            auto limit = ParseWhole<uint32_t>(args[++i], 10);
+            if (!limit)
+                return std::nullopt;
+            parsed.limit = *limit;
+        } else if (args[i].starts_with("--")) {
+            return std::nullopt;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 2)
+        return std::nullopt;
+    parsed.input = files[0];
+    parsed.output = files[1];
+    return parsed;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0)
+            return false;
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// Written beside the target and renamed over it, so OUTPUT is either the whole image or what
+// it was before.
+bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes)
+{
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, bytes);
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+std::string Lowered(std::string text)
+{
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+int RunHex2Bin(const std::vector<std::string>& args, CliContext& context)
+{
+    std::optional<Hex2BinArgs> parsed = ParseArgs(args);
+    if (!parsed) {
+        context.err << "usage: kvw7310-cli " << kHex2BinUsage << "\n";
+        return kExitUsage;
+    }
+    HexImage converted = IntelHexFileToImage(parsed->input, parsed->limit, parsed->fill);
+    if (converted.status == HexStatus::Unreadable) {
+        context.err << "OPEN " << Lowered(parsed->input) << " FILE FAIL!\n";
+        return kExitRejected;
+    }
+    if (converted.status != HexStatus::Ok) {
+        context.err << HexStatusMessage(converted.status) << "\n";
+        return kExitRejected;
+    }
+    if (!ReplaceFile(parsed->output, converted.image)) {
+        context.err << "kvw7310-cli: can't write " << parsed->output << "\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace kvw::cli
