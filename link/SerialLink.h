@@ -2,18 +2,41 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/SerialPort.h"
 
 namespace kvw {
+
+class Clock;
 
 // The program's only way to the Writer: one port, a transmit and a receive buffer of 550 bytes
 // and a byte count that says how many bytes the next send or receive moves.
 //
-// (Link issue: add the constructor taking the port interface, the clock and the port
-// resolver, and the private state; keep this public surface.)
+// A link that is not open (never opened, its open failed, or its device vanished) fails every
+// exchange at once; only the fixed pauses of ReceivePolled are still taken. A device that
+// vanishes closes the link, which stays closed until the next Open.
 class SerialLink {
 public:
     static constexpr size_t kBufferSize = 550;
+
+    // Written into rxBuffer[0] before an exchange whose silence must show: no Writer sends it.
+    static constexpr uint8_t kNoAnswer = 0xFF;
+
+    // Long enough for the Writer to erase a large chip before its status byte.
+    static constexpr int kDefaultFirstByteMs = 10000;
+
+    // The device that a COM number opens; nullopt when it names none.
+    using PortResolver = std::function<std::optional<std::string>(int port)>;
+
+    SerialLink(std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver,
+               int firstByteMs = kDefaultFirstByteMs);
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
 
     uint32_t byteCount = 0;
     std::array<uint8_t, kBufferSize> txBuffer{};
@@ -24,9 +47,32 @@ public:
     void SetBaudRate(uint32_t rate);
     void Purge();
     int Send();
+
+    // Waits up to the first-byte bound for the Writer, then reads up to byteCount bytes.
+    // 0 when the read failed, the wait ran out or the link is not open; rxBuffer is then left
+    // as it was, so callers must not trust an old byte there.
     int Receive();
+
+    // Reads between fixed pauses; 0 when rxBuffer[0] is 0xFF afterwards (no answer).
     int ReceivePolled();
     void Close();
+
+    bool isOpen() const { return open_; }
+
+    // How the last Open went, so that a refused device can be explained to the user; nullopt
+    // before the first.
+    std::optional<PortOpenStatus> lastOpenStatus() const { return lastOpenStatus_; }
+
+private:
+    std::optional<size_t> ReadIntoBuffer();
+    size_t TransferSize() const;
+
+    std::unique_ptr<SerialPort> port_;
+    Clock& clock_;
+    PortResolver resolver_;
+    int firstByteMs_;
+    bool open_ = false;
+    std::optional<PortOpenStatus> lastOpenStatus_;
 };
 
 }  // namespace kvw

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace kvw {
+
+// COM numbers as the record file keeps them, mapped to Linux devices. A link ports/COMn in the
+// program folder wins (n 1 to 255), so an adapter can be pinned by its /dev/serial/by-id name;
+// otherwise COM1-16 are /dev/ttyUSB0-15, COM17-24 /dev/ttyACM0-7 and COM25-32 /dev/ttyS0-7.
+class PortNames {
+public:
+    static constexpr int kHighestPort = 255;
+
+    // programFolder ends in '/'.
+    explicit PortNames(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+    // The device that COM port opens; nullopt for a number that names none.
+    std::optional<std::string> DevicePath(int port) const;
+
+    // The COM number that opens devicePath, the lowest when several do.
+    std::optional<int> PortOf(const std::string& devicePath) const;
+
+private:
+    std::string LinkPath(int port) const;
+
+    std::string programFolder_;
+};
+
+}  // namespace kvw
