@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace kvw {
+
+class Prompts;
+class SysDoc;
+
+// How the buffer is prepared before a file is placed in it.
+enum class BufferFill { AllZero, AllFull, DontCare };
+
+// The answers of the Load & Buffer Setting dialog.
+struct OpenRequest {
+    std::string path;                        // the chosen file
+    std::string startAddressText = "0x0000";
+    BufferFill fill = BufferFill::AllFull;
+};
+
+enum class OpenResult {
+    Loaded,
+    UnknownKind,        // neither ".bin" nor ".hex" in the name
+    CannotOpen,         // the file (or the temporary image) could not be opened
+    HexRejected,        // the reader refused a record
+    BufferUnavailable,  // the buffer image is not held by this copy of the program
+};
+
+// Open: reads the file first, so that a refused file leaves the buffer and the document as
+// they were; then fills, places the bytes at the start address and sums the buffer.
+OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts);
+
+// New: forgets the loaded file and empties the buffer image.
+void NewBuffer(SysDoc& doc);
+
+// Save Buffer Data: deviceSize bytes of the buffer into a new file, 0xFF past the image's end.
+bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts);
+
+}  // namespace kvw

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "doc/SysDoc.h"
+#include "files/BufferCommands.h"
+#include "tests/support/RecordingPrompts.h"
+#include "tests/support/TempFolder.h"
+
+namespace kvw {
+namespace {
+
+using test::RecordingPrompts;
+using test::TempFolder;
+
+constexpr uint32_t kChipSize = 0x2000;
+
+std::string Pattern(size_t length, int seed = 1)
+{
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>((i * 7 + static_cast<size_t>(seed)) & 0xFF);
+    return bytes;
+}
+
+class BufferCommandsTest : public ::testing::Test {
+protected:
+    BufferCommandsTest()
+    {
+        doc.deviceSize = kChipSize;
+    }
+
+    std::string Buffer() const { return folder.Read(kBufferFileName); }
+
+    OpenResult Open(const std::string& name, const std::string& contents, const std::string& start = "0x0000",
+                    BufferFill fill = BufferFill::AllFull)
+    {
+        folder.Write("in/" + name, contents);
+        return OpenIntoBuffer(doc, {folder.File("in/" + name), start, fill}, prompts);
+    }
+
+    TempFolder folder;
+    RecordingPrompts prompts;
+    SysDoc doc{folder.path(), prompts};
+};
+
+TEST_F(BufferCommandsTest, BinaryFileFillsThenPlacesAtTheStartAddress)
+{
+    struct Case {
+        const char* intent;
+        const char* start;
+        uint32_t placedAt;
+    } cases[] = {
+        {.intent = "default start text", .start = "0x0000", .placedAt = 0},
+        {.intent = "text without prefix is hexadecimal", .start = "1000", .placedAt = 0x1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        std::string file = Pattern(100);
+        ASSERT_EQ(Open("code.bin", file, c.start), OpenResult::Loaded);
+        std::string expected(kChipSize, '\xFF');
+        expected.replace(c.placedAt, 100, file);
+        EXPECT_EQ(Buffer(), expected);
+        EXPECT_EQ(doc.bufferSize, 100u);
+        EXPECT_EQ(doc.bufferStartAddress, c.placedAt);
+        EXPECT_EQ(doc.filePath, folder.File("in/code.bin") + "\n");
+        uint32_t sum = std::accumulate(expected.begin(), expected.end(), 0u,
+                                       [](uint32_t s, char b) { return s + static_cast<uint8_t>(b); });
+        EXPECT_EQ(doc.bufferSum, sum);
+    }
+    EXPECT_EQ(doc.bufferEndAddress, 0x1063u) << "the end address follows the higher load";
+}
+
+TEST_F(BufferCommandsTest, FileLargerThanTheChipIsCutAtTheChipEnd)
+{
+    std::string file = Pattern(kChipSize + 300);
+    ASSERT_EQ(Open("big.bin", file, "10"), OpenResult::Loaded);
+    EXPECT_EQ(doc.bufferSize, kChipSize) << "counts every byte read";
+    std::string buffer = Buffer();
+    ASSERT_EQ(buffer.size(), kChipSize);
+    EXPECT_EQ(buffer.substr(0x10), file.substr(0, kChipSize - 0x10));
+}
+
+TEST_F(BufferCommandsTest, DontCareKeepsBytesOutsideThePlacedRange)
+{
+    ASSERT_EQ(Open("a.bin", std::string(kChipSize, '\x11')), OpenResult::Loaded);
+    ASSERT_EQ(Open("b.bin", std::string(16, '\x22'), "0x0100", BufferFill::DontCare), OpenResult::Loaded);
+    std::string expected(kChipSize, '\x11');
+    expected.replace(0x100, 16, std::string(16, '\x22'));
+    EXPECT_EQ(Buffer(), expected);
+    EXPECT_EQ(doc.bufferEndAddress, kChipSize - 1) << "never moves down";
+}
+
+TEST_F(BufferCommandsTest, HexImageGapsHoldTheFillEvenUnderDontCare)
+{
+    ASSERT_EQ(Open("a.bin", std::string(kChipSize, '\x11')), OpenResult::Loaded);
+    ASSERT_EQ(Open("FIRMWARE.HEX", ":0401000001020304F1\n:00000001FF\n", "0x0000", BufferFill::DontCare),
+              OpenResult::Loaded);
+    std::string buffer = Buffer();
+    EXPECT_EQ(buffer.substr(0, 0x100), std::string(0x100, '\xFF'));
+    EXPECT_EQ(buffer.substr(0x100, 4), std::string("\x01\x02\x03\x04"));
+    EXPECT_EQ(buffer.substr(0x104, 4), std::string(4, '\x11'));
+    EXPECT_EQ(doc.bufferSize, 0x104u);
+    EXPECT_TRUE(folder.Exists("KVW7310_Temp.bin")) << "the converted image stays beside the program";
+}
+
+TEST_F(BufferCommandsTest, KindIsToldByTheLowerCasedName)
+{
+    ASSERT_EQ(Open("firmware.bin.hex", "ABC"), OpenResult::Loaded) << ".bin wins over .hex";
+    EXPECT_EQ(doc.bufferSize, 3u);
+
+    EXPECT_EQ(OpenIntoBuffer(doc, {folder.File("MISSING.HEX")}, prompts), OpenResult::CannotOpen);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, "OPEN missing.hex FILE FAIL!");
+}
+
+TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
+{
+    ASSERT_EQ(Open("a.bin", Pattern(200)), OpenResult::Loaded);
+    const std::string buffer = Buffer();
+    const RecordItems before = doc;
+
+    struct Case {
+        const char* intent;
+        const char* name;
+        const char* contents;
+        OpenResult result;
+        const char* message;
+    } cases[] = {
+        {.intent = "unknown record type", .name = "bad.hex", .contents = ":00000007F9\n",
+         .result = OpenResult::HexRejected, .message = "Unkonw Intel HEX type!"},
+        {.intent = "record above the chip", .name = "far.hex", .contents = ":0130000001CE\n",
+         .result = OpenResult::HexRejected, .message = "Load File Size is Exceed!"},
+        {.intent = "neither .bin nor .hex", .name = "notes.txt", .contents = "hello",
+         .result = OpenResult::UnknownKind, .message = nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        prompts.shown.clear();
+        EXPECT_EQ(Open(c.name, c.contents, "0x0000", BufferFill::AllZero), c.result);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        if (c.message) {
+            EXPECT_EQ(prompts.shown[0].text, c.message);
+        }
+        EXPECT_EQ(Buffer(), buffer);
+        EXPECT_TRUE(static_cast<const RecordItems&>(doc) == before);
+    }
+    EXPECT_NE(prompts.shown[0].text.find(".bin"), std::string::npos);
+    EXPECT_NE(prompts.shown[0].text.find(".hex"), std::string::npos);
+
+    prompts.shown.clear();
+    EXPECT_EQ(OpenIntoBuffer(doc, {folder.File("gone.bin"), "0x0000", BufferFill::AllZero}, prompts),
+              OpenResult::CannotOpen);
+    EXPECT_EQ(Buffer(), buffer) << "a missing file applies no fill";
+}
+
+TEST_F(BufferCommandsTest, EmptyFileAtZeroWrapsTheEndAddress)
+{
+    ASSERT_EQ(Open("empty.bin", ""), OpenResult::Loaded);
+    EXPECT_EQ(doc.bufferSize, 0u);
+    EXPECT_EQ(doc.bufferEndAddress, 0xFFFFFFFFu);
+}
+
+TEST_F(BufferCommandsTest, NewEmptiesTheBufferButKeepsTheEndAddress)
+{
+    ASSERT_EQ(Open("a.bin", Pattern(100), "0x0200"), OpenResult::Loaded);
+    NewBuffer(doc);
+    EXPECT_EQ(Buffer(), "");
+    EXPECT_EQ(doc.filePath, "None");
+    EXPECT_EQ(doc.bufferSum, 0u);
+    EXPECT_EQ(doc.bufferSize, 0u);
+    EXPECT_EQ(doc.bufferStartAddress, 0u);
+    EXPECT_EQ(doc.bufferEndAddress, 0x263u);
+}
+
+TEST_F(BufferCommandsTest, SaveWritesTheChipSizeWithFFPastTheImage)
+{
+    ASSERT_EQ(Open("a.bin", Pattern(100), "0x0000", BufferFill::DontCare), OpenResult::Loaded);
+    ASSERT_TRUE(SaveBufferData(doc, folder.File("out.bin"), prompts));
+    std::string expected = Pattern(100) + std::string(kChipSize - 100, '\xFF');
+    EXPECT_EQ(folder.Read("out.bin"), expected);
+
+    EXPECT_FALSE(SaveBufferData(doc, folder.File("no/such/dir/out.bin"), prompts));
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().text, "CREATE out.bin FILE FAIL!");
+}
+
+TEST(BufferCommandsInUse, SecondCopyLoadsNothing)
+{
+    TempFolder folder;
+    RecordingPrompts prompts;
+    SysDoc owner(folder.path(), prompts);
+    SysDoc second(folder.path(), prompts);
+    folder.Write("a.bin", "xyz");
+    EXPECT_EQ(OpenIntoBuffer(second, {folder.File("a.bin")}, prompts), OpenResult::BufferUnavailable);
+    EXPECT_EQ(second.bufferSize, 0u);
+    EXPECT_EQ(folder.Read(kBufferFileName), "");
+}
+
+}  // namespace
+}  // namespace kvw
