@@ -12,7 +12,7 @@ class RecordingProgress final : public Progress {
 public:
     void SetRange(uint16_t maximum) override { ranges.push_back(maximum); }
     void SetStep(int) override {}
-    void SetPos(int position) override { this->position = position; }
+    void SetPos(int value) override { position = value; }
     void StepIt() override
     {
         ++position;
