@@ -54,6 +54,18 @@ int32_t LeadingNumber(std::string_view text)
     return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
+std::vector<std::string_view> SplitSkippingEmpty(std::string_view text, char separator)
+{
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        size_t end = std::min(text.find(separator), text.size());
+        if (end > 0)
+            pieces.push_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return pieces;
+}
+
 size_t CountLineFeeds(std::string_view text)
 {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));

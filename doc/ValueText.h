@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kvw {
 
@@ -32,6 +33,9 @@ private:
 // sign, digits up to the first non-digit; no digits give 0. Wraps in 32 bits instead of
 // overflowing.
 int32_t LeadingNumber(std::string_view text);
+
+// The non-empty pieces between separators: a run of separators splits like one, as strtok does.
+std::vector<std::string_view> SplitSkippingEmpty(std::string_view text, char separator);
 
 // Number of line feeds in a text.
 size_t CountLineFeeds(std::string_view text);
