@@ -11,4 +11,12 @@ namespace kvw::cli {
 inline constexpr const char* kHex2BinUsage = "hex2bin INPUT OUTPUT [--fill HH] [--limit BYTES]";
 int RunHex2Bin(const std::vector<std::string>& args, CliContext& context);
 
+// Lists the chip catalogue in the order of the chip list.
+inline constexpr const char* kCatalogUsage = "catalog [--folder DIR]";
+int RunCatalog(const std::vector<std::string>& args, CliContext& context);
+
+// Prints a chip's size in bytes and its information text.
+inline constexpr const char* kInfoUsage = "info NAME [--folder DIR]";
+int RunInfo(const std::vector<std::string>& args, CliContext& context);
+
 }  // namespace kvw::cli

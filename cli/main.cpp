@@ -14,6 +14,8 @@ using kvw::cli::CliCommand;
 
 // One row per subcommand; each lives in its own source file, declared in cli/Commands.h.
 const std::vector<CliCommand> kCommands{
+    {"catalog", kvw::cli::kCatalogUsage, kvw::cli::RunCatalog},
+    {"info", kvw::cli::kInfoUsage, kvw::cli::RunInfo},
     {"hex2bin", kvw::cli::kHex2BinUsage, kvw::cli::RunHex2Bin},
 };
 

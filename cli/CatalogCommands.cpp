@@ -1,0 +1,76 @@
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "cli/Commands.h"
+
+namespace kvw::cli {
+
+namespace {
+
+struct CatalogArgs {
+    std::string folder;
+    std::vector<std::string> names;
+};
+
+// The names and the folder, which defaults to the program's own and always ends in '/'.
+std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args, const CliContext& context)
+{
+    CatalogArgs parsed { .folder = context.programFolder, .names = {} };
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--folder" && i + 1 < args.size() && !args[i + 1].empty())
+            parsed.folder = args[++i];
+        else if (args[i].starts_with("--"))
+            return std::nullopt;
+        else
+            parsed.names.push_back(args[i]);
+    }
+    if (!parsed.folder.ends_with('/'))
+        parsed.folder += '/';
+    return parsed;
+}
+
+int Usage(const char* usage, const CliContext& context)
+{
+    context.err << "usage: kvw7310-cli " << usage << "\n";
+    return kExitUsage;
+}
+
+int Warn(const Message& warning, const CliContext& context)
+{
+    context.err << warning.text << "\n";
+    return kExitFailed;
+}
+
+} // namespace
+
+int RunCatalog(const std::vector<std::string>& args, CliContext& context)
+{
+    std::optional<CatalogArgs> parsed = ParseArgs(args, context);
+    if (!parsed || !parsed->names.empty())
+        return Usage(kCatalogUsage, context);
+    Catalog catalog = ReadCatalog(parsed->folder);
+    for (const std::string& entry : catalog.entries)
+        context.out << entry << "\n";
+    if (auto warning = CatalogWarning(catalog.status))
+        return Warn(*warning, context);
+    return kExitOk;
+}
+
+int RunInfo(const std::vector<std::string>& args, CliContext& context)
+{
+    std::optional<CatalogArgs> parsed = ParseArgs(args, context);
+    if (!parsed || parsed->names.size() != 1)
+        return Usage(kInfoUsage, context);
+    DeviceInformation information = ReadDeviceInformation(parsed->folder, parsed->names.front());
+    if (auto warning = InformationWarning(information.status))
+        return Warn(*warning, context);
+    context.out << DeviceSizeBytes(information.sizeKb) << "\n" << information.text;
+    if (!information.text.ends_with('\n'))
+        context.out << "\n";
+    return kExitOk;
+}
+
+} // namespace kvw::cli

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/TempFolder.h"
+
+namespace kvw {
+namespace {
+
+struct CliRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class CatalogCliTest : public testing::Test {
+protected:
+    // Runs kvw7310-cli with the arguments, each quoted for the shell as it stands.
+    CliRun Cli(const std::string& args)
+    {
+        const char* binDir = std::getenv("KVW_BIN_DIR");
+        EXPECT_NE(binDir, nullptr) << "KVW_BIN_DIR is not set";
+        std::string command = "'" + std::string(binDir ? binDir : ".") + "/kvw7310-cli' " + args + " >'"
+            + output.File("out") + "' 2>'" + output.File("err") + "'";
+        int status = std::system(command.c_str());
+        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, output.Read("out"), output.Read("err") };
+    }
+
+    std::string Folder(const test::TempFolder& folder) { return "--folder '" + folder.path() + "'"; }
+
+    test::TempFolder output;
+    test::TempFolder data;
+};
+
+constexpr const char* kSampleList = "KV16A08\nKV192D1\nKV96C20\nTQ41A30012R\nTQ512031\nTQ60731\n";
+
+TEST_F(CatalogCliTest, CatalogListsTheSampleChipsInListOrder)
+{
+    data.CopySampleData();
+    std::string withoutSlash = data.path().substr(0, data.path().size() - 1);
+    for (const std::string& args : { Folder(data), "--folder '" + withoutSlash + "'", std::string() }) {
+        SCOPED_TRACE(args.empty() ? "the program's folder" : args);
+        CliRun run = Cli("catalog " + args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, kSampleList);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(CatalogCliTest, CatalogWarnsAndFailsWithoutItsFile)
+{
+    CliRun run = Cli("catalog " + Folder(data));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "System can't be initialize \n");
+}
+
+TEST_F(CatalogCliTest, CatalogPrintsTheEntriesItHasBeforeTheLoadError)
+{
+    data.Write("DEV_SORT.sav", "B;\nA;\nC;\nend;");
+    CliRun run = Cli("catalog " + Folder(data));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "A\nB\n");
+    EXPECT_EQ(run.err, "Load Status Error!\n");
+}
+
+TEST_F(CatalogCliTest, InfoPrintsSizeInBytesThenTheInformation)
+{
+    data.CopySampleData();
+    CliRun run = Cli("info TQ41A30012R " + Folder(data));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "131072\n" + data.Read("TQ41A30012R.inf"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CatalogCliTest, InfoWarnsAndFailsForAChipWithoutInformation)
+{
+    data.CopySampleData();
+    CliRun run = Cli("info tq41a30012r " + Folder(data));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "System can't find device information \n");
+}
+
+TEST_F(CatalogCliTest, ArgumentErrorsPrintTheUsage)
+{
+    for (const char* args :
+        { "catalog extra", "catalog --bogus", "catalog --folder", "info", "info A B", "info A --folder" }) {
+        SCOPED_TRACE(args);
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("usage: kvw7310-cli ")) << run.err;
+    }
+}
+
+} // namespace
+} // namespace kvw
