@@ -1,0 +1,33 @@
+#include "catalog/TargetSelection.h"
+
+#include <algorithm>
+
+#include "doc/SysDoc.h"
+
+namespace kvw {
+
+void ConfirmTarget(SysDoc& doc, const std::string& name, const DeviceInformation& information, Prompts& prompts)
+{
+    doc.deviceName = name;
+    doc.deviceInformation = information.text;
+    doc.deviceSize = DeviceSizeBytes(information.sizeKb);
+    if (auto advice = AdaptorBoardAdvice(name))
+        prompts.Show(*advice);
+    doc.UpdateAllViews();
+}
+
+bool SelectTarget(SysDoc& doc, const std::string& name, Prompts& prompts)
+{
+    Catalog catalog = ReadCatalog(doc.programFolder);
+    if (auto warning = CatalogWarning(catalog.status))
+        prompts.Show(*warning);
+    if (std::find(catalog.entries.begin(), catalog.entries.end(), name) == catalog.entries.end())
+        return false;
+    DeviceInformation information = ReadDeviceInformation(doc.programFolder, name);
+    if (auto warning = InformationWarning(information.status))
+        prompts.Show(*warning);
+    ConfirmTarget(doc, name, information, prompts);
+    return true;
+}
+
+}  // namespace kvw
