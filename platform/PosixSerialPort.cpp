@@ -143,7 +143,9 @@ void PosixSerialPort::Purge()
 {
     if (fd_ < 0)
         return;
-    ::tcflush(fd_, TCIOFLUSH);
+    // Only unread input is stale. Output was handed over by the blocking Send; flushing it on a
+    // pseudo-terminal would pull bytes out of the peer's queue before the peer has read them.
+    ::tcflush(fd_, TCIFLUSH);
     ::ioctl(fd_, TIOCCBRK);
 }
 
