@@ -22,8 +22,8 @@ inline constexpr uint8_t kOpVersion = 0x33;
 
 // Status bytes from the Writer.
 inline constexpr uint8_t kStatusPassed = 0xAA;
-inline constexpr uint8_t kStatusRefused = 0x55;  // read all: take the block again
-inline constexpr uint8_t kStatusBusy = 0x00;     // erase: started, the result follows
+inline constexpr uint8_t kStatusRefused = 0x55; // read all: take the block again
+inline constexpr uint8_t kStatusBusy = 0x00; // erase: started, the result follows
 
 // The PC's verdict after comparing a sum.
 inline constexpr uint8_t kVerdictEqual = 0xAA;
@@ -31,7 +31,7 @@ inline constexpr uint8_t kVerdictDiffer = 0x55;
 
 // The firmware loader. Every command to it ends with the guard, so that stray bytes on the line
 // are never taken for a command.
-inline constexpr std::array<uint8_t, 2> kLoaderGuard{0x5A, 0xA5};
+inline constexpr std::array<uint8_t, 2> kLoaderGuard { 0x5A, 0xA5 };
 
 inline constexpr uint8_t kLoaderVersionQuery = 0x10;
 inline constexpr uint8_t kLoaderVersionQueryAgain = 0x08;
@@ -41,11 +41,11 @@ inline constexpr uint8_t kLoaderBlockRepeat = 0x02;
 inline constexpr uint8_t kLoaderLeave = 0x06;
 
 inline constexpr uint8_t kLoaderPassed = 0xAA;
-inline constexpr uint8_t kLoaderAskAgain = 0x55;   // version query: not ready, ask once more
-inline constexpr uint8_t kLoaderEraseBusy = 0xA5;  // erase: one more byte follows
+inline constexpr uint8_t kLoaderAskAgain = 0x55; // version query: not ready, ask once more
+inline constexpr uint8_t kLoaderEraseBusy = 0xA5; // erase: one more byte follows
 
 // Version bytes of the two loader kinds the program knows.
 inline constexpr uint8_t kLoaderKind2Version = 0x27;
 inline constexpr uint8_t kLoaderKind4Version = 0x57;
 
-}  // namespace kvw
+} // namespace kvw

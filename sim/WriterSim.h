@@ -1,34 +1,60 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "link/WriterCodes.h"
+
 namespace kvw::sim {
 
-// Faults on demand. Every field's default means "behave as a good Writer".
+// The Writer moves chips and firmware in blocks of this many bytes.
+inline constexpr size_t kBlockSize = 512;
+
+// Faults on demand. Every field's default means "behave as a good Writer". Faults set while an
+// exchange runs take effect when the next exchange begins; the byte counts below start from there.
 struct Faults {
-    bool silent = false;           // answer nothing at all
-    int wrongEchoFor = -1;         // operation code whose echo is replaced by a wrong byte
-    int wrongStatus = -1;          // operation code whose final status is 0x55 instead of 0xAA
-    int wrongSumFor = -1;          // operation code (verify, transfer) whose reported sum is off by one
-    int refuseReadBlock = 0;       // read all: answer 0x55 this many times before accepting a block
-    long closeAfterBytes = -1;     // hang up the line after receiving this many bytes in all
-    long dropByteAt = -1;          // do not send the outgoing byte with this index (0 = first byte sent)
-    long corruptByteAt = -1;       // flip the bits of the outgoing byte with this index
+    bool silent = false; // answer nothing at all
+    int wrongEchoFor = -1; // operation code whose echo is replaced by a wrong byte
+    int wrongStatus = -1; // operation code whose final status is 0x55 instead of 0xAA
+    int wrongSumFor = -1; // operation code (verify, transfer) whose reported sum is off by one
+    int refuseReadBlock = 0; // read all: answer 0x55 this many times before accepting the first block
+    long closeAfterBytes = -1; // hang up the line after receiving this many bytes in all
+    long dropByteAt = -1; // do not send the outgoing byte with this index (0 = first byte sent)
+    long corruptByteAt = -1; // flip the bits of the outgoing byte with this index
+    int wrongLoaderSums = 0; // firmware loader: this many block sums, from the next one on, are off by one
 };
 
 struct SimConfig {
-    std::string programFolder;     // where the chips' command and information files lie, ending in '/'
-    std::string chipName;          // chip whose command files give the packet lengths
-    uint8_t versionByte = 0xE7;    // reply to the version request
-    bool paced = false;            // send at the real 115,200 bit/s
-    std::string transcriptPath;    // every byte both ways, with timestamps, as hex; empty for none
+    std::string programFolder; // where the chips' command and information files lie, ending in '/'
+    std::string chipName; // chip whose command files give the packet lengths
+    uint8_t versionByte = 0xE7; // reply to the version request
+    bool paced = false; // send at the real 115,200 bit/s
+    std::string transcriptPath; // every byte both ways, with timestamps, as hex; empty for none
     Faults faults;
+
+    // The slow replies a real Writer may give: erase answers 0x00 before its status, the loader
+    // answers its first version query with 0x55 and its erase with 0xA5 before 0xAA.
+    bool busyReplies = false;
+    uint8_t loaderVersion = kLoaderKind4Version; // the loader's reply to its version queries
+
+    // A program that falls silent this long in the middle of an exchange has given up on it.
+    // Longer than the two seconds of erase wait that the transfer keeps after its packet.
+    int exchangeTimeoutMs = 5000;
+};
+
+// What the Writer saw of the last exchange that got past its echo.
+struct ExchangeRecord {
+    int code = -1; // operation code; -1 before the first exchange
+    std::vector<uint8_t> packet {}; // the command packet as received
+    std::vector<uint8_t> pollBytes {}; // verify, transfer: the poll bytes before the 2nd and 3rd sum byte
+    std::optional<uint8_t> verdict {}; // verify, transfer: the program's verdict on the sum
 };
 
 // A simulated Writer on a pseudo-terminal, served from a thread of its own.
-// (Simulator issue: fill in the private state; keep this public surface.)
 class WriterSim {
 public:
     explicit WriterSim(SimConfig config);
@@ -36,7 +62,8 @@ public:
     WriterSim(const WriterSim&) = delete;
     WriterSim& operator=(const WriterSim&) = delete;
 
-    // Opens the pseudo-terminal and starts answering; false when no terminal could be made.
+    // Opens the pseudo-terminal and starts answering; false when no terminal could be made, or
+    // after Stop.
     bool Start();
     void Stop();
 
@@ -48,10 +75,29 @@ public:
 
     void SetFaults(const Faults& faults);
 
-    // The chip memory: erased to 0xFF at start.
+    // The chip memory: erased to 0xFF at start, as large as the chip's information file says.
     std::vector<uint8_t> Memory() const;
     void SetMemory(const std::vector<uint8_t>& memory);
     bool Locked() const;
+
+    // The configuration value that the configuration read reports; each program and transfer
+    // stores the one it was sent.
+    uint8_t ConfigValue() const;
+    void SetConfigValue(uint8_t value);
+
+    ExchangeRecord LastExchange() const;
+
+    // The firmware area that the loader erases and programs: 64 KB, 0xFF at start.
+    std::vector<uint8_t> Firmware() const;
+    bool InLoader() const;
+
+    // Waits until the Writer has dealt with every byte sent to it so far and is waiting for a
+    // new exchange; false when that did not happen within timeoutMs.
+    bool WaitIdle(int timeoutMs = 2000) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace kvw::sim
+} // namespace kvw::sim

@@ -1,0 +1,49 @@
+#include "sim/ChipFolder.h"
+
+#include "catalog/Catalog.h"
+#include "doc/RecordFile.h"
+#include "doc/SysDoc.h"
+#include "doc/WholeFile.h"
+#include "ops/CommandFile.h"
+
+namespace kvw::sim {
+
+namespace {
+
+constexpr uint32_t kCodeSpace = 0x10000;
+
+} // namespace
+
+ChipFolder::ChipFolder(std::string folder, std::string chipName)
+    : folder_(std::move(folder))
+    , chipName_(std::move(chipName))
+{
+}
+
+size_t ChipFolder::PacketLength(const std::string& suffix) const
+{
+    CommandFile file = ReadCommandFile(folder_ + chipName_ + suffix);
+    if (file.status != CommandFileStatus::Loaded || file.sendCount <= 0)
+        return 0;
+    return static_cast<size_t>(file.sendCount);
+}
+
+uint32_t ChipFolder::ChipSize() const
+{
+    DeviceInformation information = ReadDeviceInformation(folder_, chipName_);
+    bool sized = information.status == InformationStatus::Ok && information.sizeKb > 0;
+    return sized ? DeviceSizeBytes(information.sizeKb) : kCodeSpace;
+}
+
+std::string ChipFolder::DefaultChip(const std::string& folder)
+{
+    if (auto record = ReadWholeFile(folder + kRecordFileName)) {
+        std::string name = ParseRecord(*record).items.deviceName;
+        if (!name.empty() && name != RecordItems {}.deviceName)
+            return name;
+    }
+    Catalog catalog = ReadCatalog(folder);
+    return catalog.entries.empty() ? std::string() : catalog.entries.front();
+}
+
+} // namespace kvw::sim

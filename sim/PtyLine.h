@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kvw::sim {
+
+// The Writer's end of a pseudo-terminal: the master side in raw mode. The program opens the
+// slave side as it would open a serial port, and may close and reopen it at will.
+class PtyLine {
+public:
+    enum class Event {
+        Data, // bytes were read
+        Quiet, // nothing arrived within the time-out
+        HungUp, // the program has no slave open at the moment
+        Stopped, // RequestStop was called
+        Closed, // the line itself is gone
+    };
+
+    PtyLine() = default;
+    ~PtyLine();
+    PtyLine(const PtyLine&) = delete;
+    PtyLine& operator=(const PtyLine&) = delete;
+
+    bool Open();
+    const std::string& slavePath() const { return slavePath_; }
+
+    // Waits up to timeoutMs for input and reads what has arrived, at most buffer.size() bytes.
+    Event Read(std::span<uint8_t> buffer, int timeoutMs, size_t& count);
+
+    // Writes every byte unless the line closes or a stop is requested; false then.
+    bool Write(std::span<const uint8_t> bytes);
+
+    // Closes the master side, which the program sees as the line hanging up.
+    void HangUp();
+
+    // Wakes a waiting Read or Write from another thread; every later call returns at once.
+    void RequestStop();
+
+private:
+    // Waits for events on the master or for a stop; false once a stop was requested.
+    bool WaitFor(short events, int timeoutMs, short& revents);
+    void PauseWhileHungUp(int timeoutMs);
+    bool StopRequested() const;
+
+    int master_ = -1;
+    int stopRead_ = -1;
+    int stopWrite_ = -1;
+    std::string slavePath_;
+};
+
+} // namespace kvw::sim

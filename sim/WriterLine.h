@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sim/PtyLine.h"
+#include "sim/Transcript.h"
+#include "sim/WriterSim.h"
+
+namespace kvw::sim {
+
+// The Writer's side of the conversation: bytes from the program one at a time, bytes to it with
+// the line faults applied (drop, corrupt, hang up, pacing), everything noted in the transcript.
+//
+// An exchange is abandoned when the program hangs up or falls silent for the exchange time-out:
+// from then on Receive gives nothing and Send sends nothing until the next exchange begins, so
+// the Writer is ready for a fresh operation code instead of taking it for the rest of a packet.
+class WriterLine {
+public:
+    WriterLine(PtyLine& pty, Transcript& transcript, bool paced, int exchangeTimeoutMs);
+
+    // May be called from any thread; takes effect when the next exchange begins, and the byte
+    // counts of the faults start again from there.
+    void SetFaults(const Faults& faults);
+
+    // The faults of the current exchange.
+    const Faults& faults() const { return faults_; }
+
+    // Changes whenever new faults take effect, for faults that count over several exchanges.
+    long faultsSerial() const { return faultsSerial_; }
+
+    // The first byte of the next exchange; nothing when quietMs passed without one, or the
+    // program has the port closed, or the line has ended.
+    std::optional<uint8_t> AwaitExchange(int quietMs);
+
+    std::optional<uint8_t> Receive();
+    std::optional<std::vector<uint8_t>> Receive(size_t count);
+
+    void Send(std::span<const uint8_t> bytes);
+    void Send(uint8_t byte);
+
+    // False once the line has hung up for good or the simulator is stopping.
+    bool alive() const { return alive_; }
+
+private:
+    // Reads one burst from the terminal into pending_; false when none came.
+    bool Fill(int timeoutMs);
+    uint8_t Take();
+    void TakeNewFaults();
+    std::vector<uint8_t> ApplyOutputFaults(std::span<const uint8_t> bytes);
+    void WritePaced(std::span<const uint8_t> bytes);
+
+    PtyLine& pty_;
+    Transcript& transcript_;
+    const bool paced_;
+    const int exchangeTimeoutMs_;
+
+    std::mutex faultsMutex_;
+    std::optional<Faults> newFaults_;
+    Faults faults_;
+    long faultsSerial_ = 0;
+
+    std::deque<uint8_t> pending_;
+    long received_ = 0; // since the faults were set
+    long sent_ = 0; // since the faults were set, dropped bytes included
+    bool abandoned_ = false;
+    bool alive_ = true;
+    std::chrono::steady_clock::time_point lineFreeAt_ {};
+};
+
+} // namespace kvw::sim

@@ -1,0 +1,138 @@
+// Faults on demand, the transcript, pacing, and the line's life across the program's
+// reconnects.
+
+#include <signal.h>
+
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "link/WriterCodes.h"
+#include "tests/sim/SimFixture.h"
+
+namespace kvw::test {
+namespace {
+
+using LineTest = SimFixture;
+using std::chrono::milliseconds;
+
+constexpr int kSilenceMs = 100;
+
+struct Step {
+    Bytes send;
+    Bytes expected; // empty: nothing comes back
+};
+
+struct FaultCase {
+    const char* intent;
+    sim::Faults faults;
+    std::vector<Step> steps;
+};
+
+TEST_F(LineTest, EachFaultMakesItsDeviation)
+{
+    // The erased 1 KB chip sums to 0x03FC00.
+    const FaultCase cases[] = {
+        { "silent: nothing comes back", { .silent = true }, { { { kOpVersion }, {} }, { { kOpErase }, {} } } },
+        { "wrong echo, and the exchange ends with it", { .wrongEchoFor = kOpBlankCheck },
+            { { { kOpBlankCheck }, { 0xFE } }, { { kOpVersion }, { 0xE7 } } } },
+        { "wrong status for lock", { .wrongStatus = kOpLock },
+            { { { kOpLock }, { kOpLock } }, { kLockPacket, { 0x55 } } } },
+        { "verify sum off by one", { .wrongSumFor = kOpVerify },
+            { { { kOpVerify }, { kOpVerify } }, { kVerifyPacket, { 0x03 } }, { { 0x5C }, { 0xFC } },
+                { { 0x5C }, { 0x01 } } } },
+        { "second byte sent is dropped", { .dropByteAt = 1 },
+            { { { kOpVersion }, { 0xE7 } }, { { kOpVersion }, {} }, { { kOpVersion }, { 0xE7 } } } },
+        { "first byte sent is inverted", { .corruptByteAt = 0 },
+            { { { kOpVersion }, { 0x18 } }, { { kOpVersion }, { 0xE7 } } } },
+        { "hangs up on the second byte received", { .closeAfterBytes = 2 },
+            { { { kOpVersion }, { 0xE7 } }, { { kOpVersion }, {} } } },
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.intent);
+        StartSim();
+        ASSERT_EQ(Exchange({ kOpVersion }, 1), Bytes { 0xE7 }) << "faults set later count from then on";
+        sim->SetFaults(c.faults);
+        for (const Step& step : c.steps)
+            EXPECT_EQ(Exchange(step.send, step.expected.size() + 1, kSilenceMs), step.expected);
+    }
+}
+
+TEST_F(LineTest, HangingUpEndsTheProgramsWaitAtOnce)
+{
+    StartSim({ .faults = { .closeAfterBytes = 3 } });
+    Begin(kOpProgram, {});
+    pc->Send({ 0x30, 0x03 });
+    EXPECT_TRUE(pc->HungUp(500));
+}
+
+TEST_F(LineTest, TranscriptShowsEveryBurstBothWays)
+{
+    const std::string path = folder.File("transcript.txt");
+    StartSim({ .transcriptPath = path });
+    EXPECT_EQ(Exchange({ kOpVersion }, 1), Bytes { 0xE7 });
+    Begin(kOpBlankCheck, kBlankPacket);
+    EXPECT_EQ(pc->Receive(1), Bytes { kStatusPassed });
+    sim->Stop();
+
+    const std::regex line(R"((\d+\.\d{6}) (PC>|WR<)((?: [0-9A-F]{2})+))");
+    std::istringstream text(folder.Read("transcript.txt"));
+    std::string fromPc, fromWriter, entry;
+    double last = 0;
+    while (std::getline(text, entry)) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(entry, parts, line)) << entry;
+        double stamp = std::stod(parts[1]);
+        EXPECT_GE(stamp, last);
+        last = stamp;
+        (parts[2] == "PC>" ? fromPc : fromWriter) += parts[3];
+    }
+    EXPECT_EQ(fromPc, " 33 01 20 21");
+    EXPECT_EQ(fromWriter, " E7 01 AA");
+}
+
+TEST_F(LineTest, PacedOutputTakesTheTimeOfTheRealLine)
+{
+    StartSim({ .paced = true });
+    sim->SetMemory(Join({ Block(1), Block(2) }));
+    Begin(kOpReadAll, kReadAllPacket);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(pc->Receive(sim::kBlockSize), Block(1));
+    // 512 bytes of 10 bits at 115,200 bit/s.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(512LL * 10'000'000 / 115'200));
+}
+
+TEST_F(LineTest, AbandonedExchangeLeavesTheWriterReadyForTheNext)
+{
+    StartSim({ .exchangeTimeoutMs = 100 });
+    EXPECT_EQ(Exchange({ kOpBlankCheck }, 1), Bytes { kOpBlankCheck });
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(Exchange({ kOpVersion }, 1), Bytes { 0xE7 }) << "not taken for the blank check's packet";
+}
+
+TEST_F(LineTest, SurvivesTheProgramClosingThePortMidExchange)
+{
+    StartSim();
+    EXPECT_EQ(Exchange({ kOpBlankCheck }, 1), Bytes { kOpBlankCheck });
+    pc->Close();
+    std::this_thread::sleep_for(milliseconds(50));
+    pc->Reopen();
+    ASSERT_TRUE(pc->isOpen());
+    EXPECT_EQ(Exchange({ kOpVersion }, 1), Bytes { 0xE7 });
+}
+
+TEST_F(LineTest, LinkAsReplacesAnExistingLink)
+{
+    StartSim();
+    const std::string link = folder.File("ports/COM1");
+    folder.Write("ports/COM1", "an old file in the way");
+    ASSERT_TRUE(sim->LinkAs(link));
+    PcPort linked(link);
+    ASSERT_TRUE(linked.isOpen());
+    linked.Send({ kOpVersion });
+    EXPECT_EQ(linked.Receive(1), Bytes { 0xE7 });
+}
+
+} // namespace
+} // namespace kvw::test
