@@ -11,6 +11,9 @@ namespace {
 // 115,200 bit/s with a start and a stop bit around each 8-bit byte.
 constexpr std::chrono::nanoseconds kByteTime { 1'000'000'000LL * 10 / 115'200 };
 
+// Paced output leaves in chunks of about a millisecond of line time.
+constexpr size_t kPacedChunk = 12;
+
 } // namespace
 
 WriterLine::WriterLine(PtyLine& pty, Transcript& transcript, bool paced, int exchangeTimeoutMs)
@@ -49,6 +52,8 @@ bool WriterLine::Fill(int timeoutMs)
     if (event != PtyLine::Event::Data)
         return false;
     auto bytes = std::span(burst).first(count);
+    if (paced_)
+        AwaitWireTime(count);
     transcript_.Record(Transcript::Direction::FromPc, bytes);
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     return true;
@@ -127,19 +132,33 @@ void WriterLine::Send(uint8_t byte)
     Send(std::span(&byte, 1));
 }
 
-// Each byte reaches the program only once its last bit is on the line; a byte that finds the
-// line busy waits for the one before it.
+// Each byte reaches the program only once its last bit is on the line. The bytes of a burst
+// follow each other one byte time apart however late the thread wakes, and the bytes that are
+// due go out together, as a USB adapter hands them over.
 void WriterLine::WritePaced(std::span<const uint8_t> bytes)
 {
-    for (uint8_t byte : bytes) {
-        auto start = std::max(std::chrono::steady_clock::now(), lineFreeAt_);
-        lineFreeAt_ = start + kByteTime;
-        std::this_thread::sleep_until(lineFreeAt_);
-        if (!pty_.Write(std::span(&byte, 1))) {
+    using std::chrono::steady_clock;
+    auto due = std::max(steady_clock::now(), lineFreeAt_);
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        size_t chunk = std::min(kPacedChunk, bytes.size() - sent);
+        due += kByteTime * static_cast<long>(chunk);
+        std::this_thread::sleep_until(due);
+        if (!pty_.Write(bytes.subspan(sent, chunk))) {
             abandoned_ = true;
             return;
         }
+        sent += chunk;
     }
+    lineFreeAt_ = due;
+}
+
+// Bytes from the program are taken no sooner than the line could have carried them.
+void WriterLine::AwaitWireTime(size_t count)
+{
+    using std::chrono::steady_clock;
+    inputFreeAt_ = std::max(steady_clock::now(), inputFreeAt_) + kByteTime * static_cast<long>(count);
+    std::this_thread::sleep_until(inputFreeAt_);
 }
 
 } // namespace kvw::sim

@@ -55,6 +55,7 @@ private:
     void TakeNewFaults();
     std::vector<uint8_t> ApplyOutputFaults(std::span<const uint8_t> bytes);
     void WritePaced(std::span<const uint8_t> bytes);
+    void AwaitWireTime(size_t count);
 
     PtyLine& pty_;
     Transcript& transcript_;
@@ -72,6 +73,7 @@ private:
     bool abandoned_ = false;
     bool alive_ = true;
     std::chrono::steady_clock::time_point lineFreeAt_ {};
+    std::chrono::steady_clock::time_point inputFreeAt_ {};
 };
 
 } // namespace kvw::sim
