@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/ConnectDecision.h"
+#include "ops/OperationCommand.h"
+
+namespace kvw {
+
+class AppShell;
+class Clock;
+class Prompts;
+class SysDoc;
+class WriterEngine;
+
+// The application's commands, without any window: the GUI's buttons and the command line both
+// call these.
+class WriterApp {
+public:
+    WriterApp(SysDoc& doc, WriterEngine& engine, Clock& clock, Prompts& prompts, AppShell& shell);
+
+    int32_t lastOperationPassed = 0;
+    std::string firmwareVersionText;
+
+    // Open the document's port, ask the Writer for its version and tell the user.
+    ConnectOutcome ConnectAtStartup() { return Connect(ConnectPath::Startup); }
+    ConnectOutcome OnConnect() { return Connect(ConnectPath::Menu); }
+
+    CommandOutcome OnEraseMcu() { return RunOperation(Operation::Erase); }
+    CommandOutcome OnCheckMcuClear() { return RunOperation(Operation::BlankCheck); }
+    CommandOutcome OnProtectMcuCode() { return RunOperation(Operation::Security); }
+    CommandOutcome OnProgramMcu() { return RunOperation(Operation::Program); }
+    CommandOutcome OnCheckMcuData() { return RunOperation(Operation::Verify); }
+    CommandOutcome OnSendCodeToWriter() { return RunOperation(Operation::Transfer); }
+    CommandOutcome OnReadMcu() { return RunOperation(Operation::Read); }
+    CommandOutcome RunOperation(Operation operation);
+
+    // True when the run counted as a pass.
+    bool OnAutoRunFunctions();
+
+    SysDoc& doc() { return doc_; }
+    WriterEngine& engine() { return engine_; }
+
+private:
+    ConnectOutcome Connect(ConnectPath path);
+    OperationContext Context();
+
+    SysDoc& doc_;
+    WriterEngine& engine_;
+    Clock& clock_;
+    Prompts& prompts_;
+    AppShell& shell_;
+};
+
+}  // namespace kvw

@@ -1,0 +1,132 @@
+// Program, verify and read all of a 64 KB and a 192 KB chip against the simulated Writer paced
+// at 115,200 bit/s. Prints each transaction's time against its wire time (bytes on the line ×
+// 10 bits / 115,200, plus the fixed pauses) and the CPU time the program's thread spent on it.
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/WriterEngine.h"
+#include "catalog/Catalog.h"
+#include "doc/SysDoc.h"
+#include "ops/CommandFile.h"
+#include "platform/PosixSerialPort.h"
+#include "platform/Progress.h"
+#include "platform/Prompts.h"
+#include "platform/SystemClock.h"
+#include "sim/WriterSim.h"
+
+namespace {
+
+using namespace kvw;
+
+class QuietPrompts final : public Prompts {
+public:
+    void Show(const Message& message) override { std::fprintf(stderr, "%s\n", message.text.c_str()); }
+    bool Confirm(const Message&) override { return true; }
+};
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double WireSeconds(double bytes, double pausesMs)
+{
+    return bytes * 10.0 / 115200.0 + pausesMs / 1000.0;
+}
+
+struct Measurement {
+    const char* name;
+    double seconds;
+    double cpuSeconds;
+    double wireSeconds;
+    bool passed;
+};
+
+template <typename Transaction>
+Measurement Measure(const char* name, double wireSeconds, Transaction transaction)
+{
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadCpuSeconds();
+    bool passed = transaction() == 1;
+    double cpu = ThreadCpuSeconds() - cpuStart;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {name, seconds, cpu, wireSeconds, passed};
+}
+
+double PacketLength(const std::string& folder, const std::string& chip, const char* suffix)
+{
+    CommandFile file = ReadCommandFile(folder + chip + suffix);
+    return file.status == CommandFileStatus::Loaded ? file.sendCount : 0;
+}
+
+bool RunChip(const std::string& folder, const std::string& chip)
+{
+    QuietPrompts prompts;
+    NullProgress progress;
+    SystemClock clock;
+    SysDoc doc(folder, prompts);
+    uint32_t size = DeviceSizeBytes(ReadDeviceInformation(folder, chip).sizeKb);
+    double blocks = size / 512.0;
+
+    sim::WriterSim writer(sim::SimConfig{.programFolder = folder, .chipName = chip, .paced = true});
+    if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
+        return false;
+    WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
+    engine.Connect(1, folder);
+
+    std::vector<uint8_t> image(size);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
+    doc.bufferFile.WriteAt(0, image);
+    uint32_t sum = 0;
+    for (uint8_t b : image)
+        sum += b;
+
+    double program = PacketLength(folder, chip, "_Program.kcs");
+    double verify = PacketLength(folder, chip, "_Verify.kcs");
+    double readAll = PacketLength(folder, chip, "_ReadAll.kcs");
+    uint32_t writerSum = 0;
+    Measurement results[] = {
+        Measure("program", WireSeconds(2 + program + size + 1, 50),
+                [&] { return engine.Program(chip, doc.bufferFile, size, 0, 0, size - 1); }),
+        Measure("verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
+                [&] { return engine.Verify(chip, sum, writerSum); }),
+        Measure("read all", WireSeconds(2 + readAll + blocks * (512 + 2), 0),
+                [&] { return engine.ReadAll(chip, doc.bufferFile, size); }),
+    };
+    for (const Measurement& m : results) {
+        std::printf("%-9s %4u KB  %-8s %8.3f s  wire %8.3f s  ratio %5.3f  cpu %7.4f s  %s\n", chip.c_str(),
+                    size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
+                    m.passed ? "PASS" : "FAIL");
+    }
+    doc.OnCloseDocument();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    fs::path dataDir = argc > 1 ? fs::path(argv[1]) : fs::read_symlink("/proc/self/exe").parent_path();
+    fs::path folder = fs::temp_directory_path() / ("kvw7310-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(dataDir)) {
+        auto ext = entry.path().extension();
+        if (ext == ".sav" || ext == ".inf" || ext == ".kcs")
+            fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    std::printf("transaction times against the simulated Writer at 115,200 bit/s (target ratio < 1.05)\n");
+    bool ok = RunChip(folder.string() + "/", "TQ512031") && RunChip(folder.string() + "/", "KV192D1");
+    fs::remove_all(folder);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+#include "ops/AutoRun.h"
+
+#include "doc/SysDoc.h"
+#include "platform/Clock.h"
+
+namespace kvw {
+
+std::string AutoContentFor(int32_t autoFunction)
+{
+    std::string content;
+    for (const AutoStep& step : kAutoSteps) {
+        if (autoFunction & step.bit)
+            content += step.contentText;
+    }
+    return content;
+}
+
+void ApplyAutoSelection(SysDoc& doc, bool confirmed, int32_t chosenSet)
+{
+    if (confirmed)
+        doc.autoFunction = chosenSet & kAutoStepBits;
+    doc.autoContent = AutoContentFor(doc.autoFunction);
+    doc.UpdateAllViews();
+}
+
+bool RunAutoRun(OperationContext& context, Clock& clock)
+{
+    SysDoc& doc = context.doc;
+    context.lastOperationPassed = 1;
+    doc.AddLogLine("---------- AUTO RUN START ----------- " + clock.TimeOfDay());
+    for (const AutoStep& step : kAutoSteps) {
+        clock.Sleep(500);
+        if ((doc.autoFunction & step.bit) && context.lastOperationPassed != 0)
+            RunOperationCommand(step.operation, context);
+    }
+    bool passed = context.lastOperationPassed == 1;
+    if (passed)
+        ++doc.passCount;
+    else
+        ++doc.failCount;
+    doc.AddLogLine("------------ AUTO RUN END ------------- " + clock.TimeOfDay());
+    return passed;
+}
+
+}  // namespace kvw

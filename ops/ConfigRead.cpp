@@ -1,0 +1,34 @@
+#include "ops/ConfigRead.h"
+
+#include <algorithm>
+
+#include "app/WriterEngine.h"
+#include "link/WriterCodes.h"
+#include "platform/Prompts.h"
+
+namespace kvw {
+
+std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& deviceName, int32_t selectedN)
+{
+    SerialLink& link = engine.link;
+    link.Purge();
+    link.byteCount = 1;
+    link.txBuffer[0] = kOpConfigRead;
+    link.Send();
+    link.byteCount = 1;
+    link.Receive();
+    if (link.rxBuffer[0] != kOpConfigRead)
+        engine.prompts().Show({"Check Command Error!", kCaptionConfigure, MessageIcon::Warning});
+
+    int n = engine.LoadCommandFile(deviceName + "_Program.kcs", link.txBuffer.data());
+    if (n <= 0)
+        return std::nullopt;
+    link.byteCount = static_cast<uint32_t>(n);
+    link.txBuffer[1] = static_cast<uint8_t>(selectedN);
+    std::fill(link.txBuffer.begin() + 2, link.txBuffer.begin() + 8, uint8_t{0});
+    link.Send();
+    link.Receive();
+    return std::to_string(link.rxBuffer[0]);
+}
+
+}  // namespace kvw

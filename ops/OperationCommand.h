@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kvw {
+
+class SysDoc;
+class WriterEngine;
+
+enum class Operation { Erase, BlankCheck, Security, Program, Verify, Transfer, Read };
+
+// What an operation command works on: the document, the engine, the application's record of
+// the last outcome, and the frame's repaint.
+struct OperationContext {
+    SysDoc& doc;
+    WriterEngine& engine;
+    int32_t& lastOperationPassed;
+    std::function<void()> updateWindow = [] {};
+};
+
+enum class CommandOutcome {
+    Passed,
+    Failed,
+    Skipped,  // the chip guard: nothing logged, nothing sent
+    NoFile,   // refused for want of a loaded file
+};
+
+// Runs one chip operation as a command: start line, transaction, PASS or FAIL line.
+CommandOutcome RunOperationCommand(Operation operation, OperationContext& context);
+
+// The one chip the program, verify, transfer and read commands leave alone.
+bool IsSkippedChip(const std::string& deviceName);
+
+}  // namespace kvw

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ops/ConfigRead.h"
+#include "tests/operations/WriterBench.h"
+
+namespace kvw {
+namespace {
+
+using test::WriterBench;
+
+TEST(ConfigRead, SendsTheShownNAndShowsTheReplyInDecimal)
+{
+    WriterBench bench("TQ512031");
+    ASSERT_TRUE(bench.started);
+    bench.sim->SetConfigValue(0xC8);
+    EXPECT_EQ(ReadConfig(*bench.engine, "TQ512031", 12), std::optional<std::string>("200"));
+    sim::ExchangeRecord exchange = bench.sim->LastExchange();
+    EXPECT_EQ(exchange.code, 0x07);
+    ASSERT_GE(exchange.packet.size(), 8u);
+    EXPECT_EQ(exchange.packet[1], 12);
+    EXPECT_EQ(std::vector<uint8_t>(exchange.packet.begin() + 2, exchange.packet.begin() + 8),
+              std::vector<uint8_t>(6, 0));
+    EXPECT_TRUE(bench.prompts.shown.empty());
+}
+
+TEST(ConfigRead, WrongEchoWarnsAndGoesOn)
+{
+    WriterBench bench("TQ512031", {.wrongEchoFor = 0x07});
+    ASSERT_TRUE(bench.started);
+    ReadConfig(*bench.engine, "TQ512031", 3);
+    ASSERT_EQ(bench.prompts.shown.size(), 1u);
+    EXPECT_EQ(bench.prompts.shown[0].text, "Check Command Error!");
+    EXPECT_EQ(bench.prompts.shown[0].caption, "Configure Setting");
+    EXPECT_EQ(bench.prompts.shown[0].icon, MessageIcon::Warning);
+}
+
+TEST(ConfigRead, MissingCommandFileEndsWithoutWaiting)
+{
+    WriterBench bench("TQ512031");
+    ASSERT_TRUE(bench.started);
+    std::remove(bench.folder.File("TQ512031_Program.kcs").c_str());
+    uint64_t before = bench.clock.NowMs();
+    EXPECT_EQ(ReadConfig(*bench.engine, "TQ512031", 3), std::nullopt);
+    EXPECT_LT(bench.clock.NowMs() - before, uint64_t{WriterBench::kFirstByteMs}) << "no reply is awaited";
+    EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string>{"Open Command File FAIL!"});
+}
+
+}  // namespace
+}  // namespace kvw

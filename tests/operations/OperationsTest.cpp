@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
+#include "tests/operations/WriterBench.h"
+
+namespace kvw {
+namespace {
+
+using test::WriterBench;
+
+// Intel HEX text for bytes at address 0, 16 per record, with a segment record every 64 KB.
+std::string ToHex(const std::vector<uint8_t>& bytes)
+{
+    std::string text;
+    char line[80];
+    for (size_t at = 0; at < bytes.size(); at += 16) {
+        if (at % 0x10000 == 0) {
+            unsigned segment = static_cast<unsigned>(at >> 4);
+            std::snprintf(line, sizeof line, ":02000002%04X00\n", segment);
+            text += line;
+        }
+        size_t n = std::min<size_t>(16, bytes.size() - at);
+        std::snprintf(line, sizeof line, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(at & 0xFFFF));
+        text += line;
+        for (size_t i = 0; i < n; ++i) {
+            std::snprintf(line, sizeof line, "%02X", bytes[at + i]);
+            text += line;
+        }
+        text += "00\n";
+    }
+    return text + ":00000001FF\n";
+}
+
+std::vector<uint8_t> Pattern(size_t length)
+{
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>((i * 31 + (i >> 9)) & 0xFF);
+    return bytes;
+}
+
+uint32_t SumOf(const std::vector<uint8_t>& bytes)
+{
+    return std::accumulate(bytes.begin(), bytes.end(), 0u);
+}
+
+void LoadImage(WriterBench& bench, const std::vector<uint8_t>& image)
+{
+    bench.folder.Write("target.hex", ToHex(image));
+    ASSERT_EQ(OpenIntoBuffer(*bench.doc, {bench.folder.File("target.hex")}, bench.prompts), OpenResult::Loaded);
+}
+
+TEST(Operations, EraseProgramVerifyReadBackGiveTheProgrammedImage)
+{
+    WriterBench bench("KV16A08");
+    ASSERT_TRUE(bench.started);
+    std::vector<uint8_t> image = Pattern(bench.doc->deviceSize);
+    LoadImage(bench, image);
+
+    EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnCheckMcuClear(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.sim->Memory(), image);
+    EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Passed);
+
+    NewBuffer(*bench.doc);
+    EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.Buffer(), image);
+    EXPECT_EQ(bench.doc->bufferSum, SumOf(image));
+
+    char verifyLine[64];
+    std::snprintf(verifyLine, sizeof verifyLine, "Verify =>PASS, Sum: %x H", SumOf(image) & 0xFFFFFF);
+    EXPECT_EQ(bench.Log(), (std::vector<std::string>{"ERASE...", "Chip Erase =>PASS", "BLANK CHECK...",
+                                                      "Blank Check =>PASS", "PROGRAM...", "Program =>PASS",
+                                                      "VERIFY...", verifyLine, "Read Flash...",
+                                                      "Read Flash =>PASS"}));
+    EXPECT_EQ(bench.app->lastOperationPassed, 1);
+    EXPECT_FALSE(bench.progress.visible);
+    EXPECT_EQ(bench.progress.waitDepth, 0);
+    EXPECT_TRUE(bench.prompts.shown.empty());
+}
+
+TEST(Operations, ProgramSendsBlocksUpToTheEndAddress)
+{
+    struct Case {
+        const char* intent;
+        uint32_t endAddress;
+        std::vector<uint8_t> lastBytes;  // packet bytes 5 to 7
+        uint16_t barMaximum;
+        std::vector<std::string> percents;
+    } cases[] = {
+        {.intent = "end 0x1234: ten blocks", .endAddress = 0x1234, .lastBytes = {0x00, 0x13, 0xFF},
+         .barMaximum = 10, .percents = {"0", "11", "22", "33", "44", "55", "66", "77", "88", "100"}},
+        {.intent = "end beyond the chip: the whole 64 KB", .endAddress = 0x2FFFF, .lastBytes = {0x00, 0xFF, 0xFF},
+         .barMaximum = 128, .percents = {}},
+        {.intent = "end below one block: one block at 100", .endAddress = 0x10, .lastBytes = {0x00, 0x01, 0xFF},
+         .barMaximum = 1, .percents = {"100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        WriterBench bench("TQ512031");
+        ASSERT_TRUE(bench.started);
+        std::vector<uint8_t> image = Pattern(0x3000);
+        bench.doc->bufferFile.WriteAt(0, image);
+        bench.doc->bufferSize = 0x3000;
+        bench.doc->bufferEndAddress = c.endAddress;
+        bench.doc->bufferStartAddress = 0x800;  // blocks start at 0 all the same
+        bench.doc->deviceFuseSize = 3;
+
+        EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
+        sim::ExchangeRecord exchange = bench.sim->LastExchange();
+        ASSERT_GE(exchange.packet.size(), 8u);
+        EXPECT_EQ(exchange.packet[1], 3);
+        EXPECT_EQ(std::vector<uint8_t>(exchange.packet.begin() + 2, exchange.packet.begin() + 5),
+                  (std::vector<uint8_t>{0, 0, 0}));
+        EXPECT_EQ(std::vector<uint8_t>(exchange.packet.begin() + 5, exchange.packet.begin() + 8), c.lastBytes);
+        EXPECT_EQ(bench.progress.ranges, std::vector<uint16_t>{c.barMaximum});
+        EXPECT_EQ(bench.progress.steps, c.barMaximum);
+        for (size_t i = 0; i < c.percents.size(); ++i)
+            EXPECT_EQ(bench.progress.stepTexts[i], "\nDevice:TQ512031, \nProgramming " + c.percents[i] + " %");
+
+        size_t programmed = (c.lastBytes[1] * 256u + 0x100u) & ~0xFFu;
+        image.resize(std::max<size_t>(programmed, image.size()), 0xFF);
+        std::vector<uint8_t> memory = bench.sim->Memory();
+        std::vector<uint8_t> expected(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(programmed));
+        expected.resize(memory.size(), 0xFF);
+        EXPECT_EQ(memory, expected) << "bytes past the image go out as 0xFF";
+        EXPECT_TRUE(std::count(bench.clock.sleeps.begin(), bench.clock.sleeps.end(), 50u) == 1);
+    }
+}
+
+TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
+{
+    struct Case {
+        const char* intent;
+        int refusals;
+        bool passes;
+    } cases[] = {
+        {.intent = "two refusals, then the block is taken", .refusals = 2, .passes = true},
+        {.intent = "a Writer that never confirms fails the read", .refusals = 1000, .passes = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        WriterBench bench("KV16A08", {.refuseReadBlock = c.refusals});
+        ASSERT_TRUE(bench.started);
+        std::vector<uint8_t> chip = Pattern(bench.doc->deviceSize);
+        bench.sim->SetMemory(chip);
+        std::vector<uint8_t> before(100, 0x5A);
+        bench.doc->bufferFile.WriteAt(0, before);
+
+        EXPECT_EQ(bench.app->OnReadMcu(), c.passes ? CommandOutcome::Passed : CommandOutcome::Failed);
+        EXPECT_EQ(bench.Buffer(), c.passes ? chip : before);
+        EXPECT_EQ(bench.Log().back(), c.passes ? "Read Flash =>PASS" : "Read Flash=>FAIL");
+        EXPECT_EQ(bench.doc->bufferSum, SumOf(bench.Buffer()));
+        EXPECT_FALSE(bench.progress.visible);
+    }
+}
+
+TEST(Operations, ReadAllOf64KbStepsTheBarAHundredTimes)
+{
+    WriterBench bench("TQ512031");
+    ASSERT_TRUE(bench.started);
+    EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.progress.ranges, std::vector<uint16_t>{100});
+    ASSERT_EQ(bench.progress.steps, 100);
+    EXPECT_EQ(bench.progress.stepTexts.front(), "\n Reading 0 %");
+    EXPECT_EQ(bench.progress.stepTexts.back(), "\n Reading 99 %");
+    EXPECT_EQ(bench.doc->bufferSum, 255u * 65536u) << "a plain 32-bit sum";
+}
+
+TEST(Operations, TransferSendsTheWholeChipAndComparesItsOwnSum)
+{
+    WriterBench bench("KV16A08");
+    ASSERT_TRUE(bench.started);
+    std::vector<uint8_t> image = Pattern(1000);
+    LoadImage(bench, image);
+    bench.doc->autoFunction = 0x1F;
+
+    EXPECT_EQ(bench.app->OnSendCodeToWriter(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.Log().back(), "Transmit Data to MCU =>PASS");
+    ASSERT_TRUE(bench.sim->WaitIdle()) << "the verdict is the program's last byte";
+    sim::ExchangeRecord exchange = bench.sim->LastExchange();
+    EXPECT_EQ(exchange.pollBytes, (std::vector<uint8_t>{0x1F, 0x1F})) << "the operation set is the poll byte";
+    EXPECT_EQ(exchange.verdict, std::optional<uint8_t>(0xAA));
+    EXPECT_EQ(std::count(bench.clock.sleeps.begin(), bench.clock.sleeps.end(), 400u), 5);
+    EXPECT_EQ(bench.progress.ranges, (std::vector<uint16_t>{5, 33}));
+    EXPECT_EQ(bench.progress.stepTexts.front(), "Erasing Data Flash...");
+    EXPECT_EQ(bench.app->lastOperationPassed, 0) << "transfer never records its outcome";
+
+    bench.sim->SetFaults({.wrongSumFor = 0x05});
+    EXPECT_EQ(bench.app->OnSendCodeToWriter(), CommandOutcome::Failed);
+    uint32_t sent = (SumOf(image) + (16384 - 1000) * 255u) & 0xFFFFFF;
+    char line[64];
+    std::snprintf(line, sizeof line, "Transmit Data =>FAIL, Sum: %x H", sent + 1);
+    EXPECT_EQ(bench.Log().back(), line);
+    ASSERT_TRUE(bench.sim->WaitIdle());
+    EXPECT_EQ(bench.sim->LastExchange().verdict, std::optional<uint8_t>(0x55));
+}
+
+TEST(Operations, VerifyComparesTheLow24BitsOfTheBufferSum)
+{
+    WriterBench bench("KV192D1");
+    ASSERT_TRUE(bench.started);
+    bench.doc->bufferSum = 255u * 196608u;  // above 2^24: the Writer reports only 24 bits
+    EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.Log().back(), "Verify =>PASS, Sum: fd0000 H");
+    EXPECT_EQ(bench.sim->LastExchange().pollBytes.size(), 2u);
+
+    bench.doc->bufferSum = 0xABC;
+    EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Failed);
+    EXPECT_EQ(bench.Log().back(), "Verify =>FAIL, Sum: fd0000 H");
+    EXPECT_EQ(bench.app->lastOperationPassed, 0);
+}
+
+TEST(Operations, EveryFaultGivesTheFailLineAndLeavesTheBufferAlone)
+{
+    struct Case {
+        const char* intent;
+        sim::Faults faults;
+        bool writerGone;  // every later exchange fails too
+    } cases[] = {
+        {.intent = "silent Writer", .faults = {.silent = true}, .writerGone = true},
+        {.intent = "wrong echo", .faults = {.wrongEchoFor = 0x06}, .writerGone = false},
+        {.intent = "wrong status", .faults = {.wrongStatus = 0x04}, .writerGone = false},
+        {.intent = "line closed after the packet", .faults = {.closeAfterBytes = 10}, .writerGone = true},
+        {.intent = "a dropped byte mid-block", .faults = {.dropByteAt = 5}, .writerGone = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        WriterBench bench("KV16A08", c.faults);
+        ASSERT_TRUE(bench.started);
+        std::vector<uint8_t> before = Pattern(300);
+        bench.doc->bufferFile.WriteAt(0, before);
+        uint64_t startMs = bench.clock.NowMs();
+
+        CommandOutcome outcome =
+            c.faults.wrongStatus >= 0 ? bench.app->OnProtectMcuCode() : bench.app->OnReadMcu();
+        if (c.faults.wrongStatus >= 0) {
+            EXPECT_EQ(outcome, CommandOutcome::Failed);
+            EXPECT_EQ(bench.Log().back(), "Security =>FAIL");
+            continue;
+        }
+        if (c.faults.dropByteAt >= 0) {
+            // A short block is refused by the Writer's own check and sent again.
+            EXPECT_EQ(outcome, CommandOutcome::Passed);
+            EXPECT_EQ(bench.Buffer(), bench.sim->Memory());
+            continue;
+        }
+        EXPECT_EQ(outcome, CommandOutcome::Failed);
+        EXPECT_EQ(bench.Buffer(), before);
+        EXPECT_EQ(bench.Log().back(), "Read Flash=>FAIL");
+        EXPECT_LE(bench.clock.NowMs() - startMs, uint64_t{3 * WriterBench::kFirstByteMs});
+        EXPECT_EQ(bench.app->OnEraseMcu(), c.writerGone ? CommandOutcome::Failed : CommandOutcome::Passed);
+    }
+}
+
+TEST(Operations, EraseAcceptsABusyByteBeforeItsStatus)
+{
+    WriterBench bench("KV16A08");
+    ASSERT_TRUE(bench.started);
+    bench.sim->SetFaults({.wrongStatus = 0x00});
+    EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Failed);
+    EXPECT_EQ(bench.app->lastOperationPassed, 0);
+    bench.sim->SetFaults({});
+    EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->lastOperationPassed, 1);
+}
+
+TEST(Operations, CommandsGuardAndFileCheck)
+{
+    WriterBench skipped("TQ60731");
+    ASSERT_TRUE(skipped.started);
+    for (Operation op : {Operation::Program, Operation::Verify, Operation::Transfer, Operation::Read})
+        EXPECT_EQ(skipped.app->RunOperation(op), CommandOutcome::Skipped);
+    EXPECT_TRUE(skipped.Log().empty());
+    EXPECT_EQ(skipped.app->OnProtectMcuCode(), CommandOutcome::Passed);
+    EXPECT_EQ(skipped.Log().back(), "Security (All bits are zero) =>PASS");
+    EXPECT_TRUE(skipped.sim->Locked());
+
+    WriterBench noFile("KV16A08");
+    ASSERT_TRUE(noFile.started);
+    noFile.app->lastOperationPassed = 1;
+    EXPECT_EQ(noFile.app->OnProgramMcu(), CommandOutcome::NoFile);
+    EXPECT_EQ(noFile.app->OnSendCodeToWriter(), CommandOutcome::NoFile);
+    EXPECT_EQ(noFile.Log(), (std::vector<std::string>{"PROGRAM...", "The target file isn't opened.", "TRANSFER...",
+                                                       "The target file isn't opened."}));
+    EXPECT_EQ(noFile.app->lastOperationPassed, 1);
+    EXPECT_EQ(noFile.sim->LastExchange().code, -1) << "nothing was sent";
+}
+
+TEST(Operations, MissingCommandFileFailsWithoutSendingAPacket)
+{
+    WriterBench bench("KV16A08");
+    ASSERT_TRUE(bench.started);
+    std::remove(bench.folder.File("KV16A08_Program.kcs").c_str());
+    LoadImage(bench, Pattern(600));
+    EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Failed);
+    EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string>{"Open Command File FAIL!"});
+    EXPECT_EQ(bench.sim->LastExchange().code, -1) << "no packet after the echo";
+    EXPECT_FALSE(bench.progress.visible);
+    EXPECT_TRUE(bench.sim->Memory() == std::vector<uint8_t>(bench.doc->deviceSize, 0xFF));
+}
+
+}  // namespace
+}  // namespace kvw

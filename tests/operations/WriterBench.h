@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "app/WriterApp.h"
+#include "app/WriterEngine.h"
+#include "catalog/Catalog.h"
+#include "doc/SysDoc.h"
+#include "platform/PosixSerialPort.h"
+#include "sim/WriterSim.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/RecordingPrompts.h"
+#include "tests/support/TempFolder.h"
+
+namespace kvw::test {
+
+// The program's core in a folder holding the sample catalogue, connected on COM1 to a simulated
+// Writer over a real pseudo-terminal. Time goes through a fake clock.
+class WriterBench {
+public:
+    // A short bound on each wait for the Writer keeps the silent-Writer cases quick.
+    static constexpr int kFirstByteMs = 300;
+
+    explicit WriterBench(const std::string& chip, sim::Faults faults = {})
+    {
+        folder.CopySampleData();
+        doc = std::make_unique<SysDoc>(folder.path(), prompts);
+        doc->deviceName = chip;
+        doc->deviceSize = DeviceSizeBytes(ReadDeviceInformation(folder.path(), chip).sizeKb);
+        sim = std::make_unique<sim::WriterSim>(sim::SimConfig{.programFolder = folder.path(),
+                                                              .chipName = chip,
+                                                              .faults = faults});
+        started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
+        engine = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress,
+                                                kFirstByteMs);
+        app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
+        doc->comPort = 1;
+        engine->Connect(1, folder.path());
+        prompts.shown.clear();  // the first run's missing record is not the test's concern
+    }
+
+    std::vector<std::string> Log() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& entry : doc->logList)
+            lines.push_back(entry.text);
+        return lines;
+    }
+
+    std::vector<uint8_t> Buffer() const
+    {
+        std::string bytes = folder.Read(kBufferFileName);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    TempFolder folder;
+    RecordingPrompts prompts;
+    FakeClock clock;
+    RecordingProgress progress;
+    AppShell shell;
+    std::unique_ptr<SysDoc> doc;
+    std::unique_ptr<sim::WriterSim> sim;
+    std::unique_ptr<WriterEngine> engine;
+    std::unique_ptr<WriterApp> app;
+    bool started = false;
+};
+
+}  // namespace kvw::test
