@@ -1,0 +1,262 @@
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "tests/ui/UiFixtures.h"
+#include "ui/DeviceView.h"
+#include "ui/TextView.h"
+
+using kvw::test::FrameFixture;
+using kvw::ui::CommandId;
+
+namespace {
+
+int CommandOf(const QAction* action)
+{
+    return action->isSeparator() ? 0 : action->data().toInt();
+}
+
+QToolButton* ButtonFor(QToolBar& bar, int command)
+{
+    for (QAction* action : bar.actions())
+        if (CommandOf(action) == command)
+            return qobject_cast<QToolButton*>(bar.widgetForAction(action));
+    return nullptr;
+}
+
+} // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensAt20By20With800By600AndA450PixelDevicePanel()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        QCOMPARE(f.frame->pos(), QPoint(20, 20));
+        QCOMPARE(f.frame->size(), QSize(800, 600));
+        QCOMPARE(f.frame->splitter().widget(0), &f.frame->deviceView());
+        QCOMPARE(f.frame->splitter().widget(1), &f.frame->textView());
+        QCOMPARE(f.frame->deviceView().width(), 450);
+        int handle = f.frame->splitter().handleWidth();
+        QCOMPARE(f.frame->textView().width(), f.frame->splitter().width() - 450 - handle);
+
+        f.frame->resize(1000, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.frame->deviceView().width(), 450); // the log takes the extra width
+    }
+
+    void menuBarHasEveryPopupAndItemInOrder_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("file") << "File(&F)" << QStringList { "Open(&O)", "Save(&S)", "New(&N)", "Exit(&X)" };
+        QTest::newRow("edit") << "Edit(&E)"
+                              << QStringList { "Edit Buffer", "-", "Undo(&U)\tCtrl+Z", "Cut (&T)\tCtrl+X",
+                                     "Copy(&C)\tCtrl+C", "Past (&P)\tCtrl+V" };
+        QTest::newRow("view") << "View(&V)" << QStringList { "State Bar(&S)", "Tool Bar(T)" };
+        QTest::newRow("setting, no port present") << "Setting(&O)" << QStringList { "Connect", "Edit Auto" };
+        QTest::newRow("tools") << "Tools(&T)" << QStringList { "-", "Update(ISP)", "Setup Usb", "Cycle Test" };
+        QTest::newRow("help") << "Help(&H)" << QStringList { "About Writer(&A)..." };
+    }
+
+    void menuBarHasEveryPopupAndItemInOrder()
+    {
+        QFETCH(QString, popup);
+        QFETCH(QStringList, items);
+        FrameFixture f;
+        QMenu* menu = f.Popup(popup);
+        QVERIFY(menu);
+        QCOMPARE(FrameFixture::Texts(*menu), items);
+    }
+
+    void popupsComeInTheirOrder()
+    {
+        FrameFixture f;
+        QStringList titles;
+        for (QAction* action : f.frame->menuBar()->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList { "File(&F)", "Edit(&E)", "View(&V)", "Setting(&O)", "Tools(&T)", "Help(&H)" }));
+    }
+
+    void itemsWithoutAHandlerAreDisabledAndTheirKeysDoNothing()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QStringList disabled;
+        for (QAction* popup : f.frame->menuBar()->actions())
+            for (QAction* item : popup->menu()->actions())
+                if (!item->isSeparator() && !item->isEnabled())
+                    disabled << item->text();
+        QCOMPARE(disabled,
+            (QStringList {
+                "Undo(&U)\tCtrl+Z", "Cut (&T)\tCtrl+X", "Copy(&C)\tCtrl+C", "Past (&P)\tCtrl+V", "Cycle Test" }));
+
+        for (QKeySequence keys :
+            { QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace"), QKeySequence("Ctrl+X"), QKeySequence("Shift+Del"),
+                QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins"), QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins") })
+            QTest::keySequence(f.frame.get(), keys);
+        QVERIFY(f.sink.executed.empty());
+    }
+
+    void menuItemsSendTheirCommands()
+    {
+        FrameFixture f;
+        f.Popup("File(&F)")->actions().at(0)->trigger();
+        f.Popup("Setting(&O)")->actions().at(1)->trigger();
+        f.Popup("Help(&H)")->actions().at(0)->trigger();
+        QCOMPARE(f.sink.executed, (std::vector { CommandId::FileOpen, CommandId::EditAuto, CommandId::AppAbout }));
+    }
+
+    void toolBarHas13ButtonsOf32PixelsInOrder()
+    {
+        FrameFixture f;
+        QToolBar& bar = f.frame->toolBar();
+        QList<int> commands;
+        for (QAction* action : bar.actions())
+            commands << CommandOf(action);
+        QCOMPARE(commands,
+            (QList<int> {
+                57601, 32808, 32785, 0, 32788, 0, 32772, 32778, 32777, 32801, 32802, 32798, 32782, 0, 32805, 32784 }));
+        QCOMPARE(bar.iconSize(), QSize(32, 32));
+        QSet<size_t> pictures;
+        for (QAction* action : bar.actions()) {
+            if (action->isSeparator())
+                continue;
+            QImage picture = action->icon().pixmap(32, 32).toImage();
+            QVERIFY2(!picture.isNull(), qPrintable(QString::number(CommandOf(action))));
+            pictures.insert(qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
+        }
+        QCOMPARE(pictures.size(), 13); // each button its own picture
+    }
+
+    void everyToolButtonSendsItsCommand()
+    {
+        FrameFixture f;
+        QList<int> sent;
+        for (QAction* action : f.frame->toolBar().actions())
+            if (!action->isSeparator())
+                action->trigger();
+        for (CommandId command : f.sink.executed)
+            sent << static_cast<int>(command);
+        QCOMPARE(sent,
+            (QList<int> { 57601, 32808, 32785, 32788, 32772, 32778, 32777, 32801, 32802, 32798, 32782, 32805, 32784 }));
+    }
+
+    void hoveringAButtonShowsItsPromptAndOnlyATipAfterTheLineBreak_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("erase: no tip part") << 32778 << "Erase MCU"
+                                            << "";
+        QTest::newRow("open: prompt and tip") << 57601 << "Open Existed Document"
+                                              << "Open";
+        QTest::newRow("transfer") << 32805 << "Send Code to Writer"
+                                  << "";
+    }
+
+    void hoveringAButtonShowsItsPromptAndOnlyATipAfterTheLineBreak()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, status);
+        QFETCH(QString, tip);
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        QToolButton* button = ButtonFor(f.frame->toolBar(), command);
+        QVERIFY(button);
+        QTest::mouseMove(button);
+        QTRY_COMPARE(f.frame->statusBar()->currentMessage(), status);
+        QCOMPARE(button->toolTip(), tip);
+    }
+
+    void statusBarShowsReadyAndTheKeyIndicators()
+    {
+        FrameFixture f;
+        auto* ready = f.frame->statusBar()->findChild<QLabel*>("messagePane");
+        QVERIFY(ready);
+        QCOMPARE(ready->text(), QString("Ready"));
+        QStringList indicators;
+        for (int id : { 59137, 59138, 59139 })
+            indicators << f.frame->statusBar()->findChild<QLabel*>(QString("indicator%1").arg(id))->text();
+        QCOMPARE(indicators, (QStringList { "CAP", "NUM", "SCRL" }));
+    }
+
+    void viewItemsHideAndShowTheBars()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QMenu* view = f.Popup("View(&V)");
+        QAction* statusItem = view->actions().at(0);
+        QAction* toolItem = view->actions().at(1);
+        QVERIFY(statusItem->isChecked() && toolItem->isChecked());
+        statusItem->trigger();
+        toolItem->trigger();
+        QVERIFY(!f.frame->statusBar()->isVisible());
+        QVERIFY(!f.frame->toolBar().isVisible());
+
+        f.frame->ShowToolBar(); // what a successful connection does
+        emit view->aboutToShow();
+        QVERIFY(f.frame->toolBar().isVisible());
+        QVERIFY(toolItem->isChecked());
+        QVERIFY(!statusItem->isChecked());
+    }
+
+    void aSecondCommandCannotStartWhileOneRuns()
+    {
+        FrameFixture f;
+        f.sink.during = [&f] {
+            f.frame->Dispatch(CommandId::ProgramMcu);
+            QVERIFY(!f.frame->close()); // the window waits for the command too
+        };
+        f.frame->Dispatch(CommandId::EraseMcu);
+        QCOMPARE(f.sink.executed, std::vector { CommandId::EraseMcu });
+        QVERIFY(!f.frame->IsBusy());
+        f.sink.during = nullptr;
+        f.frame->Dispatch(CommandId::ProgramMcu);
+        QCOMPARE(f.sink.executed, (std::vector { CommandId::EraseMcu, CommandId::ProgramMcu }));
+    }
+
+    void closingNeverAsksAndWritesTheRecord()
+    {
+        FrameFixture f;
+        f.document->comPort = 7;
+        f.document->AddLogLine("ERASE..."); // a modified document
+        f.frame->show();
+        QVERIFY(f.frame->close());
+        QVERIFY(f.prompts.shown.empty());
+        QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n7;//COM PORT\n"));
+    }
+
+    void exitItemClosesTheWindow()
+    {
+        FrameFixture f;
+        f.frame->show();
+        f.Popup("File(&F)")->actions().at(3)->trigger();
+        QVERIFY(!f.frame->isVisible());
+        QVERIFY(f.folder.Exists("Sys_Record.INI"));
+        QVERIFY(f.sink.executed.empty());
+    }
+
+    void setupUsbTellsHowToReachTheAdapter()
+    {
+        FrameFixture f;
+        f.Popup("Tools(&T)")->actions().at(2)->trigger();
+        QCOMPARE(f.prompts.shown.size(), size_t { 1 });
+        const kvw::Message& shown = f.prompts.shown[0];
+        QCOMPARE(QString::fromStdString(shown.caption), QString("Writer"));
+        QVERIFY(shown.text.find("PL-2303") != std::string::npos);
+        QVERIFY(shown.text.find("ports/COM") != std::string::npos);
+        QVERIFY(f.sink.executed.empty());
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

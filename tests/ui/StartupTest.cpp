@@ -1,0 +1,229 @@
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/WriterApp.h"
+#include "doc/SysDoc.h"
+#include "sim/WriterSim.h"
+#include "tests/support/RecordingPrompts.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/UiFixtures.h"
+#include "ui/DesktopApp.h"
+#include "ui/MainFrame.h"
+#include "ui/ProgressDialog.h"
+#include "ui/SerialPortSource.h"
+
+using kvw::ui::DesktopApp;
+
+namespace {
+
+// What the window looked like when each message appeared.
+struct Shown {
+    kvw::Message message;
+    bool frameVisible = false;
+    QString title;
+    bool progressDialogHidden = false;
+};
+
+class SnapshotPrompts final : public kvw::Prompts {
+public:
+    void Show(const kvw::Message& message) override { shown.push_back(Snapshot(message)); }
+    bool Confirm(const kvw::Message& message) override
+    {
+        shown.push_back(Snapshot(message));
+        return true;
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const Shown& s : shown)
+            texts.push_back(s.message.text);
+        return texts;
+    }
+
+    std::vector<Shown> shown;
+
+private:
+    static Shown Snapshot(const kvw::Message& message)
+    {
+        Shown s { message };
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* frame = qobject_cast<kvw::ui::CMainFrame*>(window);
+            if (!frame || !frame->isVisible())
+                continue;
+            s.frameVisible = true;
+            s.title = frame->windowTitle();
+            auto* progress = frame->findChild<kvw::ui::ProgressDialog*>();
+            s.progressDialogHidden = progress && progress->isHidden();
+        }
+        return s;
+    }
+};
+
+// The sample catalogue's KV16A08, selected in the record, with room for an auto run of erase and
+// blank check.
+const char* kRecord = "14;//Total Items\n1;//COM PORT\nNone;//File Path\nKV16A08;//Device Name\n"
+                      "Flash 16 KB;//Device Information\n0;//Device Fuse Size\n16384;//Device Size\n"
+                      "3;//Auto Function\nErase\nBlank Check\n;//Auto Content\n0;//Buffer Size\n0;//Buffer Sum\n"
+                      "0;//Buffer Start Address\n0;//Buffer End Address\n0;//File Number\nend;//Check Symbo\n";
+
+struct StartupFixture {
+    // systemPorts: list this machine's ports and the links in ports/; otherwise no port is present.
+    explicit StartupFixture(bool systemPorts = true)
+        : ports(systemPorts ? std::unique_ptr<kvw::ui::PortSource>(new kvw::ui::SerialPortSource(folder.path()))
+                            : std::make_unique<kvw::test::FakePortSource>())
+    {
+        folder.CopySampleData();
+    }
+
+    void StartWriter()
+    {
+        sim = std::make_unique<kvw::sim::WriterSim>(
+            kvw::sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08" });
+        QVERIFY(sim->Start());
+        QVERIFY(sim->LinkAs(folder.File("ports/COM1")));
+    }
+
+    void StartUp()
+    {
+        app.OpenWindow();
+        app.ConnectAtStartup();
+    }
+
+    QToolButton* Button(int command) const
+    {
+        QToolBar& bar = app.frame().toolBar();
+        for (QAction* action : bar.actions())
+            if (!action->isSeparator() && action->data().toInt() == command)
+                return qobject_cast<QToolButton*>(bar.widgetForAction(action));
+        return nullptr;
+    }
+
+    QStringList LogLines() const
+    {
+        QStringList lines;
+        for (const auto& segment : app.document().logList)
+            lines << QString::fromStdString(segment.text);
+        return lines;
+    }
+
+    void SaveScreenshot(const QString& name) const
+    {
+        QCoreApplication::processEvents(); // the window as the desktop would show it
+        QDir().mkpath(KVW_SCREENSHOT_DIR);
+        QVERIFY(app.frame().grab().save(QString(KVW_SCREENSHOT_DIR "/%1.png").arg(name)));
+    }
+
+    kvw::test::TempFolder folder;
+    std::unique_ptr<kvw::sim::WriterSim> sim;
+    SnapshotPrompts prompts;
+    std::unique_ptr<kvw::ui::PortSource> ports;
+    DesktopApp app { folder.path(), prompts, *ports };
+};
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutAWriterEveryMessageComesAndStartUpGoesOn()
+    {
+        StartupFixture f(false); // nothing plugged in: COM1 stays and has no device
+        f.StartUp();
+        QCOMPARE(f.prompts.Texts(),
+            (std::vector<std::string> { "Open Initialize System File Fail!", "Connect Fail, No Respond.\n" }));
+        const Shown& connect = f.prompts.shown[1];
+        QCOMPARE(QString::fromStdString(connect.message.caption), QString("Writer"));
+        // The connection comes last: over the visible, titled window, the progress dialog hidden.
+        QVERIFY(connect.frameVisible);
+        QCOMPARE(connect.title, QString("KVW7310  3.9.0.1000"));
+        QVERIFY(connect.progressDialogHidden);
+        QVERIFY(!f.prompts.shown[0].frameVisible); // the record's message comes before the window
+        QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("Writer Firmware Version unknow"));
+        QVERIFY2(f.app.frame().statusBar()->currentMessage().contains("no such device"),
+            qPrintable(f.app.frame().statusBar()->currentMessage()));
+    }
+
+    void withTheWriterOnCom1TheConnectionSucceeds()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter();
+        f.StartUp();
+        QCOMPARE(f.prompts.Texts(), std::vector<std::string> { "     Connect Success\nKVW7310 Firmware V3.7" });
+        QCOMPARE(QString::fromStdString(f.prompts.shown[0].message.caption), QString("System"));
+        QCOMPARE(f.prompts.shown[0].message.icon, kvw::MessageIcon::Information);
+        QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("KVW7310  Firmware Version : 3.7"));
+        QCOMPARE(f.app.frame().windowTitle(), QString("KVW7310  3.9.0.1000"));
+        QVERIFY(f.app.frame().comPortMenu().popup().actions().at(0)->isChecked());
+        QVERIFY(f.app.frame().comPortMenu().popup().actions().at(0)->text().startsWith("COM1 ("));
+        f.SaveScreenshot("main-window");
+    }
+
+    void theEraseButtonRunsTheWholeOperation()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter();
+        f.StartUp();
+        QTest::mouseClick(f.Button(32778), Qt::LeftButton);
+        QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>PASS" }));
+        QVERIFY(f.app.progressDialog().isHidden());
+        QCOMPARE(f.app.writerApp().lastOperationPassed, 1);
+    }
+
+    void theAutoRunButtonCountsAPass()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter();
+        f.StartUp();
+        QTest::mouseClick(f.Button(32772), Qt::LeftButton);
+        QStringList lines = f.LogLines();
+        QVERIFY2(lines.size() >= 6, qPrintable(lines.join('|')));
+        QVERIFY(lines.first().startsWith("---------- AUTO RUN START"));
+        QVERIFY(lines.contains("Chip Erase =>PASS"));
+        QVERIFY(lines.contains("Blank Check =>PASS"));
+        QVERIFY(lines.last().startsWith("------------ AUTO RUN END"));
+        QCOMPARE(f.app.document().passCount, 1);
+        f.SaveScreenshot("main-window-after-auto-run");
+    }
+
+    void linksInPortsAreListedUnderTheirNumbers()
+    {
+        StartupFixture f;
+        f.StartWriter();
+        QVERIFY(f.sim->LinkAs(f.folder.File("ports/COM9")));
+        std::filesystem::create_symlink("/dev/nonexistent-adapter", f.folder.File("ports/COM5"));
+        auto records = kvw::ui::SerialPortSource(f.folder.path()).ListPorts();
+        QVERIFY(records);
+        QStringList names;
+        for (const auto& record : *records)
+            names << QString::fromStdString(record.portName + " " + record.description);
+        const QString pty = QString::fromStdString(std::filesystem::canonical(f.sim->slavePath()).string());
+        QCOMPARE(names.mid(0, 2), (QStringList { "COM1 " + pty, "COM9 " + pty }));
+        QVERIFY(!names.join(' ').contains("COM5")); // an unplugged, pinned adapter is absent
+    }
+
+    void closingWritesTheRecordAndReleasesTheBuffer()
+    {
+        StartupFixture f(false);
+        f.StartUp();
+        f.app.document().comPort = 4;
+        QVERIFY(f.app.frame().close());
+        QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n4;//COM PORT\n"));
+        kvw::test::RecordingPrompts later;
+        kvw::SysDoc next(f.folder.path(), later); // a second copy may take the buffer now
+        QCOMPARE(next.bufferStatus(), kvw::BufferFile::OpenStatus::Open);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"

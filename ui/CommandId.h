@@ -1,0 +1,41 @@
+#pragma once
+
+namespace kvw::ui {
+
+// The numbers of the program's commands: menu items and tool bar buttons carry them, the string
+// table is keyed by them.
+enum class CommandId : int {
+    FileNew = 57600,
+    FileOpen = 57601,
+    AppExit = 57665,
+    AppAbout = 57664,
+    EditCopy = 57634,
+    EditCut = 57635,
+    EditPaste = 57637,
+    EditUndo = 57643,
+    ViewToolBar = 59392,
+    ViewStatusBar = 59393,
+    AutoRunFunctions = 32772,
+    ProgramMcu = 32777,
+    EraseMcu = 32778,
+    BookSectorSetting = 32782,
+    ReadMcu = 32784,
+    EditBuffer = 32785,
+    SelectIc = 32788,
+    ProtectMcuCode = 32798,
+    CheckMcuClear = 32801,
+    CheckMcuData = 32802,
+    EditAuto = 32804,
+    SendCodeToWriter = 32805,
+    UpdateIsp = 32807,
+    SaveBufferData = 32808,
+    Connect = 32809,
+    CycleTest = 32811,
+    SetupUsb = 32813,
+};
+
+// COM port n has the command kComPortCommandBase + n; the frame handles ports 1 to 32.
+inline constexpr int kComPortCommandBase = 36864;
+inline constexpr int kLastComPort = 32;
+
+} // namespace kvw::ui

@@ -1,0 +1,172 @@
+#include "ui/DesktopApp.h"
+
+#include <QStatusBar>
+#include <algorithm>
+#include <iterator>
+
+#include "app/WriterApp.h"
+#include "app/WriterEngine.h"
+#include "doc/SysDoc.h"
+#include "platform/PortNames.h"
+#include "platform/PosixSerialPort.h"
+#include "ui/AboutDialog.h"
+#include "ui/AnsiText.h"
+#include "ui/MainFrame.h"
+#include "ui/ProgramVersion.h"
+#include "ui/ProgressDialog.h"
+#include "ui/SvgIcon.h"
+
+namespace kvw::ui {
+namespace {
+
+using enum CommandId;
+
+struct WriterCommand {
+    CommandId command;
+    void (*run)(WriterApp& app);
+};
+
+constexpr WriterCommand kWriterCommands[] = {
+    { Connect, [](WriterApp& app) { app.OnConnect(); } },
+    { EraseMcu, [](WriterApp& app) { app.OnEraseMcu(); } },
+    { ProgramMcu, [](WriterApp& app) { app.OnProgramMcu(); } },
+    { CheckMcuClear, [](WriterApp& app) { app.OnCheckMcuClear(); } },
+    { CheckMcuData, [](WriterApp& app) { app.OnCheckMcuData(); } },
+    { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
+    { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
+    { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
+    { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
+};
+
+struct CommandName {
+    CommandId command;
+    const char* name;
+};
+
+// The commands whose windows this version of the program does not have.
+constexpr CommandName kUnavailableCommands[] = {
+    { FileOpen, "Open" },
+    { FileNew, "New" },
+    { SaveBufferData, "Save Buffer Data" },
+    { EditBuffer, "Edit Buffer" },
+    { SelectIc, "Select IC" },
+    { EditAuto, "Edit Auto" },
+    { BookSectorSetting, "Book Sector Setting" },
+    { UpdateIsp, "Update(ISP)" },
+};
+
+template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
+{
+    auto found = std::find_if(rows.begin(), rows.end(), [command](const Row& row) { return row.command == command; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+QString ReasonOf(PortOpenStatus status)
+{
+    switch (status) {
+    case PortOpenStatus::NoDevice:
+        return QStringLiteral("no such device");
+    case PortOpenStatus::PermissionDenied:
+        return QStringLiteral("permission denied (see Tools, Setup Usb)");
+    case PortOpenStatus::Busy:
+        return QStringLiteral("in use by another program");
+    case PortOpenStatus::Failed:
+    case PortOpenStatus::Open:
+        break;
+    }
+    return QStringLiteral("the device refused to open");
+}
+
+} // namespace
+
+DesktopApp::DesktopApp(std::string programFolder, Prompts& prompts, PortSource& ports)
+    : programFolder_(std::move(programFolder))
+    , prompts_(prompts)
+    , ports_(ports)
+{
+}
+
+// The engine and the commands hold the progress dialog and the document: they go first.
+DesktopApp::~DesktopApp()
+{
+    writerApp_.reset();
+    engine_.reset();
+    frame_.reset();
+}
+
+void DesktopApp::OpenWindow()
+{
+    QIcon icon = SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16));
+    document_ = std::make_unique<SysDoc>(programFolder_, prompts_);
+    frame_ = std::make_unique<CMainFrame>(*document_, *this, ports_, prompts_);
+    document_->UpdateAllViews();
+    frame_->setWindowIcon(icon);
+    frame_->showNormal();
+    frame_->setWindowTitle(QString::fromLatin1(kTitleFormat).arg(QString::fromLatin1(kProgramVersion)));
+    CreateProgressDialog();
+}
+
+void DesktopApp::CreateProgressDialog()
+{
+    // A port remembered from an earlier run may be gone: the first port present replaces it
+    // before the first connection.
+    frame_->RebuildComPortMenu();
+    progressDialog_ = new ProgressDialog(frame_.get());
+    progressDialog_->move(250, 250);
+    progressDialog_->show();
+    progressDialog_->hide();
+    engine_
+        = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
+    writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
+}
+
+void DesktopApp::ConnectAtStartup()
+{
+    writerApp_->ConnectAtStartup();
+    TellWhyPortFailed();
+}
+
+void DesktopApp::Execute(CommandId command)
+{
+    if (command == AppAbout) {
+        ShowAbout();
+        return;
+    }
+    if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
+        writerCommand->run(*writerApp_);
+        if (command == Connect)
+            TellWhyPortFailed();
+        return;
+    }
+    ShowNotAvailable(command);
+}
+
+void DesktopApp::ShowAbout()
+{
+    AboutDialog about(writerApp_->firmwareVersionText, frame_.get());
+    about.exec();
+}
+
+// The connection's own messages stay as they are; the status bar adds why the port would not
+// open, which they cannot tell apart.
+void DesktopApp::TellWhyPortFailed()
+{
+    auto status = engine_->link.lastOpenStatus();
+    if (!status || *status == PortOpenStatus::Open)
+        return;
+    int port = document_->comPort & 0xFF;
+    auto device = PortNames(programFolder_).DevicePath(port);
+    QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
+    frame_->statusBar()->showMessage(
+        QStringLiteral("COM%1 (%2) could not be opened: %3").arg(port).arg(where, ReasonOf(*status)));
+}
+
+void DesktopApp::ShowNotAvailable(CommandId command)
+{
+    const CommandName* entry = Find<CommandName>(kUnavailableCommands, command);
+    std::string name = entry ? entry->name : std::to_string(static_cast<int>(command));
+    prompts_.Show({ "\"" + name + "\" is not available in this version of the program.", kCaptionWriter,
+        MessageIcon::Information });
+}
+
+} // namespace kvw::ui

@@ -1,0 +1,285 @@
+#include "ui/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <span>
+
+#include "doc/SysDoc.h"
+#include "platform/Prompts.h"
+#include "ui/CommandSink.h"
+#include "ui/DeviceView.h"
+#include "ui/KeyIndicators.h"
+#include "ui/StringTable.h"
+#include "ui/SvgIcon.h"
+#include "ui/TextView.h"
+#include "ui/UsbAccess.h"
+
+namespace kvw::ui {
+
+// A separator has no command.
+struct MenuItem {
+    CommandId command;
+    const char* text = nullptr;
+    bool enabled = true; // false for the commands nothing handles
+};
+
+namespace {
+
+using enum CommandId;
+
+struct Popup {
+    const char* text;
+    std::span<const MenuItem> items;
+};
+
+constexpr MenuItem kSeparator { CommandId { 0 } };
+
+constexpr MenuItem kFileItems[] = {
+    { FileOpen, "Open(&O)" },
+    { SaveBufferData, "Save(&S)" },
+    { FileNew, "New(&N)" },
+    { AppExit, "Exit(&X)" },
+};
+constexpr MenuItem kEditItems[] = {
+    { EditBuffer, "Edit Buffer" },
+    kSeparator,
+    { EditUndo, "Undo(&U)\tCtrl+Z", false },
+    { EditCut, "Cut (&T)\tCtrl+X", false },
+    { EditCopy, "Copy(&C)\tCtrl+C", false },
+    { EditPaste, "Past (&P)\tCtrl+V", false },
+};
+constexpr MenuItem kSettingItems[] = {
+    { Connect, "Connect" },
+    { EditAuto, "Edit Auto" },
+};
+constexpr MenuItem kToolsItems[] = {
+    kSeparator,
+    { UpdateIsp, "Update(ISP)" },
+    { SetupUsb, "Setup Usb" },
+    { CycleTest, "Cycle Test", false },
+};
+constexpr MenuItem kHelpItems[] = {
+    { AppAbout, "About Writer(&A)..." },
+};
+
+// "View(&V)" is built apart: its two items show and hide the bars.
+constexpr Popup kFileMenu { "File(&F)", kFileItems };
+constexpr Popup kEditMenu { "Edit(&E)", kEditItems };
+constexpr Popup kSettingMenu { ComPortMenu::kSettingText, kSettingItems };
+constexpr Popup kToolsMenu { "Tools(&T)", kToolsItems };
+constexpr Popup kHelpMenu { "Help(&H)", kHelpItems };
+
+struct ToolButton {
+    CommandId command;
+    const char* picture = nullptr;
+};
+
+constexpr ToolButton kToolSeparator { CommandId { 0 } };
+
+constexpr ToolButton kToolButtons[] = {
+    { FileOpen, "open" },
+    { SaveBufferData, "save" },
+    { EditBuffer, "edit_buffer" },
+    kToolSeparator,
+    { SelectIc, "select_ic" },
+    kToolSeparator,
+    { AutoRunFunctions, "auto_run" },
+    { EraseMcu, "erase" },
+    { ProgramMcu, "program" },
+    { CheckMcuClear, "blank_check" },
+    { CheckMcuData, "verify" },
+    { ProtectMcuCode, "protect" },
+    { BookSectorSetting, "boot_sector" },
+    kToolSeparator,
+    { SendCodeToWriter, "transfer" },
+    { ReadMcu, "read" },
+};
+
+bool IsSeparator(CommandId command)
+{
+    return static_cast<int>(command) == 0;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts)
+    : document_(document)
+    , commands_(commands)
+    , prompts_(prompts)
+    , comPortMenu_(document, ports)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    move(20, 20);
+    resize(800, 600);
+    CreateStatusBar();
+    CreateToolBar();
+    CreatePanes();
+    CreateMenus();
+}
+
+CMainFrame::~CMainFrame()
+{
+    comPortMenu_.Detach(*menuBar());
+}
+
+QAction* CMainFrame::MakeCommandAction(CommandId command, const QString& text, QObject* owner)
+{
+    auto* action = new QAction(text, owner);
+    int id = static_cast<int>(command);
+    StringTable::Prompt prompt = StringTable::PromptOf(id);
+    action->setData(id);
+    action->setStatusTip(prompt.statusText);
+    action->setToolTip(prompt.toolTip);
+    connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
+    return action;
+}
+
+QMenu* CMainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
+{
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(text));
+    for (const MenuItem& item : items) {
+        if (IsSeparator(item.command)) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = MakeCommandAction(item.command, QString::fromLatin1(item.text), menu);
+        action->setEnabled(item.enabled);
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void CMainFrame::CreateMenus()
+{
+    AddPopup(kFileMenu.text, kFileMenu.items);
+    AddPopup(kEditMenu.text, kEditMenu.items);
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View(&V)"));
+    AddViewToggle(*view, ViewStatusBar, "State Bar(&S)", *statusBar());
+    AddViewToggle(*view, ViewToolBar, "Tool Bar(T)", *toolBar_);
+    QMenu* setting = AddPopup(kSettingMenu.text, kSettingMenu.items);
+    connect(setting, &QMenu::aboutToShow, this, &CMainFrame::RebuildComPortMenu);
+    AddPopup(kToolsMenu.text, kToolsMenu.items);
+    AddPopup(kHelpMenu.text, kHelpMenu.items);
+}
+
+void CMainFrame::AddViewToggle(QMenu& menu, CommandId command, const char* text, QWidget& bar)
+{
+    auto* action = new QAction(QString::fromLatin1(text), &menu);
+    action->setData(static_cast<int>(command));
+    action->setStatusTip(StringTable::PromptOf(static_cast<int>(command)).statusText);
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, &bar, &QWidget::setVisible);
+    // The bar may also be shown by other means (a successful connection shows the tool bar).
+    connect(&menu, &QMenu::aboutToShow, action, [action, &bar, this] { action->setChecked(bar.isVisibleTo(this)); });
+    action->setChecked(true);
+    menu.addAction(action);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setIconSize(QSize(32, 32));
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    for (const ToolButton& button : kToolButtons) {
+        if (IsSeparator(button.command)) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        // No text: a button without a tool tip string must show no tool tip at all.
+        QAction* action = MakeCommandAction(button.command, QString(), toolBar_);
+        action->setIcon(SvgIcon::Icon(QString::fromLatin1(button.picture), QSize(32, 32)));
+        toolBar_->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    auto* ready = new QLabel(StringTable::Text(57345), statusBar());
+    ready->setObjectName(QStringLiteral("messagePane"));
+    statusBar()->addWidget(ready, 1);
+    keyIndicators_ = new KeyIndicators(*statusBar());
+}
+
+void CMainFrame::CreatePanes()
+{
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    deviceView_ = new DeviceView(document_, splitter_);
+    textView_ = new TextView(document_, splitter_);
+    splitter_->addWidget(deviceView_);
+    splitter_->addWidget(textView_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({ kDevicePanelWidth, width() - kDevicePanelWidth });
+    setCentralWidget(splitter_);
+}
+
+void CMainFrame::Dispatch(CommandId command)
+{
+    if (command == AppExit) {
+        close();
+        return;
+    }
+    if (busy_)
+        return;
+    busy_ = true;
+    RunCommand(command);
+    busy_ = false;
+}
+
+void CMainFrame::RunCommand(CommandId command)
+{
+    switch (command) {
+    case SetupUsb:
+        OnSetupUsb();
+        break;
+    case Connect:
+        // The port in use may have gone since the menu was last opened.
+        RebuildComPortMenu();
+        commands_.Execute(command);
+        break;
+    default:
+        commands_.Execute(command);
+        break;
+    }
+}
+
+void CMainFrame::RebuildComPortMenu()
+{
+    comPortMenu_.Rebuild(*menuBar());
+}
+
+void CMainFrame::UpdateWindow()
+{
+    repaint();
+}
+
+void CMainFrame::ShowToolBar()
+{
+    toolBar_->show();
+}
+
+void CMainFrame::OnSetupUsb()
+{
+    prompts_.Show({ UsbAccess::Probe().Advice(), kCaptionWriter, MessageIcon::Information });
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // A command still running owns the document and the line; the window waits for it.
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    document_.OnCloseDocument();
+    comPortMenu_.Detach(*menuBar());
+    event->accept();
+}
+
+} // namespace kvw::ui

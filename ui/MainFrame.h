@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMainWindow>
+#include <span>
+
+#include "app/AppShell.h"
+#include "ui/ComPortMenu.h"
+#include "ui/CommandId.h"
+
+class QSplitter;
+class QToolBar;
+
+namespace kvw {
+class Prompts;
+class SysDoc;
+} // namespace kvw
+
+namespace kvw::ui {
+
+class CommandSink;
+struct MenuItem;
+class DeviceView;
+class KeyIndicators;
+class PortSource;
+class TextView;
+
+// The main window: menu bar, tool bar of every chip operation, status bar, and the device
+// panel and the log side by side. It carries out its own window commands and hands every other
+// command to the application, one at a time.
+class CMainFrame final : public QMainWindow, public AppShell {
+    Q_OBJECT
+
+public:
+    static constexpr int kDevicePanelWidth = 450;
+
+    CMainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts);
+    ~CMainFrame() override;
+
+    // Runs a command unless another one is still running.
+    void Dispatch(CommandId command);
+    bool IsBusy() const { return busy_; }
+
+    void RebuildComPortMenu();
+
+    void UpdateWindow() override;
+    void ShowToolBar() override;
+
+    DeviceView& deviceView() const { return *deviceView_; }
+    TextView& textView() const { return *textView_; }
+    QToolBar& toolBar() const { return *toolBar_; }
+    QSplitter& splitter() const { return *splitter_; }
+    ComPortMenu& comPortMenu() { return comPortMenu_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMenu* AddPopup(const char* text, std::span<const MenuItem> items);
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreatePanes();
+    QAction* MakeCommandAction(CommandId command, const QString& text, QObject* owner);
+    void AddViewToggle(QMenu& menu, CommandId command, const char* text, QWidget& bar);
+    void RunCommand(CommandId command);
+    void OnSetupUsb();
+
+    SysDoc& document_;
+    CommandSink& commands_;
+    Prompts& prompts_;
+    QToolBar* toolBar_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    DeviceView* deviceView_ = nullptr;
+    TextView* textView_ = nullptr;
+    KeyIndicators* keyIndicators_ = nullptr;
+    ComPortMenu comPortMenu_;
+    bool busy_ = false;
+};
+
+} // namespace kvw::ui

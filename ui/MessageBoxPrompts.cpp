@@ -1,0 +1,42 @@
+#include "ui/MessageBoxPrompts.h"
+
+#include "ui/AnsiText.h"
+
+namespace kvw::ui {
+namespace {
+
+QMessageBox::Icon IconOf(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> MessageBoxPrompts::MakeBox(
+    const Message& message, QMessageBox::StandardButtons buttons) const
+{
+    auto box = std::make_unique<QMessageBox>(
+        IconOf(message.icon), FromAnsi(message.caption), FromAnsi(message.text), buttons, owner_.data());
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void MessageBoxPrompts::Show(const Message& message)
+{
+    MakeBox(message, QMessageBox::Ok)->exec();
+}
+
+bool MessageBoxPrompts::Confirm(const Message& message)
+{
+    return MakeBox(message, QMessageBox::Ok | QMessageBox::Cancel)->exec() == QMessageBox::Ok;
+}
+
+} // namespace kvw::ui

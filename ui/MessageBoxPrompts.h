@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <memory>
+
+#include "platform/Prompts.h"
+
+namespace kvw::ui {
+
+// The core's messages as message boxes, over the main window once there is one.
+class MessageBoxPrompts final : public Prompts {
+public:
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    void Show(const Message& message) override;
+    bool Confirm(const Message& message) override;
+
+    // The box for a message, not yet shown: caption, icon, text and buttons.
+    std::unique_ptr<QMessageBox> MakeBox(const Message& message, QMessageBox::StandardButtons buttons) const;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+} // namespace kvw::ui

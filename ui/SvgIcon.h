@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace kvw::ui {
+
+// The program's pictures are SVG files compiled into the executable (":/res/<name>.svg").
+class SvgIcon {
+public:
+    static QString PathOf(const QString& name);
+
+    // Draws the picture into a transparent pixmap of the given size; an empty pixmap when the
+    // picture is missing.
+    static QPixmap Render(const QString& path, QSize size);
+
+    // An icon with the picture at size and at twice the size, for high-density screens.
+    static QIcon Icon(const QString& name, QSize size);
+};
+
+} // namespace kvw::ui

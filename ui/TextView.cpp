@@ -1,0 +1,173 @@
+#include "ui/TextView.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <iterator>
+
+#include "doc/SysDoc.h"
+#include "ui/AnsiText.h"
+#include "ui/ScrollRules.h"
+
+namespace kvw::ui {
+namespace {
+
+std::optional<ScrollRequest> RequestOf(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return ScrollRequest::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return ScrollRequest::LineForward;
+    case QAbstractSlider::SliderPageStepSub:
+        return ScrollRequest::PageBack;
+    case QAbstractSlider::SliderPageStepAdd:
+        return ScrollRequest::PageForward;
+    case QAbstractSlider::SliderMove:
+        return ScrollRequest::ThumbTrack;
+    case QAbstractSlider::SliderToMinimum:
+        return ScrollRequest::ToStart;
+    case QAbstractSlider::SliderToMaximum:
+        return ScrollRequest::ToEnd;
+    default:
+        return std::nullopt;
+    }
+}
+
+void SetRange(QScrollBar& bar, int content, int client)
+{
+    bar.setRange(0, std::max(0, content - client));
+    bar.setPageStep(std::max(1, client));
+}
+
+} // namespace
+
+TextView::TextView(SysDoc& document, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , document_(document)
+{
+    setObjectName(QStringLiteral("TextView"));
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(ScrollRules::kLineStep);
+    horizontalScrollBar()->setSingleStep(ScrollRules::kLineStep);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+        [this](int action) { ApplyStepRule(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+        [this](int action) { ApplyStepRule(Qt::Horizontal, action); });
+    document_.AddView(*this);
+}
+
+TextView::~TextView()
+{
+    document_.RemoveView(*this);
+}
+
+TextView::LineKind TextView::KindOf(std::string_view text)
+{
+    if (text.find("PASS") != std::string_view::npos)
+        return LineKind::Pass;
+    if (text.find("FAIL") != std::string_view::npos)
+        return LineKind::Fail;
+    return LineKind::Plain;
+}
+
+QColor TextView::ColourOf(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::Pass:
+        return { 0, 128, 0 };
+    case LineKind::Fail:
+        return { 255, 0, 0 };
+    case LineKind::Plain:
+        break;
+    }
+    return { 0, 0, 0 };
+}
+
+QSize TextView::ContentSize() const
+{
+    return { kContentWidth, kLinePitch * static_cast<int>(lines_.size()) };
+}
+
+void TextView::OnDocumentUpdate()
+{
+    TakeNewEntries();
+    UpdateScrollRanges();
+    // The scroll area shows or hides its bars through a queued call; settle them now, so that
+    // the pane's height is known before following the newest line.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    FollowNewestLine();
+    // Painted at once: the command that added the line may block the thread next.
+    viewport()->repaint();
+}
+
+void TextView::TakeNewEntries()
+{
+    const auto& log = document_.logList;
+    size_t fresh = log.size() - std::min(log.size(), lines_.size());
+    for (auto entry = std::prev(log.end(), static_cast<std::ptrdiff_t>(fresh)); entry != log.end(); ++entry)
+        lines_.push_back({ &*entry, KindOf(entry->text) });
+}
+
+void TextView::UpdateScrollRanges()
+{
+    QSize content = ContentSize();
+    SetRange(*verticalScrollBar(), content.height(), viewport()->height());
+    SetRange(*horizontalScrollBar(), content.width(), viewport()->width());
+}
+
+void TextView::FollowNewestLine()
+{
+    QScrollBar& bar = *verticalScrollBar();
+    int contentHeight = ContentSize().height();
+    int client = viewport()->height();
+    if (contentHeight - bar.value() > client)
+        bar.setValue(contentHeight - client);
+}
+
+void TextView::ApplyStepRule(Qt::Orientation orientation, int action)
+{
+    auto request = RequestOf(action);
+    if (!request)
+        return;
+    bool vertical = orientation == Qt::Vertical;
+    QScrollBar& bar = vertical ? *verticalScrollBar() : *horizontalScrollBar();
+    QSize content = ContentSize();
+    ScrollState state {
+        .position = bar.value(),
+        .content = vertical ? content.height() : content.width(),
+        .client = vertical ? viewport()->height() : viewport()->width(),
+        .thumb = bar.sliderPosition(),
+        .rangeEnd = bar.maximum(),
+    };
+    auto next = vertical ? ScrollRules::Vertical(*request, state) : ScrollRules::Horizontal(*request, state);
+    // The bar has already moved by its own step; put it where the rule says instead.
+    bar.setSliderPosition(next.value_or(state.position));
+}
+
+void TextView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    int top = verticalScrollBar()->value();
+    int left = horizontalScrollBar()->value();
+    int ascent = painter.fontMetrics().ascent();
+    size_t first = static_cast<size_t>(top / kLinePitch);
+    size_t end = std::min(lines_.size(), static_cast<size_t>((top + viewport()->height()) / kLinePitch + 1));
+    for (size_t i = first; i < end; ++i) {
+        const Line& line = lines_[i];
+        std::string_view text = line.segment->text;
+        painter.setPen(ColourOf(line.kind));
+        painter.drawText(
+            -left, static_cast<int>(i) * kLinePitch - top + ascent, FromAnsi(text.substr(0, kLongestLine)));
+    }
+}
+
+void TextView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRanges();
+}
+
+} // namespace kvw::ui

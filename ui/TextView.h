@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "doc/DocumentView.h"
+#include "doc/TextSegment.h"
+
+namespace kvw {
+class SysDoc;
+}
+
+namespace kvw::ui {
+
+// The operation log pane: one line per log entry, 20 pixels apart, green for a pass, red for a
+// failure, following the newest line. The log only grows, so the view keeps a pointer to each
+// entry it has seen and paints only the lines that are in sight.
+class TextView final : public QAbstractScrollArea, public DocumentView {
+    Q_OBJECT
+
+public:
+    static constexpr int kLinePitch = 20;
+    static constexpr int kContentWidth = 200;
+    // A line reaches the screen through a working copy of 63 characters.
+    static constexpr int kLongestLine = 63;
+
+    enum class LineKind : uint8_t { Plain, Pass, Fail };
+
+    explicit TextView(SysDoc& document, QWidget* parent = nullptr);
+    ~TextView() override;
+
+    void OnDocumentUpdate() override;
+
+    QSize ContentSize() const;
+    static LineKind KindOf(std::string_view text);
+    static QColor ColourOf(LineKind kind);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Line {
+        const TextSegment* segment;
+        LineKind kind;
+    };
+
+    void TakeNewEntries();
+    void UpdateScrollRanges();
+    void FollowNewestLine();
+    void ApplyStepRule(Qt::Orientation orientation, int action);
+
+    SysDoc& document_;
+    std::vector<Line> lines_;
+};
+
+} // namespace kvw::ui

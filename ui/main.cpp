@@ -1,0 +1,21 @@
+#include <QApplication>
+#include <QFile>
+
+#include "ui/DesktopApp.h"
+#include "ui/MainFrame.h"
+#include "ui/MessageBoxPrompts.h"
+#include "ui/SerialPortSource.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // Every data file lies beside the program.
+    std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
+    kvw::ui::MessageBoxPrompts prompts;
+    kvw::ui::SerialPortSource ports(programFolder);
+    kvw::ui::DesktopApp app(programFolder, prompts, ports);
+    app.OpenWindow();
+    prompts.SetOwner(&app.frame());
+    app.ConnectAtStartup();
+    return application.exec();
+}
