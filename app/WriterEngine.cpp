@@ -51,4 +51,14 @@ int WriterEngine::LoadCommandFile(const std::string& name, uint8_t* destination)
     return kvw::LoadCommandFile(commandFolder + name, destination, prompts_);
 }
 
+bool WriterEngine::OpenExchange(uint8_t code)
+{
+    link.Purge();
+    link.byteCount = 1;
+    link.txBuffer[0] = code;
+    link.Send();
+    link.byteCount = 1;
+    return link.Receive() == 1 && link.rxBuffer[0] == code;
+}
+
 }  // namespace kvw

@@ -40,6 +40,9 @@ public:
     // number of bytes to send, or 0 after its message has been shown.
     int LoadCommandFile(const std::string& name, uint8_t* destination);
 
+    // Clears the link, sends an operation code and waits for the Writer to echo it.
+    bool OpenExchange(uint8_t code);
+
     uint8_t Erase(const std::string& chipName);
     uint8_t BlankCheck(const std::string& chipName);
     uint8_t Lock(const std::string& chipName);

@@ -11,13 +11,7 @@ namespace kvw {
 std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& deviceName, int32_t selectedN)
 {
     SerialLink& link = engine.link;
-    link.Purge();
-    link.byteCount = 1;
-    link.txBuffer[0] = kOpConfigRead;
-    link.Send();
-    link.byteCount = 1;
-    link.Receive();
-    if (link.rxBuffer[0] != kOpConfigRead)
+    if (!engine.OpenExchange(kOpConfigRead))
         engine.prompts().Show({"Check Command Error!", kCaptionConfigure, MessageIcon::Warning});
 
     int n = engine.LoadCommandFile(deviceName + "_Program.kcs", link.txBuffer.data());

@@ -70,17 +70,6 @@ std::string ProgrammingText(const std::string& chipName, uint32_t percent)
     return "\nDevice:" + chipName + ", \nProgramming " + std::to_string(percent) + " %";
 }
 
-bool OpenExchange(WriterEngine& engine, uint8_t code)
-{
-    SerialLink& link = engine.link;
-    link.Purge();
-    link.byteCount = 1;
-    link.txBuffer[0] = code;
-    link.Send();
-    link.byteCount = 1;
-    return link.Receive() == 1 && link.rxBuffer[0] == code;
-}
-
 // Loads the chip's packet into txBuffer; 0 means nothing may be sent.
 int LoadPacket(WriterEngine& engine, const std::string& chipName, const char* suffix)
 {
@@ -155,7 +144,7 @@ void FillBlockFromImage(WriterEngine& engine, const BufferFile& imageFile, uint3
 
 uint8_t WriterEngine::Erase(const std::string& chipName)
 {
-    if (!OpenExchange(*this, kOpErase))
+    if (!OpenExchange(kOpErase))
         return 0;
     link.Purge();
     if (!SendPacket(*this, chipName, "_Erase.kcs"))
@@ -171,14 +160,14 @@ uint8_t WriterEngine::Erase(const std::string& chipName)
 
 uint8_t WriterEngine::BlankCheck(const std::string& chipName)
 {
-    if (!OpenExchange(*this, kOpBlankCheck) || !SendPacket(*this, chipName, "_Blank.kcs"))
+    if (!OpenExchange(kOpBlankCheck) || !SendPacket(*this, chipName, "_Blank.kcs"))
         return 0;
     return AwaitPassed(*this) ? 1 : 0;
 }
 
 uint8_t WriterEngine::Lock(const std::string& chipName)
 {
-    if (!OpenExchange(*this, kOpLock) || !SendPacket(*this, chipName, "_Lock.kcs"))
+    if (!OpenExchange(kOpLock) || !SendPacket(*this, chipName, "_Lock.kcs"))
         return 0;
     return AwaitPassed(*this) ? 1 : 0;
 }
@@ -193,7 +182,7 @@ uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile
     bar.StartBar(lastBlock / kBlockSize + 1);
     blockCounter = 0;
 
-    if (!OpenExchange(*this, kOpProgram) || LoadPacket(*this, chipName, "_Program.kcs") <= 0)
+    if (!OpenExchange(kOpProgram) || LoadPacket(*this, chipName, "_Program.kcs") <= 0)
         return 0;
     link.txBuffer[1] = static_cast<uint8_t>(configValue);
     link.txBuffer[2] = link.txBuffer[3] = link.txBuffer[4] = 0;
@@ -218,7 +207,7 @@ uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile
 
 uint8_t WriterEngine::Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum)
 {
-    if (!OpenExchange(*this, kOpVerify) || !SendPacket(*this, chipName, "_Verify.kcs"))
+    if (!OpenExchange(kOpVerify) || !SendPacket(*this, chipName, "_Verify.kcs"))
         return 0;
     clock().Sleep(100);
     // The poll byte is whatever the packet left in txBuffer[0].
@@ -245,7 +234,7 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
     bar.StartBar(chipSize / 655);
     blockCounter = 0;
 
-    if (!OpenExchange(*this, kOpReadAll) || !SendPacket(*this, chipName, "_ReadAll.kcs"))
+    if (!OpenExchange(kOpReadAll) || !SendPacket(*this, chipName, "_ReadAll.kcs"))
         return 0;
 
     uint64_t accumulator = 0;
@@ -284,7 +273,7 @@ uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFil
     ProgressScope bar(progress(), true);
     uint32_t lastBlock = (chipSize - 1u) / kBlockSize * kBlockSize;
 
-    if (!OpenExchange(*this, kOpTransfer) || LoadPacket(*this, chipName, "_Transfer.kcs") <= 0)
+    if (!OpenExchange(kOpTransfer) || LoadPacket(*this, chipName, "_Transfer.kcs") <= 0)
         return 0;
     link.txBuffer[1] = static_cast<uint8_t>(configValue);
     link.Send();
