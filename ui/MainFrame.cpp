@@ -119,6 +119,7 @@ CMainFrame::CMainFrame(SysDoc& document, CommandSink& commands, PortSource& port
     CreateToolBar();
     CreatePanes();
     CreateMenus();
+    AddPaneKeys();
 }
 
 CMainFrame::~CMainFrame()
@@ -212,12 +213,36 @@ void CMainFrame::CreatePanes()
     splitter_->setObjectName(QStringLiteral("splitter"));
     deviceView_ = new DeviceView(document_, splitter_);
     textView_ = new TextView(document_, splitter_);
+    deviceView_->setFocusPolicy(Qt::StrongFocus);
+    textView_->setFocusPolicy(Qt::StrongFocus);
     splitter_->addWidget(deviceView_);
     splitter_->addWidget(textView_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({ kDevicePanelWidth, width() - kDevicePanelWidth });
     setCentralWidget(splitter_);
+}
+
+// F6 and Shift+F6 move the focus to the next and the previous pane.
+void CMainFrame::AddPaneKeys()
+{
+    for (auto [keys, step] :
+        { std::pair { QKeySequence(Qt::Key_F6), 1 }, std::pair { QKeySequence(Qt::SHIFT | Qt::Key_F6), -1 } }) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, [this, step = step] { FocusPane(step); });
+        addAction(action);
+    }
+}
+
+void CMainFrame::FocusPane(int step)
+{
+    int count = splitter_->count();
+    int current = -1;
+    for (QWidget* widget = focusWidget(); widget && current < 0; widget = widget->parentWidget())
+        current = splitter_->indexOf(widget);
+    int next = current < 0 ? 0 : (current + step + count) % count;
+    splitter_->widget(next)->setFocus(Qt::ShortcutFocusReason);
 }
 
 void CMainFrame::Dispatch(CommandId command)

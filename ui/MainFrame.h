@@ -60,6 +60,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();
+    void AddPaneKeys();
+    void FocusPane(int step);
     QAction* MakeCommandAction(CommandId command, const QString& text, QObject* owner);
     void AddViewToggle(QMenu& menu, CommandId command, const char* text, QWidget& bar);
     void RunCommand(CommandId command);

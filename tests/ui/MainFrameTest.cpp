@@ -1,12 +1,17 @@
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "tests/ui/UiFixtures.h"
 #include "ui/DeviceView.h"
+#include "ui/KeyIndicators.h"
+#include "ui/ProgressDialog.h"
 #include "ui/TextView.h"
 
 using kvw::test::FrameFixture;
@@ -222,6 +227,66 @@ private slots:
         f.sink.during = nullptr;
         f.frame->Dispatch(CommandId::ProgramMcu);
         QCOMPARE(f.sink.executed, (std::vector { CommandId::EraseMcu, CommandId::ProgramMcu }));
+    }
+
+    void f6AndShiftF6MoveBetweenThePanes()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QWidget* device = &f.frame->deviceView();
+        QWidget* log = &f.frame->textView();
+        QTest::keyClick(f.frame.get(), Qt::Key_F6);
+        QWidget* first = QApplication::focusWidget();
+        QVERIFY(first == device || first == log);
+        QWidget* other = first == device ? log : device;
+        QTest::keyClick(f.frame.get(), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), other);
+        QTest::keyClick(f.frame.get(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(f.sink.executed.empty());
+    }
+
+    void whileATransactionStepsTheWindowAnswersButNoClickStartsACommand()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        kvw::ui::ProgressDialog progress(f.frame.get());
+        QToolButton* program = ButtonFor(f.frame->toolBar(), 32777);
+        bool desktopEventDelivered = false;
+        f.sink.during = [&] {
+            if (f.sink.executed.size() > 1)
+                return;
+            // A click on another button that reaches it mid-transaction, and an event of the desktop.
+            QPoint centre = program->rect().center();
+            for (auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
+                QCoreApplication::postEvent(program,
+                    new QMouseEvent(
+                        type, centre, program->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QTimer::singleShot(0, [&] { desktopEventDelivered = true; });
+            progress.Show();
+            progress.StepIt();
+            progress.Hide();
+        };
+        f.frame->Dispatch(CommandId::EraseMcu);
+        QVERIFY(desktopEventDelivered);
+        QCOMPARE(f.sink.executed, std::vector { CommandId::EraseMcu });
+    }
+
+    void keyIndicatorsLightWithTheirLocks()
+    {
+        kvw::test::TempFolder lights;
+        lights.Write("input3::capslock/brightness", "1\n");
+        lights.Write("input3::numlock/brightness", "0\n");
+        QStatusBar bar;
+        kvw::ui::KeyIndicators indicators(bar, lights.path());
+        QVERIFY(indicators.pane(0).isEnabled()); // CAP
+        QVERIFY(!indicators.pane(1).isEnabled()); // NUM
+        QVERIFY(!indicators.pane(2).isEnabled()); // SCRL: no light at all
+        lights.Write("input3::numlock/brightness", "1\n");
+        QTest::keyRelease(&bar, Qt::Key_NumLock);
+        QVERIFY(indicators.pane(1).isEnabled());
     }
 
     void closingNeverAsksAndWritesTheRecord()
