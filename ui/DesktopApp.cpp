@@ -113,8 +113,7 @@ void DesktopApp::CreateProgressDialog()
     frame_->RebuildComPortMenu();
     progressDialog_ = new ProgressDialog(frame_.get());
     progressDialog_->move(250, 250);
-    progressDialog_->show();
-    progressDialog_->hide();
+    progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
     engine_
         = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -175,8 +176,25 @@ private slots:
         f.StartUp();
         QTest::mouseClick(f.Button(32778), Qt::LeftButton);
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>PASS" }));
-        QVERIFY(f.app.progressDialog().isHidden());
         QCOMPARE(f.app.writerApp().lastOperationPassed, 1);
+    }
+
+    void readsRunThroughTheOneProgressDialog()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter();
+        f.StartUp();
+        WId progressWindow = f.app.progressDialog().winId();
+        for (int run = 0; run < 2; ++run) {
+            QTest::mouseClick(f.Button(32784), Qt::LeftButton);
+            QVERIFY(f.app.progressDialog().isHidden());
+            QVERIFY(f.app.progressDialog().statusText().text().contains("Reading")); // the read drove it
+        }
+        QCOMPARE(
+            f.LogLines(), (QStringList { "Read Flash...", "Read Flash =>PASS", "Read Flash...", "Read Flash =>PASS" }));
+        QCOMPARE(f.app.frame().findChildren<kvw::ui::ProgressDialog*>().size(), 1);
+        QCOMPARE(f.app.progressDialog().winId(), progressWindow);
     }
 
     void theAutoRunButtonCountsAPass()
