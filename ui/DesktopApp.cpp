@@ -122,7 +122,7 @@ void DesktopApp::CreateProgressDialog()
 void DesktopApp::ConnectAtStartup()
 {
     writerApp_->ConnectAtStartup();
-    TellWhyPortFailed();
+    ShowWhyPortFailed();
 }
 
 void DesktopApp::Execute(CommandId command)
@@ -134,7 +134,7 @@ void DesktopApp::Execute(CommandId command)
     if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
         writerCommand->run(*writerApp_);
         if (command == Connect)
-            TellWhyPortFailed();
+            ShowWhyPortFailed();
         return;
     }
     ShowNotAvailable(command);
@@ -147,12 +147,16 @@ void DesktopApp::ShowAbout()
 }
 
 // The connection's own messages stay as they are; the status bar adds why the port would not
-// open, which they cannot tell apart.
-void DesktopApp::TellWhyPortFailed()
+// open, which they cannot tell apart, until a port opens.
+void DesktopApp::ShowWhyPortFailed()
 {
     auto status = engine_->link.lastOpenStatus();
-    if (!status || *status == PortOpenStatus::Open)
+    if (!status)
         return;
+    if (*status == PortOpenStatus::Open) {
+        frame_->statusBar()->clearMessage();
+        return;
+    }
     int port = document_->comPort & 0xFF;
     auto device = PortNames(programFolder_).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");

@@ -46,7 +46,7 @@ public:
 private:
     void CreateProgressDialog();
     void ShowAbout();
-    void TellWhyPortFailed();
+    void ShowWhyPortFailed();
     void ShowNotAvailable(CommandId command);
 
     std::string programFolder_;

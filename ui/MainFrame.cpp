@@ -204,7 +204,7 @@ void CMainFrame::CreateStatusBar()
     auto* ready = new QLabel(StringTable::Text(57345), statusBar());
     ready->setObjectName(QStringLiteral("messagePane"));
     statusBar()->addWidget(ready, 1);
-    keyIndicators_ = new KeyIndicators(*statusBar());
+    new KeyIndicators(*statusBar()); // owned by the status bar
 }
 
 void CMainFrame::CreatePanes()

@@ -20,7 +20,6 @@ namespace kvw::ui {
 class CommandSink;
 struct MenuItem;
 class DeviceView;
-class KeyIndicators;
 class PortSource;
 class TextView;
 
@@ -74,7 +73,6 @@ private:
     QSplitter* splitter_ = nullptr;
     DeviceView* deviceView_ = nullptr;
     TextView* textView_ = nullptr;
-    KeyIndicators* keyIndicators_ = nullptr;
     ComPortMenu comPortMenu_;
     bool busy_ = false;
 };

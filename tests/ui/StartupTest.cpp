@@ -168,6 +168,18 @@ private slots:
         f.SaveScreenshot("main-window");
     }
 
+    void connectFindsAWriterPluggedInLater()
+    {
+        StartupFixture f(false);
+        f.StartUp();
+        QVERIFY(!f.app.frame().statusBar()->currentMessage().isEmpty());
+        f.StartWriter();
+        f.app.frame().Dispatch(kvw::ui::CommandId::Connect);
+        QCOMPARE(f.prompts.Texts().back(), std::string("     Connect Success\nKVW7310 Firmware V3.7"));
+        QVERIFY(f.app.frame().statusBar()->currentMessage().isEmpty()); // the port's trouble is over
+        QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("KVW7310  Firmware Version : 3.7"));
+    }
+
     void theEraseButtonRunsTheWholeOperation()
     {
         StartupFixture f;
