@@ -2,7 +2,7 @@
 
 #include <QStatusBar>
 #include <algorithm>
-#include <iterator>
+#include <span>
 
 #include "app/WriterApp.h"
 #include "app/WriterEngine.h"

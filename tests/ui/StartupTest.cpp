@@ -180,6 +180,21 @@ private slots:
         QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("KVW7310  Firmware Version : 3.7"));
     }
 
+    void buttonsWhoseWindowsAreMissingSaySo()
+    {
+        StartupFixture f(false);
+        f.StartUp();
+        using enum kvw::ui::CommandId;
+        for (auto command :
+            { FileOpen, FileNew, SaveBufferData, EditBuffer, SelectIc, EditAuto, BookSectorSetting, UpdateIsp }) {
+            size_t before = f.prompts.shown.size();
+            f.app.frame().Dispatch(command);
+            QCOMPARE(f.prompts.shown.size(), before + 1);
+            QVERIFY(f.prompts.shown.back().message.text.find("is not available") != std::string::npos);
+        }
+        QVERIFY(f.app.document().logList.empty());
+    }
+
     void theEraseButtonRunsTheWholeOperation()
     {
         StartupFixture f;
