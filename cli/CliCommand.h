@@ -18,11 +18,12 @@ struct CliContext {
     std::ostream& err;
 };
 
-// One subcommand of kvw7310-cli: its name, a usage line for --help, and its entry point, which
+// One subcommand of kvw7310-cli: its name, a usage line and a summary for --help, and its entry point, which
 // gets the arguments after the subcommand's name.
 struct CliCommand {
     const char* name;
     const char* usage;
+    const char* summary;
     int (*run)(const std::vector<std::string>& args, CliContext& context);
 };
 

@@ -12,11 +12,13 @@ namespace {
 
 using kvw::cli::CliCommand;
 
-// One row per subcommand; each lives in its own source file, declared in cli/Commands.h.
+// The file commands, one row each; every other first word starts the program without windows.
 const std::vector<CliCommand> kCommands{
-    {"catalog", kvw::cli::kCatalogUsage, kvw::cli::RunCatalog},
-    {"info", kvw::cli::kInfoUsage, kvw::cli::RunInfo},
-    {"hex2bin", kvw::cli::kHex2BinUsage, kvw::cli::RunHex2Bin},
+    {"catalog", kvw::cli::kCatalogUsage, "list the chip catalogue in the order of the chip list",
+     kvw::cli::RunCatalog},
+    {"info", kvw::cli::kInfoUsage, "print a chip's size in bytes, then its information text", kvw::cli::RunInfo},
+    {"hex2bin", kvw::cli::kHex2BinUsage, "convert an Intel HEX file to its flat image (fill FF, limit 16 MiB)",
+     kvw::cli::RunHex2Bin},
 };
 
 std::string ExecutableFolder(const char* argv0)
@@ -32,7 +34,11 @@ void PrintUsage(std::ostream& stream)
 {
     stream << "usage: kvw7310-cli COMMAND [ARGS]\n";
     for (const auto& command : kCommands)
-        stream << "  kvw7310-cli " << command.usage << "\n";
+        stream << "  kvw7310-cli " << command.usage << "\n      " << command.summary << "\n";
+    stream << "  kvw7310-cli " << kvw::cli::kHeadlessUsage << "\n"
+           << "      run chip operations as the program does, printing the log; connects first as\n"
+           << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
+           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments.\n";
 }
 
 }  // namespace
@@ -53,7 +59,5 @@ int main(int argc, char** argv)
         if (args[0] == command.name)
             return command.run({args.begin() + 1, args.end()}, context);
     }
-    std::cerr << "kvw7310-cli: unknown command '" << args[0] << "'\n";
-    PrintUsage(std::cerr);
-    return kvw::cli::kExitUsage;
+    return kvw::cli::RunHeadless(args, context);
 }

@@ -1,0 +1,174 @@
+#include "cli/HeadlessOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+
+namespace kvw::cli {
+
+namespace {
+
+constexpr const char* kWriterCommands[] = {"connect", "erase", "blank", "program", "verify",
+                                           "security", "transfer", "read", "auto"};
+
+constexpr std::pair<const char*, Operation> kOperationNames[] = {
+    {"erase", Operation::Erase},     {"blank", Operation::BlankCheck}, {"program", Operation::Program},
+    {"verify", Operation::Verify},   {"security", Operation::Security}, {"transfer", Operation::Transfer},
+    {"read", Operation::Read},
+};
+
+std::optional<int32_t> ParseInt(const std::string& text)
+{
+    int32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int32_t> ParseAutoSet(const std::string& text)
+{
+    static constexpr std::pair<const char*, int32_t> kNames[] = {
+        {"erase", 1}, {"blank", 2}, {"program", 4}, {"verify", 8}, {"security", 16}};
+    int32_t set = 0;
+    std::stringstream list(text);
+    for (std::string name; std::getline(list, name, ',');) {
+        auto known = std::find_if(std::begin(kNames), std::end(kNames),
+                                  [&](const auto& entry) { return name == entry.first; });
+        if (known == std::end(kNames))
+            return std::nullopt;
+        set |= known->second;
+    }
+    return set;
+}
+
+std::optional<BufferFill> ParseFill(const std::string& text)
+{
+    if (text == "zero")
+        return BufferFill::AllZero;
+    if (text == "full")
+        return BufferFill::AllFull;
+    if (text == "keep")
+        return BufferFill::DontCare;
+    return std::nullopt;
+}
+
+bool IsCommandName(const std::string& word)
+{
+    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), word) != std::end(kWriterCommands) ||
+           word == "new" || word == "save";
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+    std::variant<HeadlessOptions, std::string> Parse(HeadlessOptions options)
+    {
+        while (i_ < args_.size()) {
+            const std::string& word = args_[i_++];
+            std::string problem = word.rfind("--", 0) == 0 ? Option(word, options) : Command(word, options);
+            if (!problem.empty())
+                return problem;
+        }
+        if (options.commands.empty())
+            return std::string("no command given");
+        return options;
+    }
+
+private:
+    std::optional<std::string> Value()
+    {
+        if (i_ >= args_.size())
+            return std::nullopt;
+        return args_[i_++];
+    }
+
+    std::string Option(const std::string& name, HeadlessOptions& options)
+    {
+        auto value = Value();
+        if (!value)
+            return name + " needs a value";
+        if (name == "--folder") {
+            options.folder = *value;
+            if (options.folder.back() != '/')
+                options.folder += '/';
+        } else if (name == "--port") {
+            options.port = ParseInt(*value);
+            if (!options.port)
+                return "--port takes a number";
+        } else if (name == "--chip") {
+            options.chip = *value;
+        } else if (name == "--open") {
+            options.open = OpenRequest{*value};
+        } else if (name == "--at" || name == "--fill") {
+            if (!options.open)
+                return name + " belongs after --open";
+            if (name == "--at") {
+                options.open->startAddressText = *value;
+            } else {
+                auto fill = ParseFill(*value);
+                if (!fill)
+                    return "--fill takes zero, full or keep";
+                options.open->fill = *fill;
+            }
+        } else if (name == "--config") {
+            options.config = ParseInt(*value);
+            if (!options.config)
+                return "--config takes a number";
+        } else if (name == "--auto-set") {
+            options.autoSet = ParseAutoSet(*value);
+            if (!options.autoSet)
+                return "--auto-set takes a list of erase,blank,program,verify,security";
+        } else {
+            return "unknown option " + name;
+        }
+        return {};
+    }
+
+    std::string Command(const std::string& word, HeadlessOptions& options)
+    {
+        if (!IsCommandName(word))
+            return "unknown command " + word;
+        HeadlessCommand command{word, {}};
+        if (word == "save") {
+            auto file = Value();
+            if (!file)
+                return "save needs a file";
+            command.argument = *file;
+        }
+        options.commands.push_back(command);
+        return {};
+    }
+
+    const std::vector<std::string>& args_;
+    size_t i_ = 0;
+};
+
+}  // namespace
+
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args,
+                                                                const std::string& defaultFolder)
+{
+    HeadlessOptions options;
+    options.folder = defaultFolder;
+    return Parser(args).Parse(std::move(options));
+}
+
+bool TalksToWriter(const HeadlessCommand& command)
+{
+    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), command.name) !=
+           std::end(kWriterCommands);
+}
+
+std::optional<Operation> OperationNamed(const std::string& name)
+{
+    for (const auto& [text, operation] : kOperationNames) {
+        if (name == text)
+            return operation;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kvw::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <iostream>
+
+#include "platform/Prompts.h"
+
+namespace kvw::cli {
+
+// Messages of a run without windows: written to stderr with their caption. Questions are
+// answered OK, as a script cannot answer them.
+class StderrPrompts final : public Prompts {
+public:
+    explicit StderrPrompts(std::ostream& err) : err_(err) {}
+
+    void Show(const Message& message) override { Write(message); }
+    bool Confirm(const Message& message) override
+    {
+        Write(message);
+        return true;
+    }
+
+private:
+    void Write(const Message& message)
+    {
+        std::string text = message.text;
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        err_ << "[" << message.caption << "] " << text << "\n";
+    }
+
+    std::ostream& err_;
+};
+
+}  // namespace kvw::cli
