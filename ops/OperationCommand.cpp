@@ -1,6 +1,8 @@
 #include "ops/OperationCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "app/WriterEngine.h"
@@ -11,6 +13,7 @@ namespace kvw {
 namespace {
 
 struct CommandLines {
+    Operation operation;
     bool chipGuard;
     bool fileCheck;
     bool recordsOutcome;  // writes lastOperationPassed
@@ -20,16 +23,25 @@ struct CommandLines {
     const char* failLine;
 };
 
-// In the order of Operation.
 constexpr CommandLines kLines[] = {
-    {false, false, true, false, "ERASE...", "Chip Erase =>PASS", "Chip Erase =>FAIL"},
-    {false, false, true, true, "BLANK CHECK...", "Blank Check =>PASS", "Blank Check =>FAIL"},
-    {false, false, true, true, "SECURITY...", "Security (All bits are zero) =>PASS", "Security =>FAIL"},
-    {true, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL"},
-    {true, false, true, true, "VERIFY...", "Verify =>PASS, Sum: %x H", "Verify =>FAIL, Sum: %x H"},
-    {true, true, false, true, "TRANSFER...", "Transmit Data to MCU =>PASS", "Transmit Data =>FAIL, Sum: %x H"},
-    {true, false, false, true, "Read Flash...", "Read Flash =>PASS", "Read Flash=>FAIL"},
+    {Operation::Erase, false, false, true, false, "ERASE...", "Chip Erase =>PASS", "Chip Erase =>FAIL"},
+    {Operation::BlankCheck, false, false, true, true, "BLANK CHECK...", "Blank Check =>PASS",
+     "Blank Check =>FAIL"},
+    {Operation::Security, false, false, true, true, "SECURITY...", "Security (All bits are zero) =>PASS",
+     "Security =>FAIL"},
+    {Operation::Program, true, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL"},
+    {Operation::Verify, true, false, true, true, "VERIFY...", "Verify =>PASS, Sum: %x H",
+     "Verify =>FAIL, Sum: %x H"},
+    {Operation::Transfer, true, true, false, true, "TRANSFER...", "Transmit Data to MCU =>PASS",
+     "Transmit Data =>FAIL, Sum: %x H"},
+    {Operation::Read, true, false, false, true, "Read Flash...", "Read Flash =>PASS", "Read Flash=>FAIL"},
 };
+
+const CommandLines& LinesOf(Operation operation)
+{
+    return *std::find_if(std::begin(kLines), std::end(kLines),
+                         [operation](const CommandLines& lines) { return lines.operation == operation; });
+}
 
 std::string WithSum(const char* format, uint32_t sum)
 {
@@ -68,7 +80,7 @@ bool IsSkippedChip(const std::string& deviceName)
 
 CommandOutcome RunOperationCommand(Operation operation, OperationContext& context)
 {
-    const CommandLines& lines = kLines[static_cast<int>(operation)];
+    const CommandLines& lines = LinesOf(operation);
     SysDoc& doc = context.doc;
     if (lines.chipGuard && IsSkippedChip(doc.deviceName))
         return CommandOutcome::Skipped;
