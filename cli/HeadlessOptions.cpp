@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 
 
@@ -101,7 +102,8 @@ private:
         } else if (name == "--chip") {
             options.chip = *value;
         } else if (name == "--open") {
-            options.open = OpenRequest{*value};
+            // The record keeps the file's full path, as the file dialog gives it.
+            options.open = OpenRequest{std::filesystem::absolute(*value).string()};
         } else if (name == "--at" || name == "--fill") {
             if (!options.open)
                 return name + " belongs after --open";
