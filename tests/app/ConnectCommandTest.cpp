@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,83 +7,13 @@
 
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
-
-extern char** environ;
 
 namespace kvw {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string BinFile(const std::string& name)
-{
-    const char* bin = std::getenv("KVW_BIN_DIR");
-    return std::string(bin ? bin : ".") + "/" + name;
-}
-
-// A program started with its standard output on a pipe; stopped and reaped when it goes.
-class Child {
-public:
-    explicit Child(std::vector<std::string> args)
-    {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        out_ = pipeFds[0];
-    }
-    ~Child()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            Wait();
-        }
-        if (out_ >= 0)
-            ::close(out_);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // Reads up to and including the first line feed, or to the end of the output.
-    std::string ReadLine() { return ReadUntil(true); }
-    std::string ReadAll() { return ReadUntil(false); }
-
-    int Wait()
-    {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    std::string ReadUntil(bool oneLine)
-    {
-        std::string text;
-        char c = 0;
-        while (::read(out_, &c, 1) == 1) {
-            text += c;
-            if (oneLine && c == '\n')
-                break;
-        }
-        return text;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
 
 struct CliRun {
     std::string out;
@@ -97,10 +22,10 @@ struct CliRun {
 
 CliRun RunCli(std::vector<std::string> args)
 {
-    args.insert(args.begin(), BinFile("kvw7310-cli"));
-    Child cli(args);
+    args.insert(args.begin(), test::BinFile("kvw7310-cli"));
+    test::ChildProcess cli(args);
     std::string out = cli.ReadAll();
-    return {out, cli.Wait()};
+    return {out, cli.Finish()};
 }
 
 TEST(ConnectCommand, ConnectsToTheSimulatedWriterAndPrintsWhatItWouldShow)
@@ -149,9 +74,9 @@ TEST(ConnectCommand, ConnectsToTheSimulatedWriterAndPrintsWhatItWouldShow)
         folder.Write(kRecordFileName, FormatRecord(RecordItems{.comPort = c.recordedPort}));
         fs::create_directories(folder.File("ports"));
         fs::create_symlink(folder.File("unplugged"), folder.File("ports/COM2"));
-        std::optional<Child> writer;
+        std::optional<test::ChildProcess> writer;
         if (c.simLink) {
-            writer.emplace(std::vector<std::string>{BinFile("writer-sim"), "--link", folder.File(c.simLink),
+            writer.emplace(std::vector<std::string>{test::BinFile("writer-sim"), "--link", folder.File(c.simLink),
                                                     "--version", c.version});
             ASSERT_FALSE(writer->ReadLine().empty()) << "writer-sim did not start: " << c.intent;
         }
