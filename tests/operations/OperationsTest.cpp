@@ -162,6 +162,21 @@ TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
     }
 }
 
+TEST(Operations, ReadAllRefusesASizeThatIsNotWholeBlocks)
+{
+    for (uint32_t size : {0u, 1000u}) {
+        SCOPED_TRACE(size);
+        WriterBench bench("KV16A08");
+        ASSERT_TRUE(bench.started);
+        bench.doc->deviceSize = size;
+        std::vector<uint8_t> before(64, 0x5A);
+        bench.doc->bufferFile.WriteAt(0, before);
+        EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Failed);
+        EXPECT_EQ(bench.Buffer(), before);
+        EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing was asked of the Writer";
+    }
+}
+
 TEST(Operations, ReadAllOf64KbStepsTheBarAHundredTimes)
 {
     WriterBench bench("TQ512031");
