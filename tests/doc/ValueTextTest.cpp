@@ -95,5 +95,21 @@ TEST(ValueWalkerTest, AtEndOnceNoTextIsLeft)
     EXPECT_TRUE(separatorsOnly.AtEnd());
 }
 
+TEST(SplitSkippingEmptyTest, RunsOfSeparatorsSplitLikeOne)
+{
+    struct Case {
+        const char* intent;
+        std::string_view text;
+        std::vector<std::string_view> expected;
+    } cases[] = {
+        {.intent = "plain fields", .text = "a;b;c", .expected = {"a", "b", "c"}},
+        {.intent = "leading, trailing and doubled separators add nothing", .text = ";;a;;b;", .expected = {"a", "b"}},
+        {.intent = "only separators", .text = ";;;", .expected = {}},
+        {.intent = "empty text", .text = "", .expected = {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitSkippingEmpty(c.text, ';'), c.expected) << c.intent;
+}
+
 }  // namespace
 }  // namespace kvw
