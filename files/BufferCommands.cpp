@@ -1,69 +1,20 @@
 #include "files/BufferCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
 
 #include "doc/SysDoc.h"
+#include "files/ChosenFile.h"
 #include "files/IntelHex.h"
 #include "platform/Prompts.h"
 
 namespace kvw {
 
 namespace {
-
-constexpr const char* kTempImageName = "KVW7310_Temp.bin";
-
-enum class FileKind { Binary, IntelHex, Unknown };
-
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    return std::filesystem::path(path).filename().string();
-}
-
-// The name need only contain the extension, from its second character on; ".bin" wins.
-FileKind KindOf(const std::string& lowerName)
-{
-    auto containsFromSecond = [&](const char* extension) {
-        size_t at = lowerName.find(extension, 1);
-        return at != std::string::npos;
-    };
-    if (containsFromSecond(".bin"))
-        return FileKind::Binary;
-    if (containsFromSecond(".hex"))
-        return FileKind::IntelHex;
-    return FileKind::Unknown;
-}
-
-std::optional<std::vector<uint8_t>> ReadPrefix(const std::string& path, uint32_t maximum)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes(maximum);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maximum));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
-}
-
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
-}
 
 void ShowOpenFail(Prompts& prompts, const std::string& lowerName)
 {
@@ -90,7 +41,7 @@ LoadedBytes ReadHexFile(const SysDoc& doc, const std::string& path, uint8_t fill
         return {OpenResult::HexRejected, {}};
     }
     // The converted image is kept beside the program, as a record of the last conversion.
-    if (!WriteWhole(doc.programFolder + kTempImageName, converted.image)) {
+    if (!WriteFileBytes(doc.programFolder + kTempImageName, converted.image)) {
         ShowOpenFail(prompts, lowerName);
         return {OpenResult::CannotOpen, {}};
     }
@@ -101,11 +52,11 @@ LoadedBytes ReadHexFile(const SysDoc& doc, const std::string& path, uint8_t fill
 
 LoadedBytes ReadTargetFile(const SysDoc& doc, const OpenRequest& request, Prompts& prompts)
 {
-    std::string lowerName = LowerCase(FileNameOf(request.path));
+    std::string lowerName = LowerFileName(request.path);
     uint8_t hexFill = request.fill == BufferFill::AllZero ? 0x00 : 0xFF;
     switch (KindOf(lowerName)) {
     case FileKind::Binary: {
-        auto bytes = ReadPrefix(request.path, doc.deviceSize);
+        auto bytes = ReadFilePrefix(request.path, doc.deviceSize);
         if (!bytes) {
             ShowOpenFail(prompts, lowerName);
             return {OpenResult::CannotOpen, {}};
@@ -167,8 +118,8 @@ bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts
     // Addresses the image does not reach go out as 0xFF, as the program transaction sends them.
     std::vector<uint8_t> block(doc.deviceSize, 0xFF);
     doc.bufferFile.ReadAt(0, block);
-    if (!WriteWhole(path, block)) {
-        prompts.Show({"CREATE " + LowerCase(FileNameOf(path)) + " FILE FAIL!"});
+    if (!WriteFileBytes(path, block)) {
+        prompts.Show({"CREATE " + LowerFileName(path) + " FILE FAIL!"});
         return false;
     }
     return true;

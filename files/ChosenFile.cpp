@@ -1,0 +1,46 @@
+#include "files/ChosenFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+namespace kvw {
+
+std::string LowerFileName(const std::string& path)
+{
+    std::string name = std::filesystem::path(path).filename().string();
+    std::transform(
+        name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+FileKind KindOf(const std::string& lowerName)
+{
+    auto containsFromSecond = [&](const char* extension) { return lowerName.find(extension, 1) != std::string::npos; };
+    if (containsFromSecond(".bin"))
+        return FileKind::Binary;
+    if (containsFromSecond(".hex"))
+        return FileKind::IntelHex;
+    return FileKind::Unknown;
+}
+
+std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::string& path, uint32_t maximum)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(maximum);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maximum));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+bool WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+} // namespace kvw
