@@ -14,6 +14,8 @@
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessOptions.h"
+#include "cli/LogPrinter.h"
+#include "cli/PortAdvice.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
@@ -26,45 +28,12 @@ namespace kvw::cli {
 
 namespace {
 
-// Prints each log line once, as the log pane would show it.
-class LogPrinter final : public DocumentView {
-public:
-    LogPrinter(SysDoc& doc, std::ostream& out) : doc_(doc), out_(out) { doc_.AddView(*this); }
-    ~LogPrinter() override { doc_.RemoveView(*this); }
-    LogPrinter(const LogPrinter&) = delete;
-    LogPrinter& operator=(const LogPrinter&) = delete;
-
-    void OnDocumentUpdate() override
-    {
-        for (; printed_ < doc_.logList.size(); ++printed_) {
-            auto line = std::next(doc_.logList.begin(), static_cast<std::ptrdiff_t>(printed_));
-            out_ << line->text << "\n" << std::flush;
-        }
-    }
-
-private:
-    SysDoc& doc_;
-    std::ostream& out_;
-    size_t printed_ = 0;
-};
-
 // The message box texts end in a line feed or not; on a terminal each ends one line.
 void PrintLine(std::ostream& out, const std::string& text)
 {
     out << text;
     if (text.empty() || text.back() != '\n')
         out << '\n';
-}
-
-// The Writer's own messages stay as they are; this only says why the port would not open.
-void ExplainRefusedPort(const SerialLink& link, int port, std::ostream& err)
-{
-    std::optional<PortOpenStatus> status = link.lastOpenStatus();
-    if (status == PortOpenStatus::PermissionDenied)
-        err << "kvw7310-cli: COM" << (port & 0xFF)
-            << ": permission denied (is this account in the group that owns the device, such as dialout?)\n";
-    else if (status == PortOpenStatus::Busy)
-        err << "kvw7310-cli: COM" << (port & 0xFF) << ": in use by another program\n";
 }
 
 class HeadlessSession {
