@@ -19,6 +19,10 @@ int RunCatalog(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kInfoUsage = "info NAME [--folder DIR]";
 int RunInfo(const std::vector<std::string>& args, CliContext& context);
 
+// Replaces the Writer's firmware with FILE through its loader, both confirmations answered OK.
+inline constexpr const char* kIspUsage = "isp FILE [--folder DIR] [--port N]";
+int RunIsp(const std::vector<std::string>& args, CliContext& context);
+
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage =
     "[--folder DIR] [--port N] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"

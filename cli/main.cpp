@@ -19,6 +19,10 @@ const std::vector<CliCommand> kCommands{
     {"info", kvw::cli::kInfoUsage, "print a chip's size in bytes, then its information text", kvw::cli::RunInfo},
     {"hex2bin", kvw::cli::kHex2BinUsage, "convert an Intel HEX file to its flat image (fill FF, limit 16 MiB)",
      kvw::cli::RunHex2Bin},
+    {"isp", kvw::cli::kIspUsage,
+     "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
+     "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
+     kvw::cli::RunIsp},
 };
 
 std::string ExecutableFolder(const char* argv0)
