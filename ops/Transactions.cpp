@@ -3,7 +3,9 @@
 // Writer's final status byte.
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "app/WriterEngine.h"
 #include "doc/BufferFile.h"
