@@ -33,13 +33,9 @@ export DISPLAY=:97
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
 pids+=($!)
 sleep 1
-# Dialogs owned by the main window are drawn only under a window manager.
-openbox > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
 "$bin/kvw7310" &
 pids+=($!)
 sleep 3
 mkdir -p build/screenshots
-xwd -root -silent | xwdtopnm 2> /dev/null | pnmtopng > build/screenshots/demo.png
+scrot --overwrite build/screenshots/demo.png
 echo "screenshot of the desktop program: build/screenshots/demo.png"
