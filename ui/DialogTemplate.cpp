@@ -1,9 +1,13 @@
 #include "ui/DialogTemplate.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "ui/DialogUnits.h"
 #include "ui/SvgIcon.h"
@@ -38,6 +42,12 @@ void FitTemplateText(const DialogItem& item, QWidget& control)
         label->resize(needed, label->height());
 }
 
+void DrawPicture(const DialogItem& item, QWidget& control)
+{
+    if (item.kind == DialogItemKind::Picture)
+        static_cast<QLabel&>(control).setPixmap(SvgIcon::Render(QString::fromUtf8(item.text), control.size()));
+}
+
 QWidget* MakeControl(const DialogItem& item, QWidget& parent)
 {
     switch (item.kind) {
@@ -56,11 +66,23 @@ QWidget* MakeControl(const DialogItem& item, QWidget& parent)
         icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return icon;
     }
+    case DialogItemKind::Picture:
+        return new QLabel(&parent); // drawn once it has its size
     case DialogItemKind::DefaultButton: {
         auto* button = new QPushButton(QString::fromUtf8(item.text), &parent);
         button->setDefault(true);
         return button;
     }
+    case DialogItemKind::Button:
+        return new QPushButton(QString::fromUtf8(item.text), &parent);
+    case DialogItemKind::CheckBox:
+        return new QCheckBox(QString::fromUtf8(item.text), &parent);
+    case DialogItemKind::RadioButton:
+        return new QRadioButton(QString::fromUtf8(item.text), &parent);
+    case DialogItemKind::Edit:
+        return new QLineEdit(QString::fromUtf8(item.text), &parent);
+    case DialogItemKind::ListBox:
+        return new QListWidget(&parent);
     case DialogItemKind::ProgressBar: {
         auto* bar = new QProgressBar(&parent);
         bar->setTextVisible(false);
@@ -85,6 +107,7 @@ QHash<int, QWidget*> DialogTemplate::Build(QWidget& dialog) const
         QWidget* control = MakeControl(item, dialog);
         control->setGeometry(units.ToPixels(QRect(item.x, item.y, item.width, item.height)));
         FitTemplateText(item, *control);
+        DrawPicture(item, *control);
         if (item.id != kNoControlId) {
             control->setObjectName(QStringLiteral("control%1").arg(item.id));
             controls.insert(item.id, control);

@@ -6,12 +6,26 @@
 
 namespace kvw::ui {
 
-enum class DialogItemKind { GroupBox, Text, RightText, Icon, DefaultButton, ProgressBar };
+enum class DialogItemKind {
+    GroupBox,
+    Text,
+    RightText,
+    Icon,
+    Picture,
+    DefaultButton,
+    Button,
+    CheckBox,
+    RadioButton,
+    Edit,
+    ListBox,
+    ProgressBar,
+};
 
 inline constexpr int kNoControlId = -1;
 
 // One control of a dialog template; position and size in dialog units. Texts are UTF-8; an
-// icon's text names its picture.
+// icon's or a picture's text names its picture, an icon drawn at 32 x 32 pixels, a picture to
+// fill the control.
 struct DialogItem {
     DialogItemKind kind;
     int id = kNoControlId;

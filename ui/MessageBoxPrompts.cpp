@@ -1,5 +1,7 @@
 #include "ui/MessageBoxPrompts.h"
 
+#include <QApplication>
+
 #include "ui/AnsiText.h"
 
 namespace kvw::ui {
@@ -23,8 +25,10 @@ QMessageBox::Icon IconOf(MessageIcon icon)
 std::unique_ptr<QMessageBox> MessageBoxPrompts::MakeBox(
     const Message& message, QMessageBox::StandardButtons buttons) const
 {
+    // A message shown while a dialog is open belongs to that dialog.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : owner_.data();
     auto box = std::make_unique<QMessageBox>(
-        IconOf(message.icon), FromAnsi(message.caption), FromAnsi(message.text), buttons, owner_.data());
+        IconOf(message.icon), FromAnsi(message.caption), FromAnsi(message.text), buttons, owner);
     box->setTextFormat(Qt::PlainText);
     return box;
 }

@@ -8,7 +8,8 @@
 
 namespace kvw::ui {
 
-// The core's messages as message boxes, over the main window once there is one.
+// The core's messages as message boxes, over the open dialog or else over the main window once
+// there is one.
 class MessageBoxPrompts final : public Prompts {
 public:
     void SetOwner(QWidget* owner) { owner_ = owner; }
