@@ -11,6 +11,8 @@
 #include "platform/PosixSerialPort.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
+#include "ui/DialogCommands.h"
+#include "ui/FileDialogChooser.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
@@ -45,13 +47,7 @@ struct CommandName {
 
 // The commands whose windows this version of the program does not have.
 constexpr CommandName kUnavailableCommands[] = {
-    { FileOpen, "Open" },
-    { FileNew, "New" },
-    { SaveBufferData, "Save Buffer Data" },
     { EditBuffer, "Edit Buffer" },
-    { SelectIc, "Select IC" },
-    { EditAuto, "Edit Auto" },
-    { BookSectorSetting, "Book Sector Setting" },
     { UpdateIsp, "Update(ISP)" },
 };
 
@@ -83,12 +79,14 @@ DesktopApp::DesktopApp(std::string programFolder, Prompts& prompts, PortSource& 
     : programFolder_(std::move(programFolder))
     , prompts_(prompts)
     , ports_(ports)
+    , files_(std::make_unique<FileDialogChooser>())
 {
 }
 
 // The engine and the commands hold the progress dialog and the document: they go first.
 DesktopApp::~DesktopApp()
 {
+    dialogCommands_.reset();
     writerApp_.reset();
     engine_.reset();
     frame_.reset();
@@ -117,6 +115,7 @@ void DesktopApp::CreateProgressDialog()
     engine_
         = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
+    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -137,6 +136,8 @@ void DesktopApp::Execute(CommandId command)
             ShowWhyPortFailed();
         return;
     }
+    if (dialogCommands_->Run(command))
+        return;
     ShowNotAvailable(command);
 }
 

@@ -16,6 +16,8 @@ class WriterEngine;
 namespace kvw::ui {
 
 class CMainFrame;
+class DialogCommands;
+class FileChooser;
 class PortSource;
 class ProgressDialog;
 
@@ -58,6 +60,8 @@ private:
     ProgressDialog* progressDialog_ = nullptr; // a child of the frame
     std::unique_ptr<WriterEngine> engine_;
     std::unique_ptr<WriterApp> writerApp_;
+    std::unique_ptr<FileChooser> files_;
+    std::unique_ptr<DialogCommands> dialogCommands_;
 };
 
 } // namespace kvw::ui

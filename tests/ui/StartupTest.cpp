@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -13,10 +14,14 @@
 #include "sim/WriterSim.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/DialogAnswers.h"
 #include "tests/ui/UiFixtures.h"
+#include "ui/AutoSelectionDialog.h"
+#include "ui/ConfigSettingDialog.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgressDialog.h"
+#include "ui/SelectIcDialog.h"
 #include "ui/SerialPortSource.h"
 
 using kvw::ui::DesktopApp;
@@ -128,6 +133,20 @@ struct StartupFixture {
     DesktopApp app { folder.path(), prompts, *ports };
 };
 
+// Runs the command; the title of the dialog of this kind that it opened (and that was closed
+// with Cancel), or nothing when none opened.
+template <typename Dialog> QString DialogTitleOf(StartupFixture& f, kvw::ui::CommandId command)
+{
+    QString title;
+    kvw::test::DialogAnswers answers;
+    answers.Then<Dialog>([&title](Dialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    f.app.frame().Dispatch(command);
+    return title;
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -185,14 +204,31 @@ private slots:
         StartupFixture f(false);
         f.StartUp();
         using enum kvw::ui::CommandId;
-        for (auto command :
-            { FileOpen, FileNew, SaveBufferData, EditBuffer, SelectIc, EditAuto, BookSectorSetting, UpdateIsp }) {
+        for (auto command : { EditBuffer, UpdateIsp }) {
             size_t before = f.prompts.shown.size();
             f.app.frame().Dispatch(command);
             QCOMPARE(f.prompts.shown.size(), before + 1);
             QVERIFY(f.prompts.shown.back().message.text.find("is not available") != std::string::npos);
         }
         QVERIFY(f.app.document().logList.empty());
+    }
+
+    void theFileAndSettingCommandsOpenTheirWindows()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); // a file dialog the test can answer
+        StartupFixture f(false);
+        f.StartUp();
+        size_t messages = f.prompts.shown.size();
+        using enum kvw::ui::CommandId;
+        QCOMPARE(DialogTitleOf<QFileDialog>(f, FileOpen), QString("Open"));
+        QCOMPARE(DialogTitleOf<QFileDialog>(f, SaveBufferData), QString("Save As"));
+        QCOMPARE(DialogTitleOf<kvw::ui::SelectIcDialog>(f, SelectIc), QString("Select Target IC"));
+        QCOMPARE(DialogTitleOf<kvw::ui::AutoSelectionDialog>(f, EditAuto), QString("Auto Selection"));
+        QCOMPARE(DialogTitleOf<kvw::ui::ConfigSettingDialog>(f, BookSectorSetting), QString("Config Setting"));
+        f.app.document().filePath = "/work/old.bin\n";
+        f.app.frame().Dispatch(FileNew);
+        QCOMPARE(f.app.document().filePath, std::string("None"));
+        QCOMPARE(f.prompts.shown.size(), messages);
     }
 
     void theEraseButtonRunsTheWholeOperation()

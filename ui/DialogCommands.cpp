@@ -1,0 +1,111 @@
+#include "ui/DialogCommands.h"
+
+#include <algorithm>
+
+#include "catalog/TargetSelection.h"
+#include "doc/SysDoc.h"
+#include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
+#include "ops/OperationCommand.h"
+#include "ui/AutoSelectionDialog.h"
+#include "ui/ConfigSettingDialog.h"
+#include "ui/FileChooser.h"
+#include "ui/LoadBufferDialog.h"
+#include "ui/SelectIcDialog.h"
+
+namespace kvw::ui {
+namespace {
+
+struct DialogCommand {
+    CommandId command;
+    void (DialogCommands::*run)();
+};
+
+constexpr DialogCommand kDialogCommands[] = {
+    { CommandId::FileOpen, &DialogCommands::OnFileOpen },
+    { CommandId::FileNew, &DialogCommands::OnFileNew },
+    { CommandId::SaveBufferData, &DialogCommands::OnSaveBufferData },
+    { CommandId::SelectIc, &DialogCommands::OnSelectIc },
+    { CommandId::EditAuto, &DialogCommands::OnEditAuto },
+    { CommandId::BookSectorSetting, &DialogCommands::OnBookSectorSetting },
+};
+
+} // namespace
+
+DialogCommands::DialogCommands(
+    SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts, QWidget& owner)
+    : document_(document)
+    , engine_(engine)
+    , files_(files)
+    , prompts_(prompts)
+    , owner_(owner)
+{
+}
+
+bool DialogCommands::Run(CommandId command)
+{
+    const auto* found = std::ranges::find(kDialogCommands, command, &DialogCommand::command);
+    if (found == std::end(kDialogCommands))
+        return false;
+    (this->*found->run)();
+    return true;
+}
+
+// Cancel in the load dialog loads nothing and changes nothing, as Cancel in the file dialog does.
+void DialogCommands::OnFileOpen()
+{
+    auto path = files_.ChooseFileToOpen(&owner_);
+    if (!path)
+        return;
+    LoadBufferDialog dialog(*path, &owner_);
+    if (dialog.exec() == QDialog::Accepted)
+        OpenIntoBuffer(document_, dialog.Request(), prompts_);
+}
+
+void DialogCommands::OnFileNew()
+{
+    NewBuffer(document_);
+}
+
+void DialogCommands::OnSaveBufferData()
+{
+    if (auto path = files_.ChooseFileToSave(&owner_))
+        SaveBufferData(document_, *path, prompts_);
+}
+
+// OK with no entry selected leaves no chip selected: the name and information are emptied, while
+// deviceSize keeps the buffer's size.
+void DialogCommands::OnSelectIc()
+{
+    SelectIcDialog dialog(document_.programFolder, prompts_, &owner_);
+    if (dialog.exec() == QDialog::Accepted) {
+        if (dialog.hasSelection()) {
+            ConfirmTarget(document_, dialog.selectedName(), dialog.information(), prompts_);
+        } else {
+            document_.deviceName.clear();
+            document_.deviceInformation.clear();
+        }
+    }
+    document_.UpdateAllViews();
+}
+
+void DialogCommands::OnEditAuto()
+{
+    if (IsSkippedChip(document_.deviceName))
+        return;
+    AutoSelectionDialog dialog(document_.autoFunction, &owner_);
+    bool confirmed = dialog.exec() == QDialog::Accepted;
+    ApplyAutoSelection(document_, confirmed, dialog.ChosenSet());
+}
+
+void DialogCommands::OnBookSectorSetting()
+{
+    if (IsSkippedChip(document_.deviceName))
+        return;
+    ConfigSettingDialog dialog(document_.deviceName, document_.deviceFuseSize, engine_, &owner_);
+    if (dialog.exec() == QDialog::Accepted)
+        document_.deviceFuseSize = dialog.selectedN();
+    document_.UpdateAllViews();
+}
+
+} // namespace kvw::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/CommandId.h"
+
+class QWidget;
+
+namespace kvw {
+class Prompts;
+class SysDoc;
+class WriterEngine;
+} // namespace kvw
+
+namespace kvw::ui {
+
+class FileChooser;
+
+// The commands that ask the user in a window before the core does the work: Open, New, Save
+// Buffer Data, Select IC, Edit Auto and Book Sector Setting. Their dialogs live for one command.
+class DialogCommands {
+public:
+    // owner: the main window, over which the dialogs open.
+    DialogCommands(SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts, QWidget& owner);
+
+    // False when the command is none of these.
+    bool Run(CommandId command);
+
+    void OnFileOpen();
+    void OnFileNew();
+    void OnSaveBufferData();
+    void OnSelectIc();
+    void OnEditAuto();
+    void OnBookSectorSetting();
+
+private:
+    SysDoc& document_;
+    WriterEngine& engine_;
+    FileChooser& files_;
+    Prompts& prompts_;
+    QWidget& owner_;
+};
+
+} // namespace kvw::ui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace kvw::ui {
+
+// Where the buffer file commands ask for a file: a full path in the file system's encoding, or
+// nothing when the user cancels.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+
+    // A target file to load: binary or Intel HEX.
+    virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent) = 0;
+
+    // The binary file that Save Buffer Data writes.
+    virtual std::optional<std::string> ChooseFileToSave(QWidget* parent) = 0;
+};
+
+} // namespace kvw::ui

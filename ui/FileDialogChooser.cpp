@@ -1,0 +1,55 @@
+#include "ui/FileDialogChooser.h"
+
+#include <QFile>
+
+namespace kvw::ui {
+namespace {
+
+const QString kBinaryFilter = QStringLiteral("BIN files (*.bin)");
+const QString kHexFilter = QStringLiteral("HEX files (*.hex)");
+
+std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStringList& filters)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(mode);
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.first());
+    return dialog;
+}
+
+std::optional<std::string> ChosenPath(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> FileDialogChooser::MakeOpenDialog(QWidget* parent)
+{
+    auto dialog = MakeDialog(parent, QFileDialog::AcceptOpen, { kBinaryFilter, kHexFilter });
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> FileDialogChooser::MakeSaveDialog(QWidget* parent)
+{
+    // No default suffix: a name typed without an extension is used as typed. Qt asks before it
+    // overwrites a file.
+    auto dialog = MakeDialog(parent, QFileDialog::AcceptSave, { kBinaryFilter });
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return dialog;
+}
+
+std::optional<std::string> FileDialogChooser::ChooseFileToOpen(QWidget* parent)
+{
+    return ChosenPath(*MakeOpenDialog(parent));
+}
+
+std::optional<std::string> FileDialogChooser::ChooseFileToSave(QWidget* parent)
+{
+    return ChosenPath(*MakeSaveDialog(parent));
+}
+
+} // namespace kvw::ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFileDialog>
+#include <memory>
+
+#include "ui/FileChooser.h"
+
+namespace kvw::ui {
+
+// The desktop's file dialogs. The binary filter comes first, so it is the default.
+class FileDialogChooser final : public FileChooser {
+public:
+    std::optional<std::string> ChooseFileToOpen(QWidget* parent) override;
+    std::optional<std::string> ChooseFileToSave(QWidget* parent) override;
+
+    // The dialogs, not yet shown.
+    static std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent);
+    static std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent);
+};
+
+} // namespace kvw::ui

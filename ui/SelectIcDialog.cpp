@@ -1,0 +1,94 @@
+#include "ui/SelectIcDialog.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <array>
+
+#include "platform/Prompts.h"
+#include "ui/AnsiText.h"
+#include "ui/DialogTemplate.h"
+
+namespace kvw::ui {
+namespace {
+
+using enum DialogItemKind;
+
+constexpr int kListId = 1001;
+constexpr int kInformationId = 1003;
+
+constexpr std::array kControls134 {
+    DialogItem { ListBox, kListId, "", 7, 7, 172, 80 },
+    DialogItem { GroupBox, kNoControlId, "Device Information", 7, 92, 172, 82 },
+    DialogItem { Text, kInformationId, "", 14, 104, 158, 66 },
+    DialogItem { DefaultButton, 1, "OK", 37, 180, 50, 14 },
+    DialogItem { Button, 2, "Cancel", 99, 180, 50, 14 },
+};
+
+constexpr DialogTemplate kDialog134 {
+    .caption = "Select Target IC",
+    .width = 186,
+    .height = 200,
+    .items = kControls134,
+};
+
+// The files break their lines with CR LF; a label breaks on the line feed alone.
+QString ShownLines(const std::string& text)
+{
+    QString shown = FromAnsi(text);
+    shown.remove(QChar('\r'));
+    return shown;
+}
+
+} // namespace
+
+SelectIcDialog::SelectIcDialog(std::string catalogueFolder, Prompts& prompts, QWidget* parent)
+    : TemplateDialog(kDialog134, QStringLiteral("SelectIcDialog"), parent)
+    , catalogueFolder_(std::move(catalogueFolder))
+    , prompts_(prompts)
+    , list_(control<QListWidget>(kListId))
+    , informationText_(control<QLabel>(kInformationId))
+{
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &SelectIcDialog::ShowSelectedChip);
+}
+
+// The list is filled once the dialog is on the screen, so that the catalogue's warning belongs to
+// the open dialog.
+void SelectIcDialog::setVisible(bool visible)
+{
+    TemplateDialog::setVisible(visible);
+    if (visible && !listFilled_) {
+        listFilled_ = true;
+        FillList();
+    }
+}
+
+QString SelectIcDialog::InformationText() const
+{
+    return informationText_->text();
+}
+
+void SelectIcDialog::FillList()
+{
+    Catalog catalog = ReadCatalog(catalogueFolder_);
+    // The catalogue gives its entries in the order of a sorted list box already.
+    for (const std::string& entry : catalog.entries)
+        list_->addItem(FromAnsi(entry));
+    if (auto warning = CatalogWarning(catalog.status))
+        prompts_.Show(*warning);
+}
+
+void SelectIcDialog::ShowSelectedChip()
+{
+    QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty())
+        return; // a list box keeps its selection once there is one
+    hasSelection_ = true;
+    selectedName_ = ToAnsi(selected.first()->text());
+    information_ = ReadDeviceInformation(catalogueFolder_, selectedName_);
+    if (auto warning = InformationWarning(information_.status))
+        prompts_.Show(*warning);
+    informationText_->setText(ShownLines(information_.text));
+}
+
+} // namespace kvw::ui

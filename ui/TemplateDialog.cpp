@@ -1,0 +1,27 @@
+#include "ui/TemplateDialog.h"
+
+#include <QPushButton>
+
+#include "ui/DialogTemplate.h"
+
+namespace kvw::ui {
+namespace {
+
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
+
+} // namespace
+
+TemplateDialog::TemplateDialog(const DialogTemplate& layout, const QString& objectName, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    controls_ = layout.Build(*this);
+    if (auto* ok = control<QPushButton>(kOkId))
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    if (auto* cancel = control<QPushButton>(kCancelId))
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+} // namespace kvw::ui
