@@ -48,7 +48,6 @@ struct CommandName {
 // The commands whose windows this version of the program does not have.
 constexpr CommandName kUnavailableCommands[] = {
     { EditBuffer, "Edit Buffer" },
-    { UpdateIsp, "Update(ISP)" },
 };
 
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)

@@ -5,6 +5,7 @@
 #include "catalog/TargetSelection.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
+#include "isp/UpdateIsp.h"
 #include "ops/AutoRun.h"
 #include "ops/OperationCommand.h"
 #include "ui/AutoSelectionDialog.h"
@@ -28,6 +29,7 @@ constexpr DialogCommand kDialogCommands[] = {
     { CommandId::SelectIc, &DialogCommands::OnSelectIc },
     { CommandId::EditAuto, &DialogCommands::OnEditAuto },
     { CommandId::BookSectorSetting, &DialogCommands::OnBookSectorSetting },
+    { CommandId::UpdateIsp, &DialogCommands::OnUpdateIsp },
 };
 
 } // namespace
@@ -106,6 +108,12 @@ void DialogCommands::OnBookSectorSetting()
     if (dialog.exec() == QDialog::Accepted)
         document_.deviceFuseSize = dialog.selectedN();
     document_.UpdateAllViews();
+}
+
+// The firmware file dialog opens only after the user has agreed to the update.
+void DialogCommands::OnUpdateIsp()
+{
+    kvw::OnUpdateIsp(document_, engine_, [this] { return files_.ChooseFirmwareFile(&owner_); });
 }
 
 } // namespace kvw::ui

@@ -15,7 +15,8 @@ namespace kvw::ui {
 class FileChooser;
 
 // The commands that ask the user in a window before the core does the work: Open, New, Save
-// Buffer Data, Select IC, Edit Auto and Book Sector Setting. Their dialogs live for one command.
+// Buffer Data, Select IC, Edit Auto, Book Sector Setting and Update(ISP). Their dialogs live for
+// one command.
 class DialogCommands {
 public:
     // owner: the main window, over which the dialogs open.
@@ -30,6 +31,7 @@ public:
     void OnSelectIc();
     void OnEditAuto();
     void OnBookSectorSetting();
+    void OnUpdateIsp();
 
 private:
     SysDoc& document_;

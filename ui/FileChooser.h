@@ -7,7 +7,7 @@ class QWidget;
 
 namespace kvw::ui {
 
-// Where the buffer file commands ask for a file: a full path in the file system's encoding, or
+// Where the file commands ask for a file: a full path in the file system's encoding, or
 // nothing when the user cancels.
 class FileChooser {
 public:
@@ -18,6 +18,9 @@ public:
 
     // The binary file that Save Buffer Data writes.
     virtual std::optional<std::string> ChooseFileToSave(QWidget* parent) = 0;
+
+    // A firmware file for the Writer: Intel HEX or binary.
+    virtual std::optional<std::string> ChooseFirmwareFile(QWidget* parent) = 0;
 };
 
 } // namespace kvw::ui

@@ -42,6 +42,13 @@ std::unique_ptr<QFileDialog> FileDialogChooser::MakeSaveDialog(QWidget* parent)
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> FileDialogChooser::MakeFirmwareDialog(QWidget* parent)
+{
+    auto dialog = MakeDialog(parent, QFileDialog::AcceptOpen, { kHexFilter, kBinaryFilter });
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
 std::optional<std::string> FileDialogChooser::ChooseFileToOpen(QWidget* parent)
 {
     return ChosenPath(*MakeOpenDialog(parent));
@@ -50,6 +57,11 @@ std::optional<std::string> FileDialogChooser::ChooseFileToOpen(QWidget* parent)
 std::optional<std::string> FileDialogChooser::ChooseFileToSave(QWidget* parent)
 {
     return ChosenPath(*MakeSaveDialog(parent));
+}
+
+std::optional<std::string> FileDialogChooser::ChooseFirmwareFile(QWidget* parent)
+{
+    return ChosenPath(*MakeFirmwareDialog(parent));
 }
 
 } // namespace kvw::ui

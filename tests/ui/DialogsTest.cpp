@@ -33,9 +33,11 @@ class FakeFileChooser final : public kvw::ui::FileChooser {
 public:
     std::optional<std::string> ChooseFileToOpen(QWidget*) override { return openPath; }
     std::optional<std::string> ChooseFileToSave(QWidget*) override { return savePath; }
+    std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return firmwarePath; }
 
     std::optional<std::string> openPath;
     std::optional<std::string> savePath;
+    std::optional<std::string> firmwarePath;
 };
 
 // Chips with adaptor-board advice, a name that differs from one of them only in letter case,
@@ -455,6 +457,25 @@ private slots:
         QCOMPARE(f.Panel(1007), QString("None"));
     }
 
+    void updateIspAsksForTheFirmwareAfterTheFirstConfirmation()
+    {
+        DialogsFixture f;
+        f.bench.prompts.shown.clear();
+        f.commands.Run(kvw::ui::CommandId::UpdateIsp);
+        QCOMPARE(f.bench.Log(), (std::vector<std::string> { "ISP Update...", "ISP Update =>CANCEL" }));
+        QCOMPARE(f.bench.prompts.Texts(),
+            (std::vector<std::string> { "Please open file for ISP download", "ISP Open File Fail!" }));
+
+        std::vector<uint8_t> firmware = Pattern(1000);
+        f.bench.folder.Write("writer.bin", std::string(firmware.begin(), firmware.end()));
+        f.files.firmwarePath = f.bench.folder.File("writer.bin");
+        f.commands.Run(kvw::ui::CommandId::UpdateIsp);
+        QCOMPARE(f.bench.Log().back(), std::string("ISP Update =>PASS"));
+        QVERIFY(f.bench.sim->WaitIdle());
+        std::vector<uint8_t> written = f.bench.sim->Firmware();
+        QVERIFY(std::equal(firmware.begin(), firmware.end(), written.begin()));
+    }
+
     void fileDialogsOfferTheBinaryFilterFirst()
     {
         auto open = kvw::ui::FileDialogChooser::MakeOpenDialog(nullptr);
@@ -467,6 +488,9 @@ private slots:
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(save->defaultSuffix(), QString());
         QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
+        auto firmware = kvw::ui::FileDialogChooser::MakeFirmwareDialog(nullptr);
+        QCOMPARE(firmware->nameFilters(), (QStringList { "HEX files (*.hex)", "BIN files (*.bin)" }));
+        QCOMPARE(firmware->selectedNameFilter(), QString("HEX files (*.hex)"));
     }
 
     void autoSelection_data()

@@ -204,7 +204,7 @@ private slots:
         StartupFixture f(false);
         f.StartUp();
         using enum kvw::ui::CommandId;
-        for (auto command : { EditBuffer, UpdateIsp }) {
+        for (auto command : { EditBuffer }) {
             size_t before = f.prompts.shown.size();
             f.app.frame().Dispatch(command);
             QCOMPARE(f.prompts.shown.size(), before + 1);
