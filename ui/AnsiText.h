@@ -13,6 +13,14 @@ inline QString FromAnsi(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Text for a label: the files break their lines with CR LF, a label breaks on the line feed alone.
+inline QString FromAnsiLines(std::string_view text)
+{
+    QString shown = FromAnsi(text);
+    shown.remove(QChar('\r'));
+    return shown;
+}
+
 inline std::string ToAnsi(const QString& text)
 {
     return text.toLatin1().toStdString();

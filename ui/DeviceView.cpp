@@ -53,14 +53,6 @@ std::string LowerHex(uint32_t value)
     return text;
 }
 
-// Line breaks come as the files hold them; a label breaks on the line feed alone.
-QString WithoutCarriageReturns(const std::string& text)
-{
-    QString shown = FromAnsi(text);
-    shown.remove(QChar('\r'));
-    return shown;
-}
-
 } // namespace
 
 DeviceView::DeviceView(SysDoc& document, QWidget* parent)
@@ -98,7 +90,7 @@ std::vector<std::pair<int, std::string>> DeviceView::FieldTexts(const SysDoc& d)
 void DeviceView::OnDocumentUpdate()
 {
     for (const auto& [id, text] : FieldTexts(document_))
-        static_cast<QLabel*>(controls_.value(id))->setText(WithoutCarriageReturns(text));
+        static_cast<QLabel*>(controls_.value(id))->setText(FromAnsiLines(text));
 }
 
 QString DeviceView::ControlText(int id) const

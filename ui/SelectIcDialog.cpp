@@ -31,14 +31,6 @@ constexpr DialogTemplate kDialog134 {
     .items = kControls134,
 };
 
-// The files break their lines with CR LF; a label breaks on the line feed alone.
-QString ShownLines(const std::string& text)
-{
-    QString shown = FromAnsi(text);
-    shown.remove(QChar('\r'));
-    return shown;
-}
-
 } // namespace
 
 SelectIcDialog::SelectIcDialog(std::string catalogueFolder, Prompts& prompts, QWidget* parent)
@@ -88,7 +80,7 @@ void SelectIcDialog::ShowSelectedChip()
     information_ = ReadDeviceInformation(catalogueFolder_, selectedName_);
     if (auto warning = InformationWarning(information_.status))
         prompts_.Show(*warning);
-    informationText_->setText(ShownLines(information_.text));
+    informationText_->setText(FromAnsiLines(information_.text));
 }
 
 } // namespace kvw::ui
