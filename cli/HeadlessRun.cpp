@@ -4,25 +4,17 @@
 
 #include <iostream>
 #include <optional>
-#include <memory>
 #include <variant>
 
-#include "app/AppShell.h"
-#include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "catalog/TargetSelection.h"
 #include "cli/CliCommand.h"
+#include "cli/CliProgram.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessOptions.h"
-#include "cli/LogPrinter.h"
 #include "cli/PortAdvice.h"
-#include "cli/StderrPrompts.h"
-#include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
-#include "platform/PosixSerialPort.h"
-#include "platform/SystemClock.h"
 
 namespace kvw::cli {
 
@@ -39,21 +31,14 @@ void PrintLine(std::ostream& out, const std::string& text)
 class HeadlessSession {
 public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
-        : options_(options),
-          context_(context),
-          prompts_(context.err),
-          doc_(options.folder, prompts_),
-          engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_),
-          app_(doc_, engine_, clock_, prompts_, shell_),
-          printer_(doc_, context.out)
+        : options_(options), context_(context), program_(options.folder, context)
     {
     }
 
     int Run()
     {
         int status = ApplyOptions() ? RunCommands() : kExitRejected;
-        if (!doc_.OnCloseDocument())
-            context_.err << "kvw7310-cli: the record file " << kRecordFileName << " could not be written\n";
+        program_.Close();
         return status;
     }
 
@@ -61,19 +46,19 @@ private:
     bool ApplyOptions()
     {
         if (options_.port)
-            doc_.comPort = *options_.port;
-        if (options_.chip && !SelectTarget(doc_, *options_.chip, prompts_)) {
+            doc().comPort = *options_.port;
+        if (options_.chip && !SelectTarget(doc(), *options_.chip, program_.prompts())) {
             context_.err << "kvw7310-cli: the catalogue has no chip " << *options_.chip << "\n";
             return false;
         }
-        if (options_.open && OpenIntoBuffer(doc_, *options_.open, prompts_) != OpenResult::Loaded)
+        if (options_.open && OpenIntoBuffer(doc(), *options_.open, program_.prompts()) != OpenResult::Loaded)
             return false;
         if (options_.config) {
-            doc_.deviceFuseSize = *options_.config;
-            doc_.UpdateAllViews();
+            doc().deviceFuseSize = *options_.config;
+            doc().UpdateAllViews();
         }
         if (options_.autoSet)
-            ApplyAutoSelection(doc_, true, *options_.autoSet);
+            ApplyAutoSelection(doc(), true, *options_.autoSet);
         return true;
     }
 
@@ -83,8 +68,7 @@ private:
         bool connected = options_.commands.front().name == "connect";
         for (const HeadlessCommand& command : options_.commands) {
             if (TalksToWriter(command) && !connected) {
-                app_.ConnectAtStartup();
-                ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+                program_.ConnectAtStartup();
                 connected = true;
             }
             if (!RunOne(command))
@@ -96,7 +80,7 @@ private:
     bool Refused(const std::string& name, CommandOutcome outcome)
     {
         if (outcome == CommandOutcome::Skipped)
-            context_.err << "kvw7310-cli: " << name << " skipped: the commands leave chip " << doc_.deviceName
+            context_.err << "kvw7310-cli: " << name << " skipped: the commands leave chip " << doc().deviceName
                          << " alone\n";
         if (outcome == CommandOutcome::NoFile)
             context_.err << "kvw7310-cli: " << name << " did not run: no target file is loaded\n";
@@ -107,33 +91,29 @@ private:
     {
         const std::string& name = command.name;
         if (name == "connect") {
-            ConnectOutcome outcome = app_.OnConnect();
-            ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+            ConnectOutcome outcome = app().OnConnect();
+            ExplainRefusedPort(program_.engine().link, doc().comPort, context_.err);
             PrintLine(context_.out, outcome.message.text);
-            PrintLine(context_.out, app_.firmwareVersionText);
+            PrintLine(context_.out, app().firmwareVersionText);
             return outcome.accepted;
         }
         if (name == "auto")
-            return app_.OnAutoRunFunctions();
+            return app().OnAutoRunFunctions();
         if (name == "new") {
-            NewBuffer(doc_);
+            NewBuffer(doc());
             return true;
         }
         if (name == "save")
-            return SaveBufferData(doc_, command.argument, prompts_);
-        return Refused(name, app_.RunOperation(*OperationNamed(name)));
+            return SaveBufferData(doc(), command.argument, program_.prompts());
+        return Refused(name, app().RunOperation(*OperationNamed(name)));
     }
+
+    SysDoc& doc() { return program_.doc(); }
+    WriterApp& app() { return program_.app(); }
 
     const HeadlessOptions& options_;
     CliContext& context_;
-    SystemClock clock_;
-    StderrPrompts prompts_;
-    TerminalProgress progress_;
-    AppShell shell_;
-    SysDoc doc_;
-    WriterEngine engine_;
-    WriterApp app_;
-    LogPrinter printer_;
+    CliProgram program_;
 };
 
 }  // namespace

@@ -2,23 +2,13 @@
 // and the file given on the command line in place of the file dialog.
 
 #include <charconv>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/AppShell.h"
-#include "app/WriterApp.h"
-#include "app/WriterEngine.h"
+#include "cli/CliProgram.h"
 #include "cli/Commands.h"
-#include "cli/LogPrinter.h"
-#include "cli/PortAdvice.h"
-#include "cli/StderrPrompts.h"
-#include "cli/TerminalProgress.h"
-#include "doc/SysDoc.h"
 #include "isp/UpdateIsp.h"
-#include "platform/PosixSerialPort.h"
-#include "platform/SystemClock.h"
 
 namespace kvw::cli {
 
@@ -69,38 +59,23 @@ class IspSession {
 public:
     IspSession(const IspArgs& args, CliContext& context)
         : args_(args)
-        , context_(context)
-        , prompts_(context.err)
-        , doc_(args.folder, prompts_)
-        , engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_)
-        , app_(doc_, engine_, clock_, prompts_, shell_)
-        , printer_(doc_, context.out)
+        , program_(args.folder, context)
     {
     }
 
     int Run()
     {
         if (args_.port)
-            doc_.comPort = *args_.port;
-        app_.ConnectAtStartup();
-        ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
-        bool passed = OnUpdateIsp(doc_, engine_, [this] { return std::optional(args_.file); });
-        if (!doc_.OnCloseDocument())
-            context_.err << "kvw7310-cli: the record file " << kRecordFileName << " could not be written\n";
+            program_.doc().comPort = *args_.port;
+        program_.ConnectAtStartup();
+        bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
+        program_.Close();
         return passed ? kExitOk : kExitFailed;
     }
 
 private:
     const IspArgs& args_;
-    CliContext& context_;
-    SystemClock clock_;
-    StderrPrompts prompts_;
-    TerminalProgress progress_;
-    AppShell shell_;
-    SysDoc doc_;
-    WriterEngine engine_;
-    WriterApp app_;
-    LogPrinter printer_;
+    CliProgram program_;
 };
 
 } // namespace
