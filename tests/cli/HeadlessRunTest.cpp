@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "doc/RecordFile.h"
-#include "sim/WriterSim.h"
+#include "tests/cli/CliRunFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace kvw {
@@ -16,41 +14,15 @@ namespace {
 
 using test::TempFolder;
 
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using RunResult = test::CliRunResult;
 
-// kvw7310-cli without its windows, in a folder holding the sample catalogue, with a simulated
-// Writer linked as COM1.
-class HeadlessRunTest : public ::testing::Test {
+class HeadlessRunTest : public test::CliRunFixture {
 protected:
-    void SetUp() override
-    {
-        folder.CopySampleData();
-        sim = std::make_unique<sim::WriterSim>(sim::SimConfig{.programFolder = folder.path(), .chipName = "KV16A08"});
-        ASSERT_TRUE(sim->Start());
-        ASSERT_TRUE(sim->LinkAs(folder.File("ports/COM1")));
-    }
-
     RunResult Run(std::vector<std::string> args)
     {
-        std::ostringstream out;
-        std::ostringstream err;
-        cli::CliContext context{folder.path(), out, err};
         args.insert(args.begin(), {"--port", "1"});
-        int status = cli::RunHeadless(args, context);
-        return {status, out.str(), err.str()};
+        return RunCommand(cli::RunHeadless, args);
     }
-
-    static bool Contains(const std::string& text, const std::string& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
-    TempFolder folder;
-    std::unique_ptr<sim::WriterSim> sim;
 };
 
 TEST_F(HeadlessRunTest, FullAutoRunProgramsTheChipAndReadsItBack)
@@ -130,13 +102,10 @@ TEST_F(HeadlessRunTest, CommandsThatDidNotRunFailTheScript)
 
 TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    cli::CliContext context{folder.path(), out, err};
-    int status = cli::RunHeadless({"--port", "7", "--chip", "KV16A08", "erase", "blank"}, context);
-    EXPECT_EQ(status, cli::kExitFailed);
-    EXPECT_EQ(out.str(), "ERASE...\nChip Erase =>FAIL\nBLANK CHECK...\nBlank Check =>FAIL\n");
-    EXPECT_TRUE(Contains(err.str(), "Connect Fail, No Respond.")) << err.str();
+    RunResult run = RunCommand(cli::RunHeadless, {"--port", "7", "--chip", "KV16A08", "erase", "blank"});
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nBLANK CHECK...\nBlank Check =>FAIL\n");
+    EXPECT_TRUE(Contains(run.err, "Connect Fail, No Respond.")) << run.err;
 }
 
 TEST_F(HeadlessRunTest, BadArgumentsGiveTheUsage)

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
-#include "sim/WriterSim.h"
+#include "tests/cli/CliRunFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,40 +14,12 @@ namespace {
 
 using test::TempFolder;
 
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using RunResult = test::CliRunResult;
 
 // kvw7310-cli isp in a folder holding the sample catalogue, with a simulated Writer as COM1.
-class IspCliTest : public ::testing::Test {
+class IspCliTest : public test::CliRunFixture {
 protected:
-    void SetUp() override
-    {
-        folder.CopySampleData();
-        sim = std::make_unique<sim::WriterSim>(
-            sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08" });
-        ASSERT_TRUE(sim->Start());
-        ASSERT_TRUE(sim->LinkAs(folder.File("ports/COM1")));
-    }
-
-    RunResult Run(const std::vector<std::string>& args)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        cli::CliContext context { folder.path(), out, err };
-        int status = cli::RunIsp(args, context);
-        return { status, out.str(), err.str() };
-    }
-
-    static bool Contains(const std::string& text, const std::string& part)
-    {
-        return text.find(part) != std::string::npos;
-    }
-
-    TempFolder folder;
-    std::unique_ptr<sim::WriterSim> sim;
+    RunResult Run(const std::vector<std::string>& args) { return RunCommand(cli::RunIsp, args); }
 };
 
 TEST_F(IspCliTest, APassedUpdateExitsZeroWithTheLogLines)
