@@ -40,16 +40,6 @@ constexpr WriterCommand kWriterCommands[] = {
     { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
-struct CommandName {
-    CommandId command;
-    const char* name;
-};
-
-// The commands whose windows this version of the program does not have.
-constexpr CommandName kUnavailableCommands[] = {
-    { EditBuffer, "Edit Buffer" },
-};
-
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
 {
     auto found = std::find_if(rows.begin(), rows.end(), [command](const Row& row) { return row.command == command; });
@@ -135,9 +125,7 @@ void DesktopApp::Execute(CommandId command)
             ShowWhyPortFailed();
         return;
     }
-    if (dialogCommands_->Run(command))
-        return;
-    ShowNotAvailable(command);
+    dialogCommands_->Run(command);
 }
 
 void DesktopApp::ShowAbout()
@@ -162,14 +150,6 @@ void DesktopApp::ShowWhyPortFailed()
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
     frame_->statusBar()->showMessage(
         QStringLiteral("COM%1 (%2) could not be opened: %3").arg(port).arg(where, ReasonOf(*status)));
-}
-
-void DesktopApp::ShowNotAvailable(CommandId command)
-{
-    const CommandName* entry = Find<CommandName>(kUnavailableCommands, command);
-    std::string name = entry ? entry->name : std::to_string(static_cast<int>(command));
-    prompts_.Show({ "\"" + name + "\" is not available in this version of the program.", kCaptionWriter,
-        MessageIcon::Information });
 }
 
 } // namespace kvw::ui

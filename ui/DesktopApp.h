@@ -49,7 +49,6 @@ private:
     void CreateProgressDialog();
     void ShowAbout();
     void ShowWhyPortFailed();
-    void ShowNotAvailable(CommandId command);
 
     std::string programFolder_;
     Prompts& prompts_;

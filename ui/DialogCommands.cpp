@@ -9,6 +9,7 @@
 #include "ops/AutoRun.h"
 #include "ops/OperationCommand.h"
 #include "ui/AutoSelectionDialog.h"
+#include "ui/BufferEditorFrame.h"
 #include "ui/ConfigSettingDialog.h"
 #include "ui/FileChooser.h"
 #include "ui/LoadBufferDialog.h"
@@ -30,6 +31,7 @@ constexpr DialogCommand kDialogCommands[] = {
     { CommandId::EditAuto, &DialogCommands::OnEditAuto },
     { CommandId::BookSectorSetting, &DialogCommands::OnBookSectorSetting },
     { CommandId::UpdateIsp, &DialogCommands::OnUpdateIsp },
+    { CommandId::EditBuffer, &DialogCommands::OnEditBuffer },
 };
 
 } // namespace
@@ -114,6 +116,12 @@ void DialogCommands::OnBookSectorSetting()
 void DialogCommands::OnUpdateIsp()
 {
     kvw::OnUpdateIsp(document_, engine_, [this] { return files_.ChooseFirmwareFile(&owner_); });
+}
+
+// Each use opens a further editor on its own copy; those opened before stay open.
+void DialogCommands::OnEditBuffer()
+{
+    BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, files_, prompts_, &owner_);
 }
 
 } // namespace kvw::ui

@@ -16,7 +16,7 @@ class FileChooser;
 
 // The commands that ask the user in a window before the core does the work: Open, New, Save
 // Buffer Data, Select IC, Edit Auto, Book Sector Setting and Update(ISP). Their dialogs live for
-// one command.
+// one command. Edit Buffer opens an editor window that lives until the user closes it.
 class DialogCommands {
 public:
     // owner: the main window, over which the dialogs open.
@@ -32,6 +32,7 @@ public:
     void OnEditAuto();
     void OnBookSectorSetting();
     void OnUpdateIsp();
+    void OnEditBuffer();
 
 private:
     SysDoc& document_;

@@ -17,6 +17,7 @@
 #include "tests/ui/DialogAnswers.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/AutoSelectionDialog.h"
+#include "ui/BufferEditorFrame.h"
 #include "ui/ConfigSettingDialog.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
@@ -199,17 +200,22 @@ private slots:
         QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("KVW7310  Firmware Version : 3.7"));
     }
 
-    void buttonsWhoseWindowsAreMissingSaySo()
+    void editBufferOpensAFurtherEditorEachTime()
     {
         StartupFixture f(false);
         f.StartUp();
-        using enum kvw::ui::CommandId;
-        for (auto command : { EditBuffer }) {
-            size_t before = f.prompts.shown.size();
-            f.app.frame().Dispatch(command);
-            QCOMPARE(f.prompts.shown.size(), before + 1);
-            QVERIFY(f.prompts.shown.back().message.text.find("is not available") != std::string::npos);
+        size_t messages = f.prompts.shown.size();
+        for (int opened = 1; opened <= 2; ++opened) {
+            f.app.frame().Dispatch(kvw::ui::CommandId::EditBuffer);
+            auto editors = f.app.frame().findChildren<kvw::ui::BufferEditorFrame*>();
+            QCOMPARE(editors.size(), opened);
+            for (auto* editor : editors) {
+                QVERIFY(editor->isVisible());
+                QCOMPARE(editor->windowTitle(), QString("TestName"));
+                QCOMPARE(editor->image().imageSize(), f.app.document().deviceSize);
+            }
         }
+        QCOMPARE(f.prompts.shown.size(), messages);
         QVERIFY(f.app.document().logList.empty());
     }
 

@@ -1,0 +1,340 @@
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+#include <array>
+#include <vector>
+
+#include "doc/BufferFile.h"
+#include "files/EditorImage.h"
+#include "tests/support/RecordingPrompts.h"
+#include "tests/support/TempFolder.h"
+#include "ui/BufferEditorFrame.h"
+#include "ui/BufferEditorView.h"
+#include "ui/FileChooser.h"
+
+using kvw::EditorImage;
+using kvw::ui::BufferEditorFrame;
+
+namespace {
+
+class FixedChooser final : public kvw::ui::FileChooser {
+public:
+    std::optional<std::string> ChooseFileToOpen(QWidget*) override { return std::nullopt; }
+    std::optional<std::string> ChooseFileToSave(QWidget*) override { return saveAs; }
+    std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return std::nullopt; }
+
+    std::optional<std::string> saveAs;
+};
+
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 7 + 1);
+    return bytes;
+}
+
+// A buffer file holding `stored` bytes of a pattern, and editors on it for a chip of `size` bytes.
+struct EditorFixture {
+    EditorFixture(size_t stored, uint32_t chipSize)
+        : size(chipSize)
+        , original(Pattern(stored))
+    {
+        folder.Write("BufferData.bin", original);
+        bufferFile.Open(folder.File("BufferData.bin"));
+    }
+
+    BufferEditorFrame& OpenEditor()
+    {
+        auto& editor = BufferEditorFrame::Open(bufferFile, size, chooser, prompts, nullptr);
+        editors.push_back(&editor);
+        return editor;
+    }
+
+    // What the editor should hold: the stored bytes, then zeros.
+    std::vector<uint8_t> Expected() const
+    {
+        std::vector<uint8_t> bytes(size + 16, 0);
+        std::copy_n(original.begin(), std::min<size_t>(original.size(), size), bytes.begin());
+        return bytes;
+    }
+
+    static std::vector<uint8_t> Held(const BufferEditorFrame& editor)
+    {
+        auto bytes = editor.image().bytes();
+        return { bytes.begin(), bytes.end() };
+    }
+
+    ~EditorFixture()
+    {
+        for (BufferEditorFrame* editor : editors)
+            delete editor;
+    }
+
+    kvw::test::TempFolder folder;
+    uint32_t size;
+    std::string original;
+    kvw::BufferFile bufferFile;
+    FixedChooser chooser;
+    kvw::test::RecordingPrompts prompts;
+    std::vector<BufferEditorFrame*> editors;
+};
+
+void ClickAt(BufferEditorFrame& editor, QPoint at)
+{
+    QTest::mouseClick(editor.view().viewport(), Qt::LeftButton, {}, at);
+}
+
+void Scroll(BufferEditorFrame& editor, int position)
+{
+    editor.view().verticalScrollBar()->setValue(position);
+}
+
+} // namespace
+
+class BufferEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCopyIsTheStoredImageWithZerosAfterIt()
+    {
+        struct Case {
+            const char* intent;
+            size_t stored;
+            uint32_t chipSize;
+        } cases[] = {
+            { .intent = "a file as long as the chip", .stored = 4096, .chipSize = 4096 },
+            { .intent = "a short file leaves the rest 0", .stored = 100, .chipSize = 4096 },
+            { .intent = "a longer file gives only the chip's bytes", .stored = 5000, .chipSize = 4096 },
+        };
+        for (const Case& c : cases) {
+            EditorFixture f(c.stored, c.chipSize);
+            QVERIFY2(EditorFixture::Held(f.OpenEditor()) == f.Expected(), c.intent);
+        }
+    }
+
+    void scrollPositionsStandForRows()
+    {
+        struct Case {
+            const char* intent;
+            uint32_t size;
+            int position;
+            uint32_t firstRow;
+        } cases[] = {
+            { .intent = "64 KB: one row per 16 positions", .size = 65536, .position = 16, .firstRow = 1 },
+            { .intent = "64 KB: a position inside a row rounds down", .size = 65536, .position = 47, .firstRow = 2 },
+            { .intent = "192 KB: position 16 shows address 0x30", .size = 196608, .position = 16, .firstRow = 3 },
+            { .intent = "192 KB: the thumb at 40000", .size = 196608, .position = 40000, .firstRow = 7500 },
+            { .intent = "128 KB: two rows per step", .size = 131072, .position = 32, .firstRow = 4 },
+            { .intent = "100,000 bytes: two rows per step, so all fits",
+                .size = 100000,
+                .position = 16,
+                .firstRow = 2 },
+        };
+        kvw::BufferFile none;
+        for (const Case& c : cases) {
+            EditorImage image(none, c.size);
+            QVERIFY2(image.FirstRowAt(c.position) == c.firstRow, c.intent);
+            // The last position brings the image's end into a 380-pixel view, inside 16 bits.
+            int last = image.LastPosition(380);
+            QVERIFY2(last <= 65535, c.intent);
+            QVERIFY2(image.FirstRowAt(last) * 16 + 380 >= c.size, c.intent);
+            QVERIFY2(image.FirstRowAt(last) * 16 < c.size, c.intent);
+        }
+        QCOMPARE(kvw::ui::BufferEditorView::AddressText(7500), QString("01d4c0H: "));
+        QCOMPARE(kvw::ui::BufferEditorView::AddressText(0), QString("000000H: "));
+    }
+
+    void aLineDownMovesOneRowGroup()
+    {
+        EditorFixture f(196608, 196608);
+        auto& editor = f.OpenEditor();
+        auto* bar = editor.view().verticalScrollBar();
+        for (uint32_t expected : { 3u, 6u }) {
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            QCOMPARE(editor.view().FirstRowShown(), expected);
+        }
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QVERIFY(editor.view().FirstRowShown() * 16 >= 196608u - 16 * 30);
+    }
+
+    void typedDigitsStoreTheSelectedByte()
+    {
+        struct Case {
+            const char* intent;
+            int scroll;
+            QPoint click;
+            const char* keys;
+            int64_t index; // -1: nothing stored
+            uint8_t value;
+        } cases[] = {
+            { .intent = "x 100, y 40 is the third row's first byte",
+                .scroll = 0,
+                .click = { 100, 40 },
+                .keys = "a5",
+                .index = 32,
+                .value = 0xa5 },
+            { .intent = "upper case digits",
+                .scroll = 0,
+                .click = { 100, 40 },
+                .keys = "A5",
+                .index = 32,
+                .value = 0xa5 },
+            { .intent = "a non-hexadecimal first key counts 0",
+                .scroll = 0,
+                .click = { 100, 40 },
+                .keys = "g5",
+                .index = 32,
+                .value = 0x05 },
+            { .intent = "a third key changes nothing",
+                .scroll = 0,
+                .click = { 100, 40 },
+                .keys = "a5c",
+                .index = 32,
+                .value = 0xa5 },
+            { .intent = "one key alone stores nothing", .scroll = 0, .click = { 100, 40 }, .keys = "a", .index = -1 },
+            { .intent = "a click left of the data is the first cell",
+                .scroll = 0,
+                .click = { 10, 3 },
+                .keys = "ff",
+                .index = 0,
+                .value = 0xff },
+            { .intent = "the 18th cell of a row is the next row's second byte",
+                .scroll = 0,
+                .click = { 81 + 27 * 17 + 20, 0 },
+                .keys = "12",
+                .index = 17,
+                .value = 0x12 },
+            { .intent = "the rows scrolled to count",
+                .scroll = 32,
+                .click = { 81 + 27 * 15, 17 },
+                .keys = "3c",
+                .index = 32 + 16 + 15,
+                .value = 0x3c },
+        };
+        for (const Case& c : cases) {
+            EditorFixture f(4096, 4096);
+            auto& editor = f.OpenEditor();
+            std::vector<uint8_t> expected = f.Expected();
+            if (c.index >= 0)
+                expected[static_cast<size_t>(c.index)] = c.value;
+            Scroll(editor, c.scroll);
+            ClickAt(editor, c.click);
+            QTest::keyClicks(&editor.view(), c.keys);
+            QVERIFY2(EditorFixture::Held(editor) == expected, c.intent);
+            QVERIFY2(f.folder.Read("BufferData.bin") == f.original, c.intent);
+        }
+    }
+
+    void anEditOutsideTheImageChangesNothing()
+    {
+        EditorFixture f(40, 40);
+        auto& editor = f.OpenEditor();
+        for (QPoint click : { QPoint(100, 16 * 5), QPoint(81 + 27 * 9, 32) }) {
+            ClickAt(editor, click);
+            QTest::keyClicks(&editor.view(), "77");
+        }
+        QVERIFY(EditorFixture::Held(editor) == f.Expected());
+    }
+
+    void focusBackRetypesTheLowDigitAndScrollingMovesTheTarget()
+    {
+        EditorFixture f(4096, 4096);
+        auto& editor = f.OpenEditor();
+        std::vector<uint8_t> expected = f.Expected();
+        ClickAt(editor, { 100, 40 });
+        QTest::keyClicks(&editor.view(), "a5");
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QApplication::sendEvent(&editor.view(), &focusIn);
+        QTest::keyClicks(&editor.view(), "7");
+        expected[32] = 0xa7;
+        QVERIFY(EditorFixture::Held(editor) == expected);
+
+        ClickAt(editor, { 100, 40 });
+        QTest::keyClicks(&editor.view(), "b");
+        Scroll(editor, 16); // one row on: the second digit lands in the byte now at that place
+        QTest::keyClicks(&editor.view(), "1");
+        expected[48] = 0xb1;
+        QVERIFY(EditorFixture::Held(editor) == expected);
+    }
+
+    void saveNamesTheFileAndWritesTheChipsBytes()
+    {
+        struct Case {
+            const char* chosen;
+            const char* written;
+        } cases[] = {
+            { "dump", "dump.bin" }, { "dump.BIN", "dump.BIN" }, { "dump.Bin", "dump.Bin.bin" },
+            { "x.bin.old", "x.bin.old" }, // anywhere in the name
+        };
+        for (const Case& c : cases)
+            QCOMPARE(EditorImage::SaveName(c.chosen), std::string(c.written));
+        QCOMPARE(EditorImage::SaveName("/tmp/a.bin/dump"), std::string("/tmp/a.bin/dump.bin")); // folders don't count
+
+        EditorFixture f(100, 256);
+        auto& editor = f.OpenEditor();
+        f.chooser.saveAs = f.folder.File("dump");
+        editor.OnSave();
+        std::vector<uint8_t> expected = f.Expected();
+        expected.resize(256);
+        QCOMPARE(f.folder.Read("dump.bin"), std::string(expected.begin(), expected.end()));
+        QVERIFY(f.prompts.shown.empty());
+    }
+
+    void saveReportsAFileItCannotCreate()
+    {
+        EditorFixture f(16, 16);
+        auto& editor = f.OpenEditor();
+        f.chooser.saveAs = f.folder.File("missing/Dump.bin");
+        editor.OnSave();
+        QCOMPARE(f.prompts.shown.size(), size_t(1));
+        QCOMPARE(f.prompts.shown[0].text, std::string("CREATE dump.bin FILE FAIL!"));
+        f.chooser.saveAs.reset(); // cancelled: nothing at all
+        editor.OnSave();
+        QCOMPARE(f.prompts.shown.size(), size_t(1));
+    }
+
+    void twoEditorsKeepTheirOwnCopies()
+    {
+        EditorFixture f(512, 512);
+        auto& first = f.OpenEditor();
+        auto& second = f.OpenEditor();
+        for (auto [editor, keys, name] : { std::tuple { &first, "11", "one" }, std::tuple { &second, "22", "two" } }) {
+            ClickAt(*editor, { 100, 0 });
+            QTest::keyClicks(&editor->view(), keys);
+            f.chooser.saveAs = f.folder.File(name);
+            editor->OnSave();
+        }
+        std::string one = f.folder.Read("one.bin");
+        std::string two = f.folder.Read("two.bin");
+        QCOMPARE(one[0], '\x11');
+        QCOMPARE(two[0], '\x22');
+        QCOMPARE(one.substr(1), f.original.substr(1));
+        QCOMPARE(two.substr(1), f.original.substr(1));
+        QCOMPARE(f.folder.Read("BufferData.bin"), f.original);
+    }
+
+    void theWindowShowsRowsUnderAddresses()
+    {
+        EditorFixture f(65536, 65536);
+        auto& editor = f.OpenEditor();
+        QCOMPARE(editor.windowTitle(), QString("TestName"));
+        QStringList items;
+        for (QAction* action : editor.menuBar()->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList { "Save", "Close" }));
+        ClickAt(editor, { 100, 40 });
+        QTest::keyClicks(&editor.view(), "a");
+        QImage shot = editor.grab().toImage();
+        QPoint view = editor.view().viewport()->mapTo(&editor, QPoint(0, 0));
+        QCOMPARE(shot.pixelColor(view + QPoint(2, 2)), QColor(200, 200, 200)); // the address column
+        QCOMPARE(shot.pixelColor(view + QPoint(520, 2)), QColor(128, 128, 128)); // right of the data
+        QDir().mkpath(KVW_SCREENSHOT_DIR);
+        QVERIFY(editor.grab().save(KVW_SCREENSHOT_DIR "/buffer-editor.png"));
+    }
+};
+
+QTEST_MAIN(BufferEditorTest)
+#include "BufferEditorTest.moc"

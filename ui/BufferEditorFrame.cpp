@@ -1,0 +1,56 @@
+#include "ui/BufferEditorFrame.h"
+
+#include <QMenuBar>
+
+#include "ui/BufferEditorView.h"
+#include "ui/FileChooser.h"
+#include "ui/SvgIcon.h"
+
+namespace kvw::ui {
+
+BufferEditorFrame::BufferEditorFrame(
+    const BufferFile& bufferFile, uint32_t size, FileChooser& files, Prompts& prompts, QWidget* owner)
+    : QMainWindow(owner, Qt::Window)
+    , image_(bufferFile, size)
+    , files_(files)
+    , prompts_(prompts)
+    , view_(new BufferEditorView(image_, this))
+{
+    setObjectName(QStringLiteral("BufferEditorFrame"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowIcon(SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16)));
+    setCentralWidget(view_);
+    CreateMenu();
+    setGeometry(50, 20, 550, 380);
+}
+
+BufferEditorFrame& BufferEditorFrame::Open(
+    const BufferFile& bufferFile, uint32_t size, FileChooser& files, Prompts& prompts, QWidget* owner)
+{
+    auto* editor = new BufferEditorFrame(bufferFile, size, files, prompts, owner);
+    editor->show();
+    editor->activateWindow();
+    editor->view_->setFocus();
+    return *editor;
+}
+
+void BufferEditorFrame::CreateMenu()
+{
+    connect(menuBar()->addAction(QStringLiteral("Save")), &QAction::triggered, this, &BufferEditorFrame::OnSave);
+    connect(menuBar()->addAction(QStringLiteral("Close")), &QAction::triggered, this, &BufferEditorFrame::OnClose);
+}
+
+void BufferEditorFrame::OnSave()
+{
+    if (auto path = files_.ChooseFileToSave(this))
+        image_.SaveTo(EditorImage::SaveName(*path), prompts_);
+}
+
+// Unsaved edits go with the window, unasked.
+void BufferEditorFrame::OnClose()
+{
+    close();
+}
+
+} // namespace kvw::ui

@@ -1,0 +1,164 @@
+#include "ui/BufferEditorView.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "files/EditorImage.h"
+
+namespace kvw::ui {
+namespace {
+
+const QColor kAddressText(150, 70, 30);
+const QColor kAddressBackground(200, 200, 200);
+const QColor kWindowBackground(128, 128, 128);
+
+QFont EditorFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+int Baseline(const QPainter& painter, int rowTop)
+{
+    const QFontMetrics& metrics = painter.fontMetrics();
+    return rowTop + (ByteEntry::kRowHeight + metrics.ascent() - metrics.descent()) / 2;
+}
+
+} // namespace
+
+BufferEditorView::BufferEditorView(EditorImage& image, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , image_(image)
+{
+    setObjectName(QStringLiteral("BufferEditorView"));
+    setFont(EditorFont());
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, kWindowBackground);
+    viewport()->setPalette(palette);
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
+    // One row is 16 positions; with more rows per position a line step still moves a row group.
+    QScrollBar& bar = *verticalScrollBar();
+    bar.setSingleStep(16);
+    bar.setPageStep(std::max<int>(16, 100 / static_cast<int>(image_.ScrollFactor())));
+    connect(&bar, &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
+    UpdateScrollRange();
+}
+
+QString BufferEditorView::AddressText(uint32_t row)
+{
+    return QStringLiteral("%1").arg(row, 5, 16, QChar('0')) + QStringLiteral("0H: ");
+}
+
+uint32_t BufferEditorView::FirstRowShown() const
+{
+    return image_.FirstRowAt(verticalScrollBar()->value());
+}
+
+void BufferEditorView::UpdateScrollRange()
+{
+    verticalScrollBar()->setRange(0, image_.LastPosition(viewport()->height()));
+}
+
+void BufferEditorView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+}
+
+// Only the rows in sight and two more are formatted, whatever the size of the image.
+void BufferEditorView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    uint32_t firstRow = FirstRowShown();
+    int rows = viewport()->height() / ByteEntry::kRowHeight + 2;
+    PaintAddresses(painter, firstRow, rows);
+    PaintBytes(painter, firstRow, rows);
+    PaintEntry(painter);
+}
+
+void BufferEditorView::PaintAddresses(QPainter& painter, uint32_t firstRow, int rows) const
+{
+    painter.fillRect(0, 0, ByteEntry::kFirstCellX, viewport()->height(), kAddressBackground);
+    painter.setPen(kAddressText);
+    for (int i = 0; i < rows; ++i)
+        painter.drawText(0, Baseline(painter, i * ByteEntry::kRowHeight), AddressText(firstRow + i));
+}
+
+// The copy ends 16 zero bytes after the image; nothing past it is drawn.
+void BufferEditorView::PaintBytes(QPainter& painter, uint32_t firstRow, int rows) const
+{
+    auto bytes = image_.bytes();
+    int dataWidth = kDataRight - ByteEntry::kFirstCellX;
+    painter.fillRect(ByteEntry::kFirstCellX, 0, dataWidth, viewport()->height(), Qt::white);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < rows; ++i) {
+        size_t rowStart = static_cast<size_t>(firstRow + i) * ByteEntry::kRowBytes;
+        size_t rowEnd = std::min(bytes.size(), rowStart + ByteEntry::kRowBytes);
+        for (size_t index = rowStart; index < rowEnd; ++index) {
+            int x = ByteEntry::kFirstCellX + static_cast<int>(index - rowStart) * ByteEntry::kCellWidth;
+            QString digits = QStringLiteral("%1").arg(bytes[index], 2, 16, QChar('0'));
+            int baseline = Baseline(painter, i * ByteEntry::kRowHeight);
+            painter.drawText(x, baseline, digits.left(1));
+            painter.drawText(x + ByteEntry::kDigitWidth, baseline, digits.right(1));
+        }
+    }
+}
+
+// What the user typed as the first digit shows, as typed, until the byte is complete.
+void BufferEditorView::PaintEntry(QPainter& painter) const
+{
+    int x = entry_.caretX();
+    int y = entry_.caretY();
+    if (entry_.stage() == ByteEntry::Stage::SecondDigit) {
+        int cellX = x - ByteEntry::kDigitWidth;
+        painter.fillRect(cellX, y, 2 * ByteEntry::kDigitWidth, ByteEntry::kRowHeight, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawText(cellX, Baseline(painter, y), QString(QChar::fromLatin1(entry_.firstKey())));
+    }
+    if (entry_.caretShown() && hasFocus()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(x, y, entry_.caretWidth(), ByteEntry::kRowHeight, Qt::white);
+    }
+}
+
+void BufferEditorView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    QPoint at = event->position().toPoint();
+    entry_.Click(at.x(), at.y());
+    viewport()->update();
+}
+
+void BufferEditorView::keyPressEvent(QKeyEvent* event)
+{
+    QString text = event->text();
+    if (text.size() != 1 || !text[0].isPrint()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // The byte lands at the caret's place among the rows shown now, even after a scroll.
+    if (auto completed = entry_.Type(text[0].toLatin1()))
+        image_.Store(
+            static_cast<int64_t>(FirstRowShown()) * ByteEntry::kRowBytes + completed->offset, completed->value);
+    viewport()->update();
+}
+
+void BufferEditorView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    entry_.FocusBack();
+    viewport()->update();
+}
+
+} // namespace kvw::ui
