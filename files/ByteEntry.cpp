@@ -31,7 +31,6 @@ std::optional<ByteEntry::Completed> ByteEntry::Type(char key)
         return std::nullopt;
     case Stage::SecondDigit: {
         stage_ = Stage::Done;
-        // A row is as many pixels high as it has bytes, so the caret's y is the row's offset.
         int64_t column = (caretX_ - kDigitWidth - kFirstCellX) / kCellWidth;
         auto value = static_cast<uint8_t>(highDigit_ * 16 + HexDigitValue(key));
         return Completed { .offset = caretY_ / kRowHeight * kRowBytes + column, .value = value };

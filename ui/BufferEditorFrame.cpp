@@ -2,6 +2,7 @@
 
 #include <QMenuBar>
 
+#include "ui/BufferEditorDelivering.h"
 #include "ui/BufferEditorView.h"
 #include "ui/FileChooser.h"
 #include "ui/SvgIcon.h"
@@ -14,8 +15,10 @@ BufferEditorFrame::BufferEditorFrame(
     , image_(bufferFile, size)
     , files_(files)
     , prompts_(prompts)
-    , view_(new BufferEditorView(image_, this))
+    , delivering_(new BufferEditorDelivering(this))
 {
+    delivering_->ShowNow();
+    view_ = new BufferEditorView(image_, this);
     setObjectName(QStringLiteral("BufferEditorFrame"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromLatin1(kTitle));
@@ -23,6 +26,7 @@ BufferEditorFrame::BufferEditorFrame(
     setCentralWidget(view_);
     CreateMenu();
     setGeometry(50, 20, 550, 380);
+    delivering_->hide();
 }
 
 BufferEditorFrame& BufferEditorFrame::Open(

@@ -12,6 +12,7 @@ class Prompts;
 
 namespace kvw::ui {
 
+class BufferEditorDelivering;
 class BufferEditorView;
 class FileChooser;
 
@@ -37,6 +38,7 @@ public:
 
     const EditorImage& image() const { return image_; }
     BufferEditorView& view() const { return *view_; }
+    BufferEditorDelivering& delivering() const { return *delivering_; }
 
 private:
     void CreateMenu();
@@ -44,6 +46,7 @@ private:
     EditorImage image_;
     FileChooser& files_;
     Prompts& prompts_;
+    BufferEditorDelivering* delivering_ = nullptr; // a child: it goes with the window
     BufferEditorView* view_ = nullptr;
 };
 

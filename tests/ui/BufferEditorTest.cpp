@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
 #include <array>
@@ -10,6 +12,7 @@
 #include "files/EditorImage.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
+#include "ui/BufferEditorDelivering.h"
 #include "ui/BufferEditorFrame.h"
 #include "ui/BufferEditorView.h"
 #include "ui/FileChooser.h"
@@ -325,6 +328,11 @@ private slots:
         for (QAction* action : editor.menuBar()->actions())
             items << action->text();
         QCOMPARE(items, (QStringList { "Save", "Close" }));
+        auto& delivering = editor.delivering(); // shown while the window opened, hidden since
+        QVERIFY(delivering.isHidden());
+        QCOMPARE(delivering.windowTitle(), QString("Dialog"));
+        QCOMPARE(delivering.statusText().text(), QString("Delivering"));
+        QCOMPARE(delivering.progressBar().maximum(), 100);
         ClickAt(editor, { 100, 40 });
         QTest::keyClicks(&editor.view(), "a");
         QImage shot = editor.grab().toImage();
