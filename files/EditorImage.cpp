@@ -32,7 +32,7 @@ bool EditorImage::Store(int64_t index, uint8_t value)
 
 uint32_t EditorImage::ScrollFactor() const
 {
-    return std::max<uint32_t>(1, (imageSize_ + 0xFFFF) >> 16);
+    return static_cast<uint32_t>(std::max<uint64_t>(1, (uint64_t { imageSize_ } + 0xFFFF) >> 16));
 }
 
 uint32_t EditorImage::FirstRowAt(int position) const
