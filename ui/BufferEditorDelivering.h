@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
+#include "ui/BarDialog.h"
 
 namespace kvw::ui {
 
 // The small "Delivering" window (dialog 156) that shows while a buffer editor opens, at 250, 250
 // on top. Nothing moves its bar; Escape does not close it.
-class BufferEditorDelivering final : public QDialog {
+class BufferEditorDelivering final : public BarDialog {
     Q_OBJECT
 
 public:
@@ -17,16 +14,6 @@ public:
 
     // Shown and painted at once: the editor opens on this thread without returning in between.
     void ShowNow();
-
-    QProgressBar& progressBar() const { return *progressBar_; }
-    QLabel& statusText() const { return *statusText_; }
-
-public slots:
-    void reject() override;
-
-private:
-    QProgressBar* progressBar_ = nullptr;
-    QLabel* statusText_ = nullptr;
 };
 
 } // namespace kvw::ui

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "platform/Progress.h"
-
-class QLabel;
-class QProgressBar;
+#include "ui/BarDialog.h"
 
 namespace kvw::ui {
 
@@ -13,7 +9,7 @@ namespace kvw::ui {
 // between transactions, deaf to Escape and to its close box. The transactions run on this
 // thread, so every step repaints the dialog and lets the desktop's non-input events through;
 // clicks and keys wait, so no second command can start meanwhile.
-class ProgressDialog final : public QDialog, public Progress {
+class ProgressDialog final : public BarDialog, public Progress {
     Q_OBJECT
 
 public:
@@ -29,20 +25,12 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
-    QProgressBar& progressBar() const { return *progressBar_; }
-    QLabel& statusText() const { return *statusText_; }
-
-public slots:
-    void reject() override;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void KeepAnswering();
 
-    QProgressBar* progressBar_ = nullptr;
-    QLabel* statusText_ = nullptr;
     int step_ = 10;
 };
 
