@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/doc/RecordTestData.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 
@@ -277,10 +278,7 @@ TEST_F(SysDocTest, AddLogLineAppendsMarksModifiedAndTellsEveryViewInOrder)
     EXPECT_EQ(calls.back(), "log: Program =>PASS (modified)");
     EXPECT_EQ(calls.size(), 3u);
 
-    std::vector<std::string> lines;
-    for (const auto& entry : doc.logList)
-        lines.push_back(entry.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"PROGRAM...", "Program =>PASS"}));
+    EXPECT_EQ(test::LogLines(doc), (std::vector<std::string>{"PROGRAM...", "Program =>PASS"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "link/WriterCodes.h"
 #include "platform/PosixSerialPort.h"
+#include "tests/support/LogLines.h"
 
 namespace kvw::test {
 
@@ -123,10 +124,7 @@ bool IspBench::Update(const std::optional<std::string>& name)
 
 std::vector<std::string> IspBench::Log() const
 {
-    std::vector<std::string> lines;
-    for (const auto& entry : doc->logList)
-        lines.push_back(entry.text);
-    return lines;
+    return LogLines(*doc);
 }
 
 LoaderStream IspBench::Sent() const

@@ -12,6 +12,7 @@
 #include "platform/PosixSerialPort.h"
 #include "sim/WriterSim.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
@@ -43,13 +44,7 @@ public:
         prompts.shown.clear();  // the first run's missing record is not the test's concern
     }
 
-    std::vector<std::string> Log() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& entry : doc->logList)
-            lines.push_back(entry.text);
-        return lines;
-    }
+    std::vector<std::string> Log() const { return LogLines(*doc); }
 
     std::vector<uint8_t> Buffer() const
     {
