@@ -8,10 +8,10 @@ public:
     virtual ~AppShell() = default;
 
     // Repaint the main window at once, before a blocking exchange.
-    virtual void UpdateWindow() {}
+    virtual void UpdateWindow() { }
 
     // Show the tool bar again after a successful connection.
-    virtual void ShowToolBar() {}
+    virtual void ShowToolBar() { }
 };
 
-}  // namespace kvw
+} // namespace kvw

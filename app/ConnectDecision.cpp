@@ -24,16 +24,17 @@ std::string WithVersion(const char* format, uint8_t reply)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 ConnectOutcome DecideConnection(ConnectPath path, uint8_t reply)
 {
     if (!Accepts(path, reply))
-        return {false, {"Connect Fail, No Respond.\n", kCaptionWriter, MessageIcon::None}, "Writer Firmware Version unknow"};
+        return { false, { "Connect Fail, No Respond.\n", kCaptionWriter, MessageIcon::None },
+            "Writer Firmware Version unknow" };
     const char* format = reply == kExpectedVersion ? "     Connect Success\nKVW7310 Firmware V%x.%x"
                                                    : "     Inconsistent Version\nKVW7310 Firmware V%x.%x";
-    return {true, {WithVersion(format, reply), kCaptionSystem, MessageIcon::Information},
-            WithVersion("KVW7310  Firmware Version : %x.%x", reply)};
+    return { true, { WithVersion(format, reply), kCaptionSystem, MessageIcon::Information },
+        WithVersion("KVW7310  Firmware Version : %x.%x", reply) };
 }
 
-}  // namespace kvw
+} // namespace kvw

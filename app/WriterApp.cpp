@@ -9,7 +9,11 @@
 namespace kvw {
 
 WriterApp::WriterApp(SysDoc& doc, WriterEngine& engine, Clock& clock, Prompts& prompts, AppShell& shell)
-    : doc_(doc), engine_(engine), clock_(clock), prompts_(prompts), shell_(shell)
+    : doc_(doc)
+    , engine_(engine)
+    , clock_(clock)
+    , prompts_(prompts)
+    , shell_(shell)
 {
 }
 
@@ -31,7 +35,7 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 
 OperationContext WriterApp::Context()
 {
-    return {doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }};
+    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); } };
 }
 
 CommandOutcome WriterApp::RunOperation(Operation operation)
@@ -46,4 +50,4 @@ bool WriterApp::OnAutoRunFunctions()
     return RunAutoRun(context, clock_);
 }
 
-}  // namespace kvw
+} // namespace kvw

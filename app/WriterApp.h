@@ -53,4 +53,4 @@ private:
     AppShell& shell_;
 };
 
-}  // namespace kvw
+} // namespace kvw

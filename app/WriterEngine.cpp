@@ -11,11 +11,11 @@ namespace {
 
 constexpr uint32_t kLineRate = 115200;
 
-}  // namespace
+} // namespace
 
 // The port links lie in the program folder, which every Connect hands over as commandFolder.
-WriterEngine::WriterEngine(std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress,
-                           int firstByteMs)
+WriterEngine::WriterEngine(
+    std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
     : link(
         std::move(port), clock, [this](int comPort) { return PortNames(commandFolder).DevicePath(comPort); },
         firstByteMs)
@@ -61,4 +61,4 @@ bool WriterEngine::OpenExchange(uint8_t code)
     return link.Receive() == 1 && link.rxBuffer[0] == code;
 }
 
-}  // namespace kvw
+} // namespace kvw

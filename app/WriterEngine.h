@@ -20,11 +20,11 @@ class WriterEngine {
 public:
     // firstByteMs bounds every wait for the Writer's first byte of a reply.
     WriterEngine(std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress,
-                 int firstByteMs = SerialLink::kDefaultFirstByteMs);
+        int firstByteMs = SerialLink::kDefaultFirstByteMs);
     WriterEngine(const WriterEngine&) = delete;
     WriterEngine& operator=(const WriterEngine&) = delete;
 
-    std::vector<uint8_t> dataBlock;  // read all's working block
+    std::vector<uint8_t> dataBlock; // read all's working block
     uint32_t dataBlockSize = 0;
     uint32_t blockCounter = 0;
     SerialLink link;
@@ -47,11 +47,11 @@ public:
     uint8_t BlankCheck(const std::string& chipName);
     uint8_t Lock(const std::string& chipName);
     uint8_t Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue,
-                    uint32_t startAddress, uint32_t endAddress);
+        uint32_t startAddress, uint32_t endAddress);
     uint8_t Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
     uint8_t ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
     uint8_t Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue,
-                     uint32_t expectedSum, uint32_t& writerSum, uint8_t autoOperations);
+        uint32_t expectedSum, uint32_t& writerSum, uint8_t autoOperations);
 
     Clock& clock() const { return clock_; }
     Prompts& prompts() const { return prompts_; }
@@ -63,4 +63,4 @@ private:
     Progress& progress_;
 };
 
-}  // namespace kvw
+} // namespace kvw

@@ -43,7 +43,7 @@ private:
     uint8_t sum_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> RandomImage(size_t size, uint32_t seed)
 {
@@ -72,4 +72,4 @@ std::string ImageToIntelHex(std::span<const uint8_t> image, size_t bytesPerRecor
     return out;
 }
 
-}  // namespace kvw::bench
+} // namespace kvw::bench

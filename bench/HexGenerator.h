@@ -16,4 +16,4 @@ std::vector<uint8_t> RandomImage(size_t size, uint32_t seed = 7310);
 // end-of-file record. Segment addressing reaches 1 MB; bytesPerRecord must divide 64 KB.
 std::string ImageToIntelHex(std::span<const uint8_t> image, size_t bytesPerRecord);
 
-}  // namespace kvw::bench
+} // namespace kvw::bench

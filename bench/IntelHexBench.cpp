@@ -27,4 +27,4 @@ void BM_IntelHexToImage(benchmark::State& state)
 }
 BENCHMARK(BM_IntelHexToImage)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

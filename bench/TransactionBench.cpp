@@ -33,7 +33,7 @@ public:
 
 double ThreadCpuSeconds()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
@@ -51,15 +51,14 @@ struct Measurement {
     bool passed;
 };
 
-template <typename Transaction>
-Measurement Measure(const char* name, double wireSeconds, Transaction transaction)
+template <typename Transaction> Measurement Measure(const char* name, double wireSeconds, Transaction transaction)
 {
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
     bool passed = transaction() == 1;
     double cpu = ThreadCpuSeconds() - cpuStart;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {name, seconds, cpu, wireSeconds, passed};
+    return { name, seconds, cpu, wireSeconds, passed };
 }
 
 double PacketLength(const std::string& folder, const std::string& chip, const char* suffix)
@@ -77,7 +76,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     uint32_t size = DeviceSizeBytes(ReadDeviceInformation(folder, chip).sizeKb);
     double blocks = size / 512.0;
 
-    sim::WriterSim writer(sim::SimConfig{.programFolder = folder, .chipName = chip, .paced = true});
+    sim::WriterSim writer(sim::SimConfig { .programFolder = folder, .chipName = chip, .paced = true });
     if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
         return false;
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
@@ -97,22 +96,22 @@ bool RunChip(const std::string& folder, const std::string& chip)
     uint32_t writerSum = 0;
     Measurement results[] = {
         Measure("program", WireSeconds(2 + program + size + 1, 50),
-                [&] { return engine.Program(chip, doc.bufferFile, size, 0, 0, size - 1); }),
+            [&] { return engine.Program(chip, doc.bufferFile, size, 0, 0, size - 1); }),
         Measure("verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
-                [&] { return engine.Verify(chip, sum, writerSum); }),
+            [&] { return engine.Verify(chip, sum, writerSum); }),
         Measure("read all", WireSeconds(2 + readAll + blocks * (512 + 2), 0),
-                [&] { return engine.ReadAll(chip, doc.bufferFile, size); }),
+            [&] { return engine.ReadAll(chip, doc.bufferFile, size); }),
     };
     for (const Measurement& m : results) {
         std::printf("%-9s %4u KB  %-8s %8.3f s  wire %8.3f s  ratio %5.3f  cpu %7.4f s  %s\n", chip.c_str(),
-                    size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
-                    m.passed ? "PASS" : "FAIL");
+            size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
+            m.passed ? "PASS" : "FAIL");
     }
     doc.OnCloseDocument();
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

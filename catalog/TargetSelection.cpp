@@ -30,4 +30,4 @@ bool SelectTarget(SysDoc& doc, const std::string& name, Prompts& prompts)
     return true;
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -16,4 +16,4 @@ void ConfirmTarget(SysDoc& doc, const std::string& name, const DeviceInformation
 // A missing information file is told as the dialog tells it, and the chip is still selected.
 bool SelectTarget(SysDoc& doc, const std::string& name, Prompts& prompts);
 
-}  // namespace kvw
+} // namespace kvw

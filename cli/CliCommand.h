@@ -13,7 +13,7 @@ inline constexpr int kExitRejected = 2;
 inline constexpr int kExitUsage = 64;
 
 struct CliContext {
-    std::string programFolder;  // the folder of the executable, ending in '/'
+    std::string programFolder; // the folder of the executable, ending in '/'
     std::ostream& out;
     std::ostream& err;
 };
@@ -27,4 +27,4 @@ struct CliCommand {
     int (*run)(const std::vector<std::string>& args, CliContext& context);
 };
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

@@ -9,12 +9,12 @@
 namespace kvw::cli {
 
 CliProgram::CliProgram(const std::string& folder, CliContext& context)
-    : context_(context),
-      prompts_(context.err),
-      doc_(folder, prompts_),
-      engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_),
-      app_(doc_, engine_, clock_, prompts_, shell_),
-      printer_(doc_, context.out)
+    : context_(context)
+    , prompts_(context.err)
+    , doc_(folder, prompts_)
+    , engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_)
+    , app_(doc_, engine_, clock_, prompts_, shell_)
+    , printer_(doc_, context.out)
 {
 }
 
@@ -30,4 +30,4 @@ void CliProgram::Close()
         context_.err << "kvw7310-cli: the record file " << kRecordFileName << " could not be written\n";
 }
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

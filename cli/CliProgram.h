@@ -45,4 +45,4 @@ private:
     LogPrinter printer_;
 };
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

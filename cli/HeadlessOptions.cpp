@@ -5,18 +5,21 @@
 #include <filesystem>
 #include <sstream>
 
-
 namespace kvw::cli {
 
 namespace {
 
-constexpr const char* kWriterCommands[] = {"connect", "erase", "blank", "program", "verify",
-                                           "security", "transfer", "read", "auto"};
+constexpr const char* kWriterCommands[]
+    = { "connect", "erase", "blank", "program", "verify", "security", "transfer", "read", "auto" };
 
 constexpr std::pair<const char*, Operation> kOperationNames[] = {
-    {"erase", Operation::Erase},     {"blank", Operation::BlankCheck}, {"program", Operation::Program},
-    {"verify", Operation::Verify},   {"security", Operation::Security}, {"transfer", Operation::Transfer},
-    {"read", Operation::Read},
+    { "erase", Operation::Erase },
+    { "blank", Operation::BlankCheck },
+    { "program", Operation::Program },
+    { "verify", Operation::Verify },
+    { "security", Operation::Security },
+    { "transfer", Operation::Transfer },
+    { "read", Operation::Read },
 };
 
 std::optional<int32_t> ParseInt(const std::string& text)
@@ -30,13 +33,13 @@ std::optional<int32_t> ParseInt(const std::string& text)
 
 std::optional<int32_t> ParseAutoSet(const std::string& text)
 {
-    static constexpr std::pair<const char*, int32_t> kNames[] = {
-        {"erase", 1}, {"blank", 2}, {"program", 4}, {"verify", 8}, {"security", 16}};
+    static constexpr std::pair<const char*, int32_t> kNames[]
+        = { { "erase", 1 }, { "blank", 2 }, { "program", 4 }, { "verify", 8 }, { "security", 16 } };
     int32_t set = 0;
     std::stringstream list(text);
     for (std::string name; std::getline(list, name, ',');) {
-        auto known = std::find_if(std::begin(kNames), std::end(kNames),
-                                  [&](const auto& entry) { return name == entry.first; });
+        auto known = std::find_if(
+            std::begin(kNames), std::end(kNames), [&](const auto& entry) { return name == entry.first; });
         if (known == std::end(kNames))
             return std::nullopt;
         set |= known->second;
@@ -57,13 +60,16 @@ std::optional<BufferFill> ParseFill(const std::string& text)
 
 bool IsCommandName(const std::string& word)
 {
-    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), word) != std::end(kWriterCommands) ||
-           word == "new" || word == "save";
+    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), word) != std::end(kWriterCommands)
+        || word == "new" || word == "save";
 }
 
 class Parser {
 public:
-    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+    explicit Parser(const std::vector<std::string>& args)
+        : args_(args)
+    {
+    }
 
     std::variant<HeadlessOptions, std::string> Parse(HeadlessOptions options)
     {
@@ -103,7 +109,7 @@ private:
             options.chip = *value;
         } else if (name == "--open") {
             // The record keeps the file's full path, as the file dialog gives it.
-            options.open = OpenRequest{std::filesystem::absolute(*value).string()};
+            options.open = OpenRequest { std::filesystem::absolute(*value).string() };
         } else if (name == "--at" || name == "--fill") {
             if (!options.open)
                 return name + " belongs after --open";
@@ -133,7 +139,7 @@ private:
     {
         if (!IsCommandName(word))
             return "unknown command " + word;
-        HeadlessCommand command{word, {}};
+        HeadlessCommand command { word, {} };
         if (word == "save") {
             auto file = Value();
             if (!file)
@@ -148,10 +154,10 @@ private:
     size_t i_ = 0;
 };
 
-}  // namespace
+} // namespace
 
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args,
-                                                                const std::string& defaultFolder)
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
+    const std::vector<std::string>& args, const std::string& defaultFolder)
 {
     HeadlessOptions options;
     options.folder = defaultFolder;
@@ -160,8 +166,7 @@ std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vecto
 
 bool TalksToWriter(const HeadlessCommand& command)
 {
-    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), command.name) !=
-           std::end(kWriterCommands);
+    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), command.name) != std::end(kWriterCommands);
 }
 
 std::optional<Operation> OperationNamed(const std::string& name)
@@ -173,4 +178,4 @@ std::optional<Operation> OperationNamed(const std::string& name)
     return std::nullopt;
 }
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

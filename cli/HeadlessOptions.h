@@ -12,8 +12,8 @@
 namespace kvw::cli {
 
 struct HeadlessCommand {
-    std::string name;      // connect, erase, blank, program, verify, security, transfer, read, auto, new, save
-    std::string argument;  // the file of save
+    std::string name; // connect, erase, blank, program, verify, security, transfer, read, auto, new, save
+    std::string argument; // the file of save
 };
 
 // The program without its windows: options applied in this order, then the commands in order.
@@ -28,12 +28,12 @@ struct HeadlessOptions {
 };
 
 // The options, or the reason the arguments are wrong.
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args,
-                                                                const std::string& defaultFolder);
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
+    const std::vector<std::string>& args, const std::string& defaultFolder);
 
 bool TalksToWriter(const HeadlessCommand& command);
 
 // The chip operation a command name stands for, if it is one.
 std::optional<Operation> OperationNamed(const std::string& name);
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

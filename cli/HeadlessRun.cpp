@@ -31,7 +31,9 @@ void PrintLine(std::ostream& out, const std::string& text)
 class HeadlessSession {
 public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
-        : options_(options), context_(context), program_(options.folder, context)
+        : options_(options)
+        , context_(context)
+        , program_(options.folder, context)
     {
     }
 
@@ -116,7 +118,7 @@ private:
     CliProgram program_;
 };
 
-}  // namespace
+} // namespace
 
 int RunHeadless(const std::vector<std::string>& args, CliContext& context)
 {
@@ -129,4 +131,4 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
     return session.Run();
 }
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

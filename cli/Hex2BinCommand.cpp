@@ -99,7 +99,7 @@ std::string Lowered(std::string text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 int RunHex2Bin(const std::vector<std::string>& args, CliContext& context)
 {
@@ -124,4 +124,4 @@ int RunHex2Bin(const std::vector<std::string>& args, CliContext& context)
     return kExitOk;
 }
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

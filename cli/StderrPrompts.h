@@ -10,7 +10,10 @@ namespace kvw::cli {
 // answered OK, as a script cannot answer them.
 class StderrPrompts final : public Prompts {
 public:
-    explicit StderrPrompts(std::ostream& err) : err_(err) {}
+    explicit StderrPrompts(std::ostream& err)
+        : err_(err)
+    {
+    }
 
     void Show(const Message& message) override { Write(message); }
     bool Confirm(const Message& message) override
@@ -31,4 +34,4 @@ private:
     std::ostream& err_;
 };
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

@@ -6,7 +6,10 @@
 
 namespace kvw::cli {
 
-TerminalProgress::TerminalProgress() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+TerminalProgress::TerminalProgress()
+    : enabled_(::isatty(STDERR_FILENO) == 1)
+{
+}
 
 void TerminalProgress::StepIt()
 {
@@ -32,10 +35,10 @@ void TerminalProgress::Draw()
     int filled = maximum_ == 0 ? kWidth : std::min(kWidth, position_ * kWidth / maximum_);
     std::string label = text_;
     std::replace(label.begin(), label.end(), '\n', ' ');
-    std::fprintf(stderr, "\r[%-*s] %s\033[K", kWidth, std::string(static_cast<size_t>(filled), '#').c_str(),
-                 label.c_str());
+    std::fprintf(
+        stderr, "\r[%-*s] %s\033[K", kWidth, std::string(static_cast<size_t>(filled), '#').c_str(), label.c_str());
     std::fflush(stderr);
     drawn_ = true;
 }
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

@@ -19,8 +19,8 @@ public:
     void SetText(const std::string& text) override { text_ = text; }
     void Show() override { shown_ = true; }
     void Hide() override;
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
+    void BeginWaitCursor() override { }
+    void EndWaitCursor() override { }
 
 private:
     void Draw();
@@ -34,4 +34,4 @@ private:
     std::string text_;
 };
 
-}  // namespace kvw::cli
+} // namespace kvw::cli

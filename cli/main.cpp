@@ -13,16 +13,16 @@ namespace {
 using kvw::cli::CliCommand;
 
 // The file commands, one row each; every other first word starts the program without windows.
-const std::vector<CliCommand> kCommands{
-    {"catalog", kvw::cli::kCatalogUsage, "list the chip catalogue in the order of the chip list",
-     kvw::cli::RunCatalog},
-    {"info", kvw::cli::kInfoUsage, "print a chip's size in bytes, then its information text", kvw::cli::RunInfo},
-    {"hex2bin", kvw::cli::kHex2BinUsage, "convert an Intel HEX file to its flat image (fill FF, limit 16 MiB)",
-     kvw::cli::RunHex2Bin},
-    {"isp", kvw::cli::kIspUsage,
-     "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
-     "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
-     kvw::cli::RunIsp},
+const std::vector<CliCommand> kCommands {
+    { "catalog", kvw::cli::kCatalogUsage, "list the chip catalogue in the order of the chip list",
+        kvw::cli::RunCatalog },
+    { "info", kvw::cli::kInfoUsage, "print a chip's size in bytes, then its information text", kvw::cli::RunInfo },
+    { "hex2bin", kvw::cli::kHex2BinUsage, "convert an Intel HEX file to its flat image (fill FF, limit 16 MiB)",
+        kvw::cli::RunHex2Bin },
+    { "isp", kvw::cli::kIspUsage,
+        "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
+        "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
+        kvw::cli::RunIsp },
 };
 
 std::string ExecutableFolder(const char* argv0)
@@ -45,7 +45,7 @@ void PrintUsage(std::ostream& stream)
            << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments.\n";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,10 +58,10 @@ int main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    kvw::cli::CliContext context{ExecutableFolder(argv[0]), std::cout, std::cerr};
+    kvw::cli::CliContext context { ExecutableFolder(argv[0]), std::cout, std::cerr };
     for (const auto& command : kCommands) {
         if (args[0] == command.name)
-            return command.run({args.begin() + 1, args.end()}, context);
+            return command.run({ args.begin() + 1, args.end() }, context);
     }
     return kvw::cli::RunHeadless(args, context);
 }

@@ -73,10 +73,10 @@ bool BufferFile::SetLength(uint64_t length)
 
 uint64_t BufferFile::Length() const
 {
-    struct stat info {};
+    struct stat info { };
     if (!IsOpen() || ::fstat(fd_, &info) != 0)
         return 0;
     return static_cast<uint64_t>(info.st_size);
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -9,4 +9,4 @@ public:
     virtual void OnDocumentUpdate() = 0;
 };
 
-}  // namespace kvw
+} // namespace kvw

@@ -13,8 +13,7 @@ namespace {
 constexpr int32_t kItemCount = 13;
 
 // The items in the order of their lines; Device Fuse Size comes before Device Size.
-template <typename Items, typename Visit>
-void ForEachItem(Items& items, Visit visit)
+template <typename Items, typename Visit> void ForEachItem(Items& items, Visit visit)
 {
     visit(items.comPort, "COM PORT");
     visit(items.filePath, "File Path");
@@ -39,7 +38,7 @@ struct EscapeCode {
     char plain;
     std::string_view code;
 };
-constexpr EscapeCode kEscapes[] = {{'%', "%25"}, {'/', "%2F"}, {';', "%3B"}};
+constexpr EscapeCode kEscapes[] = { { '%', "%25" }, { '/', "%2F" }, { ';', "%3B" } };
 
 std::string Escape(std::string_view text)
 {
@@ -129,7 +128,7 @@ std::vector<std::string_view> SplitAtSemicolons(std::string_view text)
     return pieces;
 }
 
-}  // namespace
+} // namespace
 
 ParsedRecord ParseRecord(std::string_view text)
 {
@@ -138,7 +137,7 @@ ParsedRecord ParseRecord(std::string_view text)
     auto pieceAt = [&](size_t index) { return index < pieces.size() ? pieces[index] : std::string_view(); };
 
     ParsedRecord parsed;
-    size_t next = 1;  // the first piece is the count
+    size_t next = 1; // the first piece is the count
     ForEachItem(parsed.items, [&](auto& value, const char*) { FromRecordText(pieceAt(next++), value); });
     parsed.formatOk = pieceAt(next) == "end";
     return parsed;
@@ -147,10 +146,9 @@ ParsedRecord ParseRecord(std::string_view text)
 std::string FormatRecord(const RecordItems& items)
 {
     std::string text = std::to_string(kItemCount + 1) + ";//Total Items\n";
-    ForEachItem(items, [&](const auto& value, const char* label) {
-        text += ToRecordText(value) + ";//" + label + "\n";
-    });
+    ForEachItem(
+        items, [&](const auto& value, const char* label) { text += ToRecordText(value) + ";//" + label + "\n"; });
     return text + "end;//Check Symbo\n";
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -27,12 +27,12 @@ struct RecordItems {
 };
 
 struct ParsedRecord {
-    RecordItems items;  // every item assigned: what the text lacks is empty text or 0
-    bool formatOk = false;  // the end mark stood where the count put it
+    RecordItems items; // every item assigned: what the text lacks is empty text or 0
+    bool formatOk = false; // the end mark stood where the count put it
 };
 
 // The record text: a count line, one "value;//label" line per item, and the end line.
 ParsedRecord ParseRecord(std::string_view text);
 std::string FormatRecord(const RecordItems& items);
 
-}  // namespace kvw
+} // namespace kvw

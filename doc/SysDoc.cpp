@@ -19,7 +19,7 @@ std::string WithTrailingSlash(std::string folder)
     return folder;
 }
 
-}  // namespace
+} // namespace
 
 SysDoc::SysDoc(std::string folder, Prompts& prompts)
     : programFolder(WithTrailingSlash(std::move(folder)))
@@ -64,7 +64,7 @@ void SysDoc::OpenBufferFile()
 
 void SysDoc::Tell(const std::string& text) const
 {
-    prompts_.Show(Message{text, kCaptionWriter});
+    prompts_.Show(Message { text, kCaptionWriter });
 }
 
 uint32_t SysDoc::ComputeBufferSum() const
@@ -76,7 +76,7 @@ uint32_t SysDoc::ComputeBufferSum() const
         size_t got = bufferFile.ReadAt(offset, std::span(chunk).first(wanted));
         sum = std::accumulate(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got), sum);
         if (got < wanted)
-            break;  // the rest lies past the end of the file and counts 0
+            break; // the rest lies past the end of the file and counts 0
         offset += got;
     }
     return sum;
@@ -114,4 +114,4 @@ bool SysDoc::OnCloseDocument()
     return *closeResult_;
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -74,4 +74,4 @@ private:
     BufferFile::OpenStatus bufferStatus_ = BufferFile::OpenStatus::Failed;
 };
 
-}  // namespace kvw
+} // namespace kvw

@@ -71,4 +71,4 @@ size_t CountLineFeeds(std::string_view text)
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -11,7 +11,10 @@ namespace kvw {
 // further piece is empty.
 class ValueWalker {
 public:
-    explicit ValueWalker(std::string_view text) : rest_(text) {}
+    explicit ValueWalker(std::string_view text)
+        : rest_(text)
+    {
+    }
 
     // Skips any '/' at the cursor, then takes the text up to the next '/' and moves past it.
     std::string_view NextValuePart();
@@ -40,4 +43,4 @@ std::vector<std::string_view> SplitSkippingEmpty(std::string_view text, char sep
 // Number of line feeds in a text.
 size_t CountLineFeeds(std::string_view text);
 
-}  // namespace kvw
+} // namespace kvw

@@ -34,7 +34,7 @@ void SyncFolderOf(const std::string& path)
     ::close(fd);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
@@ -73,4 +73,4 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
     return true;
 }
 
-}  // namespace kvw
+} // namespace kvw

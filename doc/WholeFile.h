@@ -13,4 +13,4 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // over path, so a failure at any point leaves the previous file as it was.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
-}  // namespace kvw
+} // namespace kvw

@@ -18,36 +18,36 @@ namespace {
 
 void ShowOpenFail(Prompts& prompts, const std::string& lowerName)
 {
-    prompts.Show({"OPEN " + lowerName + " FILE FAIL!"});
+    prompts.Show({ "OPEN " + lowerName + " FILE FAIL!" });
 }
 
 struct LoadedBytes {
     OpenResult result;
-    std::vector<uint8_t> bytes;  // at most deviceSize bytes of the file or its image
+    std::vector<uint8_t> bytes; // at most deviceSize bytes of the file or its image
 };
 
-LoadedBytes ReadHexFile(const SysDoc& doc, const std::string& path, uint8_t fillByte, Prompts& prompts,
-                        const std::string& lowerName)
+LoadedBytes ReadHexFile(
+    const SysDoc& doc, const std::string& path, uint8_t fillByte, Prompts& prompts, const std::string& lowerName)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ShowOpenFail(prompts, lowerName);
-        return {OpenResult::CannotOpen, {}};
+        return { OpenResult::CannotOpen, {} };
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
     HexImage converted = IntelHexToImage(text, doc.deviceSize, fillByte);
     if (converted.status != HexStatus::Ok) {
-        prompts.Show({HexStatusMessage(converted.status)});
-        return {OpenResult::HexRejected, {}};
+        prompts.Show({ HexStatusMessage(converted.status) });
+        return { OpenResult::HexRejected, {} };
     }
     // The converted image is kept beside the program, as a record of the last conversion.
     if (!WriteFileBytes(doc.programFolder + kTempImageName, converted.image)) {
         ShowOpenFail(prompts, lowerName);
-        return {OpenResult::CannotOpen, {}};
+        return { OpenResult::CannotOpen, {} };
     }
     if (converted.image.size() > doc.deviceSize)
         converted.image.resize(doc.deviceSize);
-    return {OpenResult::Loaded, std::move(converted.image)};
+    return { OpenResult::Loaded, std::move(converted.image) };
 }
 
 LoadedBytes ReadTargetFile(const SysDoc& doc, const OpenRequest& request, Prompts& prompts)
@@ -59,23 +59,25 @@ LoadedBytes ReadTargetFile(const SysDoc& doc, const OpenRequest& request, Prompt
         auto bytes = ReadFilePrefix(request.path, doc.deviceSize);
         if (!bytes) {
             ShowOpenFail(prompts, lowerName);
-            return {OpenResult::CannotOpen, {}};
+            return { OpenResult::CannotOpen, {} };
         }
-        return {OpenResult::Loaded, std::move(*bytes)};
+        return { OpenResult::Loaded, std::move(*bytes) };
     }
-    case FileKind::IntelHex: return ReadHexFile(doc, request.path, hexFill, prompts, lowerName);
-    case FileKind::Unknown: break;
+    case FileKind::IntelHex:
+        return ReadHexFile(doc, request.path, hexFill, prompts, lowerName);
+    case FileKind::Unknown:
+        break;
     }
-    prompts.Show({"Cannot open " + lowerName + ": only binary (.bin) and Intel HEX (.hex) files can be loaded."});
-    return {OpenResult::UnknownKind, {}};
+    prompts.Show({ "Cannot open " + lowerName + ": only binary (.bin) and Intel HEX (.hex) files can be loaded." });
+    return { OpenResult::UnknownKind, {} };
 }
 
-}  // namespace
+} // namespace
 
 OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts)
 {
     if (!doc.bufferFile.IsOpen()) {
-        prompts.Show({"The buffer file BufferData.bin is not available; nothing was loaded."});
+        prompts.Show({ "The buffer file BufferData.bin is not available; nothing was loaded." });
         return OpenResult::BufferUnavailable;
     }
     LoadedBytes loaded = ReadTargetFile(doc, request, prompts);
@@ -119,10 +121,10 @@ bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts
     std::vector<uint8_t> block(doc.deviceSize, 0xFF);
     doc.bufferFile.ReadAt(0, block);
     if (!WriteFileBytes(path, block)) {
-        prompts.Show({"CREATE " + LowerFileName(path) + " FILE FAIL!"});
+        prompts.Show({ "CREATE " + LowerFileName(path) + " FILE FAIL!" });
         return false;
     }
     return true;
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -12,17 +12,17 @@ enum class BufferFill { AllZero, AllFull, DontCare };
 
 // The answers of the Load & Buffer Setting dialog.
 struct OpenRequest {
-    std::string path;                        // the chosen file
+    std::string path; // the chosen file
     std::string startAddressText = "0x0000";
     BufferFill fill = BufferFill::AllFull;
 };
 
 enum class OpenResult {
     Loaded,
-    UnknownKind,        // neither ".bin" nor ".hex" in the name
-    CannotOpen,         // the file (or the temporary image) could not be opened
-    HexRejected,        // the reader refused a record
-    BufferUnavailable,  // the buffer image is not held by this copy of the program
+    UnknownKind, // neither ".bin" nor ".hex" in the name
+    CannotOpen, // the file (or the temporary image) could not be opened
+    HexRejected, // the reader refused a record
+    BufferUnavailable, // the buffer image is not held by this copy of the program
 };
 
 // Open: reads the file first, so that a refused file leaves the buffer and the document as
@@ -35,4 +35,4 @@ void NewBuffer(SysDoc& doc);
 // Save Buffer Data: deviceSize bytes of the buffer into a new file, 0xFF past the image's end.
 bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts);
 
-}  // namespace kvw
+} // namespace kvw

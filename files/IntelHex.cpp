@@ -182,7 +182,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 const char* HexStatusMessage(HexStatus status)
 {
@@ -238,4 +238,4 @@ HexImage IntelHexFileToImage(const std::string& path, uint32_t limit, uint8_t fi
     return IntelHexToImage(*text, limit, fillByte);
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -40,4 +40,4 @@ HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillB
 
 HexImage IntelHexFileToImage(const std::string& path, uint32_t limit, uint8_t fillByte);
 
-}  // namespace kvw
+} // namespace kvw

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kPollPauseMs = 100;
 constexpr uint32_t kNoAnswerPauseMs = 500;
 
-}  // namespace
+} // namespace
 
 SerialLink::SerialLink(std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver, int firstByteMs)
     : port_(std::move(port))
@@ -109,4 +109,4 @@ size_t SerialLink::TransferSize() const
     return std::min<size_t>(byteCount, kBufferSize);
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -32,15 +32,15 @@ public:
     // The device that a COM number opens; nullopt when it names none.
     using PortResolver = std::function<std::optional<std::string>(int port)>;
 
-    SerialLink(std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver,
-               int firstByteMs = kDefaultFirstByteMs);
+    SerialLink(
+        std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver, int firstByteMs = kDefaultFirstByteMs);
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
     uint32_t byteCount = 0;
-    std::array<uint8_t, kBufferSize> txBuffer{};
-    std::array<uint8_t, kBufferSize> rxBuffer{};  // a receive overwrites only what arrives
+    std::array<uint8_t, kBufferSize> txBuffer {};
+    std::array<uint8_t, kBufferSize> rxBuffer {}; // a receive overwrites only what arrives
 
     // 1 when the port is open and configured, 0 when not; only the low 8 bits of port count.
     int Open(int port);
@@ -75,4 +75,4 @@ private:
     std::optional<PortOpenStatus> lastOpenStatus_;
 };
 
-}  // namespace kvw
+} // namespace kvw

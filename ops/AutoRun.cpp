@@ -42,4 +42,4 @@ bool RunAutoRun(OperationContext& context, Clock& clock)
     return passed;
 }
 
-}  // namespace kvw
+} // namespace kvw

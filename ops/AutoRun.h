@@ -13,15 +13,15 @@ class Clock;
 struct AutoStep {
     int32_t bit;
     Operation operation;
-    const char* contentText;  // its line in autoContent
+    const char* contentText; // its line in autoContent
 };
 
 inline constexpr AutoStep kAutoSteps[] = {
-    {1, Operation::Erase, "Erase\n"},
-    {2, Operation::BlankCheck, "Blank Check\n"},
-    {4, Operation::Program, "Program + Boot\n"},
-    {8, Operation::Verify, "Verify Sum\n"},
-    {16, Operation::Security, "Security\n"},
+    { 1, Operation::Erase, "Erase\n" },
+    { 2, Operation::BlankCheck, "Blank Check\n" },
+    { 4, Operation::Program, "Program + Boot\n" },
+    { 8, Operation::Verify, "Verify Sum\n" },
+    { 16, Operation::Security, "Security\n" },
 };
 
 inline constexpr int32_t kAutoStepBits = 1 | 2 | 4 | 8 | 16;
@@ -37,4 +37,4 @@ void ApplyAutoSelection(SysDoc& doc, bool confirmed, int32_t chosenSet);
 // Returns true when the run counted as a pass.
 bool RunAutoRun(OperationContext& context, Clock& clock);
 
-}  // namespace kvw
+} // namespace kvw

@@ -13,4 +13,4 @@ class WriterEngine;
 // there was no command to send (the loader has said why), in which case no reply is awaited.
 std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& deviceName, int32_t selectedN);
 
-}  // namespace kvw
+} // namespace kvw

@@ -16,31 +16,29 @@ struct CommandLines {
     Operation operation;
     bool chipGuard;
     bool fileCheck;
-    bool recordsOutcome;  // writes lastOperationPassed
-    bool repaints;        // UpdateWindow after the start and result lines
+    bool recordsOutcome; // writes lastOperationPassed
+    bool repaints; // UpdateWindow after the start and result lines
     const char* startLine;
-    const char* passLine;  // "%x" takes the Writer's sum where present
+    const char* passLine; // "%x" takes the Writer's sum where present
     const char* failLine;
 };
 
 constexpr CommandLines kLines[] = {
-    {Operation::Erase, false, false, true, false, "ERASE...", "Chip Erase =>PASS", "Chip Erase =>FAIL"},
-    {Operation::BlankCheck, false, false, true, true, "BLANK CHECK...", "Blank Check =>PASS",
-     "Blank Check =>FAIL"},
-    {Operation::Security, false, false, true, true, "SECURITY...", "Security (All bits are zero) =>PASS",
-     "Security =>FAIL"},
-    {Operation::Program, true, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL"},
-    {Operation::Verify, true, false, true, true, "VERIFY...", "Verify =>PASS, Sum: %x H",
-     "Verify =>FAIL, Sum: %x H"},
-    {Operation::Transfer, true, true, false, true, "TRANSFER...", "Transmit Data to MCU =>PASS",
-     "Transmit Data =>FAIL, Sum: %x H"},
-    {Operation::Read, true, false, false, true, "Read Flash...", "Read Flash =>PASS", "Read Flash=>FAIL"},
+    { Operation::Erase, false, false, true, false, "ERASE...", "Chip Erase =>PASS", "Chip Erase =>FAIL" },
+    { Operation::BlankCheck, false, false, true, true, "BLANK CHECK...", "Blank Check =>PASS", "Blank Check =>FAIL" },
+    { Operation::Security, false, false, true, true, "SECURITY...", "Security (All bits are zero) =>PASS",
+        "Security =>FAIL" },
+    { Operation::Program, true, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL" },
+    { Operation::Verify, true, false, true, true, "VERIFY...", "Verify =>PASS, Sum: %x H", "Verify =>FAIL, Sum: %x H" },
+    { Operation::Transfer, true, true, false, true, "TRANSFER...", "Transmit Data to MCU =>PASS",
+        "Transmit Data =>FAIL, Sum: %x H" },
+    { Operation::Read, true, false, false, true, "Read Flash...", "Read Flash =>PASS", "Read Flash=>FAIL" },
 };
 
 const CommandLines& LinesOf(Operation operation)
 {
     return *std::find_if(std::begin(kLines), std::end(kLines),
-                         [operation](const CommandLines& lines) { return lines.operation == operation; });
+        [operation](const CommandLines& lines) { return lines.operation == operation; });
 }
 
 std::string WithSum(const char* format, uint32_t sum)
@@ -56,22 +54,27 @@ uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t&
     WriterEngine& engine = context.engine;
     std::string chip = doc.deviceName;
     switch (operation) {
-    case Operation::Erase: return engine.Erase(chip);
-    case Operation::BlankCheck: return engine.BlankCheck(chip);
-    case Operation::Security: return engine.Lock(chip);
+    case Operation::Erase:
+        return engine.Erase(chip);
+    case Operation::BlankCheck:
+        return engine.BlankCheck(chip);
+    case Operation::Security:
+        return engine.Lock(chip);
     case Operation::Program:
-        return engine.Program(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferStartAddress,
-                              doc.bufferEndAddress);
-    case Operation::Verify: return engine.Verify(chip, doc.bufferSum, writerSum);
+        return engine.Program(
+            chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferStartAddress, doc.bufferEndAddress);
+    case Operation::Verify:
+        return engine.Verify(chip, doc.bufferSum, writerSum);
     case Operation::Transfer:
         return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferSum, writerSum,
-                               static_cast<uint8_t>(doc.autoFunction));
-    case Operation::Read: return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);
+            static_cast<uint8_t>(doc.autoFunction));
+    case Operation::Read:
+        return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool IsSkippedChip(const std::string& deviceName)
 {
@@ -115,4 +118,4 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
 }
 
-}  // namespace kvw
+} // namespace kvw

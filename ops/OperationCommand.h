@@ -23,8 +23,8 @@ struct OperationContext {
 enum class CommandOutcome {
     Passed,
     Failed,
-    Skipped,  // the chip guard: nothing logged, nothing sent
-    NoFile,   // refused for want of a loaded file
+    Skipped, // the chip guard: nothing logged, nothing sent
+    NoFile, // refused for want of a loaded file
 };
 
 // Runs one chip operation as a command: start line, transaction, PASS or FAIL line.
@@ -33,4 +33,4 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
 // The one chip the program, verify, transfer and read commands leave alone.
 bool IsSkippedChip(const std::string& deviceName);
 
-}  // namespace kvw
+} // namespace kvw

@@ -26,7 +26,9 @@ constexpr int kMaxBlockRepeats = 16;
 // Hides the progress display (and ends the wait cursor) on every path out of a transaction.
 class ProgressScope {
 public:
-    ProgressScope(Progress& progress, bool waitCursor) : progress_(progress), waitCursor_(waitCursor)
+    ProgressScope(Progress& progress, bool waitCursor)
+        : progress_(progress)
+        , waitCursor_(waitCursor)
     {
         if (waitCursor_)
             progress_.BeginWaitCursor();
@@ -138,11 +140,11 @@ uint8_t Verdict(WriterEngine& engine, uint32_t writerSum, uint32_t expected)
 void FillBlockFromImage(WriterEngine& engine, const BufferFile& imageFile, uint32_t address)
 {
     auto block = std::span<uint8_t>(engine.link.txBuffer.data(), kBlockSize);
-    std::fill(block.begin(), block.end(), uint8_t{0xFF});
+    std::fill(block.begin(), block.end(), uint8_t { 0xFF });
     imageFile.ReadAt(address, block);
 }
 
-}  // namespace
+} // namespace
 
 uint8_t WriterEngine::Erase(const std::string& chipName)
 {
@@ -175,7 +177,7 @@ uint8_t WriterEngine::Lock(const std::string& chipName)
 }
 
 uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
-                              int32_t configValue, uint32_t /*startAddress*/, uint32_t endAddress)
+    int32_t configValue, uint32_t /*startAddress*/, uint32_t endAddress)
 {
     uint32_t lastBlock = std::min(endAddress, chipSize - 1u) / kBlockSize * kBlockSize;
     uint32_t lastByte = lastBlock + kBlockSize - 1;
@@ -196,7 +198,7 @@ uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile
 
     for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
         // A single block would divide by zero; it is the whole job, so it shows 100.
-        uint32_t percent = lastBlock == 0 ? 100 : static_cast<uint32_t>(uint64_t{blockCounter} * 51200 / lastBlock);
+        uint32_t percent = lastBlock == 0 ? 100 : static_cast<uint32_t>(uint64_t { blockCounter } * 51200 / lastBlock);
         bar.Step(ProgrammingText(chipName, percent));
         ++blockCounter;
         FillBlockFromImage(*this, imageFile, static_cast<uint32_t>(a));
@@ -231,7 +233,7 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
         dataBlock.assign(chipSize, 0);
         dataBlockSize = chipSize;
     } else {
-        std::fill(dataBlock.begin(), dataBlock.end(), uint8_t{0});
+        std::fill(dataBlock.begin(), dataBlock.end(), uint8_t { 0 });
     }
     bar.StartBar(chipSize / 655);
     blockCounter = 0;
@@ -246,8 +248,8 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
         if (link.Receive() != 1)
             return 0;
         accumulator += 51200;
-        if (accumulator > uint64_t{blockCounter} * 65536) {
-            bar.Step("\n Reading " + std::to_string(uint64_t{blockCounter} * 65536 / chipSize) + " %");
+        if (accumulator > uint64_t { blockCounter } * 65536) {
+            bar.Step("\n Reading " + std::to_string(uint64_t { blockCounter } * 65536 / chipSize) + " %");
             ++blockCounter;
         }
         std::copy_n(link.rxBuffer.begin(), kBlockSize, dataBlock.begin() + offset);
@@ -269,8 +271,7 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
 }
 
 uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
-                               int32_t configValue, uint32_t /*expectedSum*/, uint32_t& writerSum,
-                               uint8_t autoOperations)
+    int32_t configValue, uint32_t /*expectedSum*/, uint32_t& writerSum, uint8_t autoOperations)
 {
     ProgressScope bar(progress(), true);
     uint32_t lastBlock = (chipSize - 1u) / kBlockSize * kBlockSize;
@@ -294,7 +295,7 @@ uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFil
     uint32_t sum = 0;
     if (chipSize != 0) {
         for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
-            bar.Step(ProgrammingText(chipName, static_cast<uint32_t>(uint64_t{blockCounter} * 51200 / chipSize)));
+            bar.Step(ProgrammingText(chipName, static_cast<uint32_t>(uint64_t { blockCounter } * 51200 / chipSize)));
             ++blockCounter;
             FillBlockFromImage(*this, imageFile, static_cast<uint32_t>(a));
             link.byteCount = kBlockSize;
@@ -312,4 +313,4 @@ uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFil
     return Verdict(*this, *reported, sum);
 }
 
-}  // namespace kvw
+} // namespace kvw

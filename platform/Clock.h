@@ -24,4 +24,4 @@ public:
     virtual int PollFd(int fd, short events, int timeoutMs) = 0;
 };
 
-}  // namespace kvw
+} // namespace kvw

@@ -15,11 +15,11 @@ struct DeviceRange {
     const char* devicePrefix;
 };
 
-constexpr std::array<DeviceRange, 3> kDefaultRanges{{
-    {1, 16, "/dev/ttyUSB"},
-    {17, 8, "/dev/ttyACM"},
-    {25, 8, "/dev/ttyS"},
-}};
+constexpr std::array<DeviceRange, 3> kDefaultRanges { {
+    { 1, 16, "/dev/ttyUSB" },
+    { 17, 8, "/dev/ttyACM" },
+    { 25, 8, "/dev/ttyS" },
+} };
 
 std::optional<std::string> DefaultDevice(int port)
 {
@@ -39,7 +39,7 @@ bool SameDevice(const std::string& a, const std::string& b)
     return fs::equivalent(a, b, error);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> PortNames::DevicePath(int port) const
 {
@@ -69,4 +69,4 @@ std::string PortNames::LinkPath(int port) const
     return programFolder_ + "ports/COM" + std::to_string(port);
 }
 
-}  // namespace kvw
+} // namespace kvw

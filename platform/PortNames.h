@@ -14,7 +14,10 @@ public:
     static constexpr int kHighestPort = 255;
 
     // programFolder ends in '/'.
-    explicit PortNames(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+    explicit PortNames(std::string programFolder)
+        : programFolder_(std::move(programFolder))
+    {
+    }
 
     // The device that COM port opens; nullopt for a number that names none.
     std::optional<std::string> DevicePath(int port) const;
@@ -28,4 +31,4 @@ private:
     std::string programFolder_;
 };
 
-}  // namespace kvw
+} // namespace kvw

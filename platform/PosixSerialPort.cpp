@@ -17,20 +17,20 @@ namespace kvw {
 
 namespace {
 
-constexpr std::array<std::pair<uint32_t, speed_t>, 12> kRates{{
-    {1200, B1200},
-    {2400, B2400},
-    {4800, B4800},
-    {9600, B9600},
-    {19200, B19200},
-    {38400, B38400},
-    {57600, B57600},
-    {115200, B115200},
-    {230400, B230400},
-    {460800, B460800},
-    {921600, B921600},
-    {1000000, B1000000},
-}};
+constexpr std::array<std::pair<uint32_t, speed_t>, 12> kRates { {
+    { 1200, B1200 },
+    { 2400, B2400 },
+    { 4800, B4800 },
+    { 9600, B9600 },
+    { 19200, B19200 },
+    { 38400, B38400 },
+    { 57600, B57600 },
+    { 115200, B115200 },
+    { 230400, B230400 },
+    { 460800, B460800 },
+    { 921600, B921600 },
+    { 1000000, B1000000 },
+} };
 
 std::optional<speed_t> SpeedFor(uint32_t rate)
 {
@@ -51,7 +51,7 @@ PortOpenStatus TakeExclusive(int fd)
 
 PortOpenStatus ConfigureLine(int fd)
 {
-    termios settings{};
+    termios settings {};
     if (::tcgetattr(fd, &settings) != 0)
         return PortOpenStatus::Failed;
     ::cfmakeraw(&settings);
@@ -74,7 +74,7 @@ bool WouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
-}  // namespace
+} // namespace
 
 PortOpenStatus OpenStatusFromErrno(int error)
 {
@@ -131,7 +131,7 @@ void PosixSerialPort::Close()
 bool PosixSerialPort::SetBitRate(uint32_t rate)
 {
     std::optional<speed_t> speed = SpeedFor(rate);
-    termios settings{};
+    termios settings {};
     if (fd_ < 0 || !speed || ::tcgetattr(fd_, &settings) != 0)
         return false;
     ::cfsetispeed(&settings, *speed);
@@ -191,7 +191,7 @@ std::optional<size_t> PosixSerialPort::Read(std::span<uint8_t> buffer)
         if (count > 0)
             got += static_cast<size_t>(count);
         else if (count == 0 || !WouldBlock(errno))
-            return std::nullopt;  // a hung-up terminal reads as end of file or EIO
+            return std::nullopt; // a hung-up terminal reads as end of file or EIO
     }
     return got;
 }
@@ -219,4 +219,4 @@ int PosixSerialPort::RemainingMs(uint64_t deadline) const
     return now >= deadline ? 0 : static_cast<int>(deadline - now);
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -10,7 +10,10 @@ class Clock;
 // the clock, so the time-outs are exact and a vanished device ends a wait at once.
 class PosixSerialPort final : public SerialPort {
 public:
-    explicit PosixSerialPort(Clock& clock) : clock_(clock) {}
+    explicit PosixSerialPort(Clock& clock)
+        : clock_(clock)
+    {
+    }
     ~PosixSerialPort() override;
     PosixSerialPort(const PosixSerialPort&) = delete;
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
@@ -34,4 +37,4 @@ private:
 // How a failed open(2) reads to the user.
 PortOpenStatus OpenStatusFromErrno(int error);
 
-}  // namespace kvw
+} // namespace kvw

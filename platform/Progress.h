@@ -24,15 +24,15 @@ public:
 
 class NullProgress final : public Progress {
 public:
-    void SetRange(uint16_t) override {}
-    void SetStep(int) override {}
-    void SetPos(int) override {}
-    void StepIt() override {}
-    void SetText(const std::string&) override {}
-    void Show() override {}
-    void Hide() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
+    void SetRange(uint16_t) override { }
+    void SetStep(int) override { }
+    void SetPos(int) override { }
+    void StepIt() override { }
+    void SetText(const std::string&) override { }
+    void Show() override { }
+    void Hide() override { }
+    void BeginWaitCursor() override { }
+    void EndWaitCursor() override { }
 };
 
-}  // namespace kvw
+} // namespace kvw

@@ -5,7 +5,7 @@
 namespace kvw {
 
 // Captions of the program's message boxes.
-inline constexpr const char* kCaptionWriter = "Writer";  // the application title
+inline constexpr const char* kCaptionWriter = "Writer"; // the application title
 inline constexpr const char* kCaptionSystem = "System";
 inline constexpr const char* kCaptionWarning = "Warning Message";
 inline constexpr const char* kCaptionIsp = "ISP System";
@@ -32,4 +32,4 @@ public:
     virtual bool Confirm(const Message& message) = 0;
 };
 
-}  // namespace kvw
+} // namespace kvw

@@ -53,4 +53,4 @@ public:
     virtual PortWait WaitForData(int timeoutMs) = 0;
 };
 
-}  // namespace kvw
+} // namespace kvw

@@ -23,7 +23,7 @@ uint64_t SystemClock::NowMs() const
 std::string SystemClock::TimeOfDay() const
 {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     char text[9];
     std::strftime(text, sizeof text, "%H:%M:%S", &local);
@@ -32,7 +32,7 @@ std::string SystemClock::TimeOfDay() const
 
 int SystemClock::PollFd(int fd, short events, int timeoutMs)
 {
-    pollfd entry{fd, events, 0};
+    pollfd entry { fd, events, 0 };
     for (;;) {
         int ready = ::poll(&entry, 1, timeoutMs);
         if (ready >= 0)
@@ -42,4 +42,4 @@ int SystemClock::PollFd(int fd, short events, int timeoutMs)
     }
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -12,4 +12,4 @@ public:
     int PollFd(int fd, short events, int timeoutMs) override;
 };
 
-}  // namespace kvw
+} // namespace kvw

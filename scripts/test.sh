@@ -8,6 +8,9 @@ source scripts/common.sh
 install_deps
 jobs=$(nproc)
 
+# Every C++ file keeps the repository's format, so a diff shows only what changed.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"

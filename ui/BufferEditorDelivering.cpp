@@ -19,7 +19,7 @@ constexpr DialogTemplate kDialog156 { .caption = "Dialog", .width = 187, .height
 
 BufferEditorDelivering::BufferEditorDelivering(QWidget* parent)
     : BarDialog(kDialog156, kProgressBarId,
-          Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint, parent)
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint, parent)
 {
     setObjectName(QStringLiteral("BufferEditorDelivering"));
     move(250, 250);

@@ -25,7 +25,7 @@ constexpr DialogTemplate kDialog133 { .caption = "Progress", .width = 187, .heig
 
 ProgressDialog::ProgressDialog(QWidget* parent)
     : BarDialog(kDialog133, kProgressBarId,
-          Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint, parent)
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint, parent)
 {
     setObjectName(QStringLiteral("ProgressDialog"));
 }

@@ -36,16 +36,16 @@ TEST(DecideConnection, AcceptsOnlyItsOwnRangeOfReplies)
         const char* intent;
     };
     const Case cases[] = {
-        {.reply = 0x00, .atStartup = false, .byMenu = false, .intent = "zero is never a version"},
-        {.reply = 0xB0, .atStartup = false, .byMenu = false, .intent = "just below start-up's range"},
-        {.reply = 0xB1, .atStartup = true, .byMenu = false, .intent = "lowest version start-up takes"},
-        {.reply = 0xCB, .atStartup = true, .byMenu = false, .intent = "beside the refused 0xCC"},
-        {.reply = 0xCC, .atStartup = false, .byMenu = false, .intent = "refused by both"},
-        {.reply = 0xCD, .atStartup = true, .byMenu = false, .intent = "beside the refused 0xCC"},
-        {.reply = 0xD0, .atStartup = true, .byMenu = false, .intent = "just below the menu's range"},
-        {.reply = 0xD1, .atStartup = true, .byMenu = true, .intent = "lowest version the menu takes"},
-        {.reply = 0xFE, .atStartup = true, .byMenu = true, .intent = "highest version"},
-        {.reply = 0xFF, .atStartup = false, .byMenu = false, .intent = "no answer"},
+        { .reply = 0x00, .atStartup = false, .byMenu = false, .intent = "zero is never a version" },
+        { .reply = 0xB0, .atStartup = false, .byMenu = false, .intent = "just below start-up's range" },
+        { .reply = 0xB1, .atStartup = true, .byMenu = false, .intent = "lowest version start-up takes" },
+        { .reply = 0xCB, .atStartup = true, .byMenu = false, .intent = "beside the refused 0xCC" },
+        { .reply = 0xCC, .atStartup = false, .byMenu = false, .intent = "refused by both" },
+        { .reply = 0xCD, .atStartup = true, .byMenu = false, .intent = "beside the refused 0xCC" },
+        { .reply = 0xD0, .atStartup = true, .byMenu = false, .intent = "just below the menu's range" },
+        { .reply = 0xD1, .atStartup = true, .byMenu = true, .intent = "lowest version the menu takes" },
+        { .reply = 0xFE, .atStartup = true, .byMenu = true, .intent = "highest version" },
+        { .reply = 0xFF, .atStartup = false, .byMenu = false, .intent = "no answer" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecideConnection(ConnectPath::Startup, c.reply).accepted, c.atStartup) << c.intent;
@@ -57,11 +57,11 @@ TEST(DecideConnection, NamesTheFirmwareForTheAboutBox)
 {
     EXPECT_EQ(DecideConnection(ConnectPath::Menu, 0xE7).firmwareVersionText, "KVW7310  Firmware Version : 3.7");
     EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xFE).firmwareVersionText, "KVW7310  Firmware Version : 4.e");
-    EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xCB).message.text,
-              "     Inconsistent Version\nKVW7310 Firmware V1.b");
+    EXPECT_EQ(
+        DecideConnection(ConnectPath::Startup, 0xCB).message.text, "     Inconsistent Version\nKVW7310 Firmware V1.b");
     EXPECT_EQ(DecideConnection(ConnectPath::Menu, 0xC5).firmwareVersionText, "Writer Firmware Version unknow");
     EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xFF).firmwareVersionText, "Writer Firmware Version unknow");
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

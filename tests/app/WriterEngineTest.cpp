@@ -49,7 +49,7 @@ protected:
     test::RecordingPrompts prompts;
     NullProgress progress;
     std::vector<std::unique_ptr<sim::WriterSim>> writers;
-    WriterEngine engine{std::make_unique<PosixSerialPort>(clock), clock, prompts, progress};
+    WriterEngine engine { std::make_unique<PosixSerialPort>(clock), clock, prompts, progress };
 };
 
 TEST_F(EngineOnSim, EveryWorkedReplyComesOverTheLineAndIsDecidedAsListed)
@@ -74,8 +74,8 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
     ASSERT_EQ(engine.Connect(1, folder.path()), 1);
     uint64_t start = clock.NowMs();
     EXPECT_EQ(engine.Handshake(), 0xFF);
-    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 500}));
-    EXPECT_EQ(ElapsedSince(start), 710u);  // 100 ms pause, 110 ms read time-out, 500 ms pause
+    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
+    EXPECT_EQ(ElapsedSince(start), 710u); // 100 ms pause, 110 ms read time-out, 500 ms pause
     EXPECT_TRUE(engine.link.isOpen()) << "a silent Writer leaves the port open";
 }
 
@@ -90,7 +90,7 @@ TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
 {
     fs::create_directories(folder.File("ports"));
     fs::create_symlink(folder.File("unplugged"), folder.File("ports/COM3"));
-    engine.link.rxBuffer[0] = kOpErase;  // an old echo that must not pass for a new one
+    engine.link.rxBuffer[0] = kOpErase; // an old echo that must not pass for a new one
 
     EXPECT_EQ(engine.Connect(3, folder.path()), 0);
     EXPECT_EQ(engine.commandFolder, folder.path());
@@ -104,7 +104,7 @@ TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
     EXPECT_EQ(engine.link.Send(), 0);
     EXPECT_EQ(engine.link.Receive(), 0);
     EXPECT_EQ(engine.link.rxBuffer[0], 0xFF);
-    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 500}));
+    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
     EXPECT_EQ(clock.NowMs(), 600u) << "no wait beyond the handshake's fixed pauses";
 }
 
@@ -133,14 +133,14 @@ TEST_F(EngineOnSim, LoadsCommandFilesFromTheFolderOfTheLastConnection)
     CommandFile expected = ReadCommandFile(folder.File(name));
     ASSERT_EQ(expected.status, CommandFileStatus::Loaded);
 
-    std::array<uint8_t, SerialLink::kBufferSize> packet{};
+    std::array<uint8_t, SerialLink::kBufferSize> packet {};
     EXPECT_EQ(engine.LoadCommandFile(name, packet.data()), expected.sendCount);
     EXPECT_TRUE(std::equal(expected.packet.begin(), expected.packet.end(), packet.begin()));
     EXPECT_TRUE(prompts.shown.empty());
 
     EXPECT_EQ(engine.LoadCommandFile("NoSuchChip_Erase.kcs", packet.data()), 0);
-    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Open Command File FAIL!"}));
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string> { "Open Command File FAIL!" }));
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

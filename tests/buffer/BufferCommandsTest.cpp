@@ -27,23 +27,20 @@ std::string Pattern(size_t length, int seed = 1)
 
 class BufferCommandsTest : public ::testing::Test {
 protected:
-    BufferCommandsTest()
-    {
-        doc.deviceSize = kChipSize;
-    }
+    BufferCommandsTest() { doc.deviceSize = kChipSize; }
 
     std::string Buffer() const { return folder.Read(kBufferFileName); }
 
     OpenResult Open(const std::string& name, const std::string& contents, const std::string& start = "0x0000",
-                    BufferFill fill = BufferFill::AllFull)
+        BufferFill fill = BufferFill::AllFull)
     {
         folder.Write("in/" + name, contents);
-        return OpenIntoBuffer(doc, {folder.File("in/" + name), start, fill}, prompts);
+        return OpenIntoBuffer(doc, { folder.File("in/" + name), start, fill }, prompts);
     }
 
     TempFolder folder;
     RecordingPrompts prompts;
-    SysDoc doc{folder.path(), prompts};
+    SysDoc doc { folder.path(), prompts };
 };
 
 TEST_F(BufferCommandsTest, BinaryFileFillsThenPlacesAtTheStartAddress)
@@ -53,8 +50,8 @@ TEST_F(BufferCommandsTest, BinaryFileFillsThenPlacesAtTheStartAddress)
         const char* start;
         uint32_t placedAt;
     } cases[] = {
-        {.intent = "default start text", .start = "0x0000", .placedAt = 0},
-        {.intent = "text without prefix is hexadecimal", .start = "1000", .placedAt = 0x1000},
+        { .intent = "default start text", .start = "0x0000", .placedAt = 0 },
+        { .intent = "text without prefix is hexadecimal", .start = "1000", .placedAt = 0x1000 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -66,8 +63,8 @@ TEST_F(BufferCommandsTest, BinaryFileFillsThenPlacesAtTheStartAddress)
         EXPECT_EQ(doc.bufferSize, 100u);
         EXPECT_EQ(doc.bufferStartAddress, c.placedAt);
         EXPECT_EQ(doc.filePath, folder.File("in/code.bin") + "\n");
-        uint32_t sum = std::accumulate(expected.begin(), expected.end(), 0u,
-                                       [](uint32_t s, char b) { return s + static_cast<uint8_t>(b); });
+        uint32_t sum = std::accumulate(
+            expected.begin(), expected.end(), 0u, [](uint32_t s, char b) { return s + static_cast<uint8_t>(b); });
         EXPECT_EQ(doc.bufferSum, sum);
     }
     EXPECT_EQ(doc.bufferEndAddress, 0x1063u) << "the end address follows the higher load";
@@ -96,8 +93,8 @@ TEST_F(BufferCommandsTest, DontCareKeepsBytesOutsideThePlacedRange)
 TEST_F(BufferCommandsTest, HexImageGapsHoldTheFillEvenUnderDontCare)
 {
     ASSERT_EQ(Open("a.bin", std::string(kChipSize, '\x11')), OpenResult::Loaded);
-    ASSERT_EQ(Open("FIRMWARE.HEX", ":0401000001020304F1\n:00000001FF\n", "0x0000", BufferFill::DontCare),
-              OpenResult::Loaded);
+    ASSERT_EQ(
+        Open("FIRMWARE.HEX", ":0401000001020304F1\n:00000001FF\n", "0x0000", BufferFill::DontCare), OpenResult::Loaded);
     std::string buffer = Buffer();
     EXPECT_EQ(buffer.substr(0, 0x100), std::string(0x100, '\xFF'));
     EXPECT_EQ(buffer.substr(0x100, 4), std::string("\x01\x02\x03\x04"));
@@ -111,7 +108,7 @@ TEST_F(BufferCommandsTest, KindIsToldByTheLowerCasedName)
     ASSERT_EQ(Open("firmware.bin.hex", "ABC"), OpenResult::Loaded) << ".bin wins over .hex";
     EXPECT_EQ(doc.bufferSize, 3u);
 
-    EXPECT_EQ(OpenIntoBuffer(doc, {folder.File("MISSING.HEX")}, prompts), OpenResult::CannotOpen);
+    EXPECT_EQ(OpenIntoBuffer(doc, { folder.File("MISSING.HEX") }, prompts), OpenResult::CannotOpen);
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().text, "OPEN missing.hex FILE FAIL!");
 }
@@ -129,12 +126,21 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
         OpenResult result;
         const char* message;
     } cases[] = {
-        {.intent = "unknown record type", .name = "bad.hex", .contents = ":00000007F9\n",
-         .result = OpenResult::HexRejected, .message = "Unkonw Intel HEX type!"},
-        {.intent = "record above the chip", .name = "far.hex", .contents = ":0130000001CE\n",
-         .result = OpenResult::HexRejected, .message = "Load File Size is Exceed!"},
-        {.intent = "neither .bin nor .hex", .name = "notes.txt", .contents = "hello",
-         .result = OpenResult::UnknownKind, .message = nullptr},
+        { .intent = "unknown record type",
+            .name = "bad.hex",
+            .contents = ":00000007F9\n",
+            .result = OpenResult::HexRejected,
+            .message = "Unkonw Intel HEX type!" },
+        { .intent = "record above the chip",
+            .name = "far.hex",
+            .contents = ":0130000001CE\n",
+            .result = OpenResult::HexRejected,
+            .message = "Load File Size is Exceed!" },
+        { .intent = "neither .bin nor .hex",
+            .name = "notes.txt",
+            .contents = "hello",
+            .result = OpenResult::UnknownKind,
+            .message = nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -151,8 +157,8 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
     EXPECT_NE(prompts.shown[0].text.find(".hex"), std::string::npos);
 
     prompts.shown.clear();
-    EXPECT_EQ(OpenIntoBuffer(doc, {folder.File("gone.bin"), "0x0000", BufferFill::AllZero}, prompts),
-              OpenResult::CannotOpen);
+    EXPECT_EQ(OpenIntoBuffer(doc, { folder.File("gone.bin"), "0x0000", BufferFill::AllZero }, prompts),
+        OpenResult::CannotOpen);
     EXPECT_EQ(Buffer(), buffer) << "a missing file applies no fill";
 }
 
@@ -194,10 +200,10 @@ TEST(BufferCommandsInUse, SecondCopyLoadsNothing)
     SysDoc owner(folder.path(), prompts);
     SysDoc second(folder.path(), prompts);
     folder.Write("a.bin", "xyz");
-    EXPECT_EQ(OpenIntoBuffer(second, {folder.File("a.bin")}, prompts), OpenResult::BufferUnavailable);
+    EXPECT_EQ(OpenIntoBuffer(second, { folder.File("a.bin") }, prompts), OpenResult::BufferUnavailable);
     EXPECT_EQ(second.bufferSize, 0u);
     EXPECT_EQ(folder.Read(kBufferFileName), "");
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

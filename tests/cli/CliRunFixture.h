@@ -28,7 +28,8 @@ protected:
     void SetUp() override
     {
         folder.CopySampleData();
-        sim = std::make_unique<sim::WriterSim>(sim::SimConfig{.programFolder = folder.path(), .chipName = "KV16A08"});
+        sim = std::make_unique<sim::WriterSim>(
+            sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08" });
         ASSERT_TRUE(sim->Start());
         ASSERT_TRUE(sim->LinkAs(folder.File("ports/COM1")));
     }
@@ -37,9 +38,9 @@ protected:
     {
         std::ostringstream out;
         std::ostringstream err;
-        cli::CliContext context{folder.path(), out, err};
+        cli::CliContext context { folder.path(), out, err };
         int status = command(args, context);
-        return {status, out.str(), err.str()};
+        return { status, out.str(), err.str() };
     }
 
     static bool Contains(const std::string& text, const std::string& part)
@@ -51,4 +52,4 @@ protected:
     std::unique_ptr<sim::WriterSim> sim;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test

@@ -20,7 +20,7 @@ class HeadlessRunTest : public test::CliRunFixture {
 protected:
     RunResult Run(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"--port", "1"});
+        args.insert(args.begin(), { "--port", "1" });
         return RunCommand(cli::RunHeadless, args);
     }
 };
@@ -28,15 +28,16 @@ protected:
 TEST_F(HeadlessRunTest, FullAutoRunProgramsTheChipAndReadsItBack)
 {
     folder.Write("demo.hex", ":0400100001020304E2\n:00000001FF\n");
-    RunResult run = Run({"--chip", "KV16A08", "--open", folder.File("demo.hex"), "--auto-set",
-                         "erase,blank,program,verify,security", "connect", "auto", "read"});
+    RunResult run = Run({ "--chip", "KV16A08", "--open", folder.File("demo.hex"), "--auto-set",
+        "erase,blank,program,verify,security", "connect", "auto", "read" });
     EXPECT_EQ(run.status, cli::kExitOk) << run.err << run.out;
     EXPECT_TRUE(Contains(run.out, "     Connect Success\nKVW7310 Firmware V3.7\nKVW7310  Firmware Version : 3.7\n"));
-    for (const char* line : {"ERASE...\nChip Erase =>PASS\n", "Program =>PASS\n", "Verify =>PASS, Sum: ",
-                             "Security (All bits are zero) =>PASS\n", "------------ AUTO RUN END", "Read Flash =>PASS\n"})
+    for (const char* line : { "ERASE...\nChip Erase =>PASS\n", "Program =>PASS\n", "Verify =>PASS, Sum: ",
+             "Security (All bits are zero) =>PASS\n", "------------ AUTO RUN END", "Read Flash =>PASS\n" })
         EXPECT_TRUE(Contains(run.out, line)) << line;
     std::vector<uint8_t> memory = sim->Memory();
-    EXPECT_EQ(std::vector<uint8_t>(memory.begin() + 0x10, memory.begin() + 0x14), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(
+        std::vector<uint8_t>(memory.begin() + 0x10, memory.begin() + 0x14), (std::vector<uint8_t> { 1, 2, 3, 4 }));
 
     ParsedRecord record = ParseRecord(folder.Read("Sys_Record.INI"));
     EXPECT_TRUE(record.formatOk);
@@ -47,7 +48,7 @@ TEST_F(HeadlessRunTest, FullAutoRunProgramsTheChipAndReadsItBack)
 
 TEST_F(HeadlessRunTest, FirstWriterCommandConnectsAsStartUpDoes)
 {
-    RunResult run = Run({"--chip", "KV16A08", "erase"});
+    RunResult run = Run({ "--chip", "KV16A08", "erase" });
     EXPECT_EQ(run.status, cli::kExitOk) << run.err;
     EXPECT_EQ(run.out, "ERASE...\nChip Erase =>PASS\n");
     EXPECT_TRUE(Contains(run.err, "Connect Success")) << "the start-up message is a prompt";
@@ -61,12 +62,13 @@ TEST_F(HeadlessRunTest, RejectedInputsStopBeforeAnyCommand)
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {.intent = "a HEX record the reader refuses", .args = {"--open", folder.File("bad.hex"), "program"},
-         .message = "Unkonw Intel HEX type!"},
-        {.intent = "a file that is not there", .args = {"--open", folder.File("gone.bin"), "program"},
-         .message = "OPEN gone.bin FILE FAIL!"},
-        {.intent = "a chip the catalogue does not list", .args = {"--chip", "NOPE", "program"},
-         .message = "NOPE"},
+        { .intent = "a HEX record the reader refuses",
+            .args = { "--open", folder.File("bad.hex"), "program" },
+            .message = "Unkonw Intel HEX type!" },
+        { .intent = "a file that is not there",
+            .args = { "--open", folder.File("gone.bin"), "program" },
+            .message = "OPEN gone.bin FILE FAIL!" },
+        { .intent = "a chip the catalogue does not list", .args = { "--chip", "NOPE", "program" }, .message = "NOPE" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -86,10 +88,14 @@ TEST_F(HeadlessRunTest, CommandsThatDidNotRunFailTheScript)
         const char* out;
         const char* err;
     } cases[] = {
-        {.intent = "program without a loaded file", .args = {"--chip", "KV16A08", "new", "program"},
-         .out = "PROGRAM...\nThe target file isn't opened.\n", .err = "no target file"},
-        {.intent = "the chip the operations leave alone", .args = {"--chip", "TQ60731", "verify"}, .out = "",
-         .err = "skipped"},
+        { .intent = "program without a loaded file",
+            .args = { "--chip", "KV16A08", "new", "program" },
+            .out = "PROGRAM...\nThe target file isn't opened.\n",
+            .err = "no target file" },
+        { .intent = "the chip the operations leave alone",
+            .args = { "--chip", "TQ60731", "verify" },
+            .out = "",
+            .err = "skipped" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -102,7 +108,7 @@ TEST_F(HeadlessRunTest, CommandsThatDidNotRunFailTheScript)
 
 TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
 {
-    RunResult run = RunCommand(cli::RunHeadless, {"--port", "7", "--chip", "KV16A08", "erase", "blank"});
+    RunResult run = RunCommand(cli::RunHeadless, { "--port", "7", "--chip", "KV16A08", "erase", "blank" });
     EXPECT_EQ(run.status, cli::kExitFailed);
     EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nBLANK CHECK...\nBlank Check =>FAIL\n");
     EXPECT_TRUE(Contains(run.err, "Connect Fail, No Respond.")) << run.err;
@@ -110,13 +116,13 @@ TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
 
 TEST_F(HeadlessRunTest, BadArgumentsGiveTheUsage)
 {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"erase", "--at", "100"}, {"--fill", "zero"}, {"frobnicate"}, {"--port", "x", "erase"}, {"save"}}) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>> { { "erase", "--at", "100" },
+             { "--fill", "zero" }, { "frobnicate" }, { "--port", "x", "erase" }, { "save" } }) {
         RunResult run = Run(args);
         EXPECT_EQ(run.status, cli::kExitUsage);
         EXPECT_TRUE(Contains(run.err, "usage")) << run.err;
     }
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

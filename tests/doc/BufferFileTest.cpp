@@ -29,14 +29,14 @@ TEST(BufferFileTest, ReadsWritesAndCutsAtOffsets)
     ASSERT_EQ(file.Open(folder.File("BufferData.bin")), Status::Open);
     EXPECT_EQ(file.Length(), 2u) << "an existing file keeps its contents";
 
-    const std::vector<uint8_t> data{1, 2, 3};
+    const std::vector<uint8_t> data { 1, 2, 3 };
     ASSERT_TRUE(file.WriteAt(10, data));
     EXPECT_EQ(file.Length(), 13u);
-    EXPECT_EQ(ReadBack(file, 8, 8), (std::vector<uint8_t>{0, 0, 1, 2, 3})) << "a gap reads 0, nothing past the end";
-    EXPECT_EQ(ReadBack(file, 0, 1), (std::vector<uint8_t>{0x11}));
+    EXPECT_EQ(ReadBack(file, 8, 8), (std::vector<uint8_t> { 0, 0, 1, 2, 3 })) << "a gap reads 0, nothing past the end";
+    EXPECT_EQ(ReadBack(file, 0, 1), (std::vector<uint8_t> { 0x11 }));
 
     ASSERT_TRUE(file.SetLength(11));
-    EXPECT_EQ(ReadBack(file, 10, 4), (std::vector<uint8_t>{1}));
+    EXPECT_EQ(ReadBack(file, 10, 4), (std::vector<uint8_t> { 1 }));
     file.Close();
     EXPECT_EQ(folder.Read("BufferData.bin").size(), 11u);
 }
@@ -44,7 +44,7 @@ TEST(BufferFileTest, ReadsWritesAndCutsAtOffsets)
 TEST(BufferFileTest, ClosedFileReadsNothingAndRefusesChanges)
 {
     BufferFile file;
-    const std::vector<uint8_t> data{1};
+    const std::vector<uint8_t> data { 1 };
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(ReadBack(file, 0, 4).empty());
     EXPECT_FALSE(file.WriteAt(0, data));
@@ -91,5 +91,5 @@ TEST(BufferFileTest, OpenFailsWhereNoFileCanBe)
     EXPECT_FALSE(file.IsOpen());
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

@@ -12,13 +12,13 @@ namespace {
 
 TEST(RecordFileTest, FirstRunRecordIsExact)
 {
-    EXPECT_EQ(FormatRecord(RecordItems{}), kFirstRunRecord);
+    EXPECT_EQ(FormatRecord(RecordItems {}), kFirstRunRecord);
     EXPECT_EQ(kFirstRunRecord.size(), 284u);
 }
 
 RecordItems Sample()
 {
-    return {.comPort = 3,
+    return { .comPort = 3,
         .filePath = "C:\\fw\\app.hex",
         .deviceName = "W78E052",
         .deviceInformation = "8K Flash, 256 RAM",
@@ -30,16 +30,16 @@ RecordItems Sample()
         .bufferSum = 123456,
         .bufferStartAddress = 16,
         .bufferEndAddress = 4111,
-        .fileNumber = 2};
+        .fileNumber = 2 };
 }
 
 // The lines of Sample() as the program writes them, without their line ends.
 std::vector<std::string> SampleLines()
 {
-    return {"14;//Total Items", "3;//COM PORT", "C:\\fw\\app.hex;//File Path", "W78E052;//Device Name",
+    return { "14;//Total Items", "3;//COM PORT", "C:\\fw\\app.hex;//File Path", "W78E052;//Device Name",
         "8K Flash, 256 RAM;//Device Information", "2;//Device Fuse Size", "8192;//Device Size", "31;//Auto Function",
-        "Erase Blank Program;//Auto Content", "4096;//Buffer Size", "123456;//Buffer Sum",
-        "16;//Buffer Start Address", "4111;//Buffer End Address", "2;//File Number", "end;//Check Symbo"};
+        "Erase Blank Program;//Auto Content", "4096;//Buffer Size", "123456;//Buffer Sum", "16;//Buffer Start Address",
+        "4111;//Buffer End Address", "2;//File Number", "end;//Check Symbo" };
 }
 
 std::string Joined(const std::vector<std::string>& lines, std::string_view lineEnd = "\n")
@@ -50,16 +50,14 @@ std::string Joined(const std::vector<std::string>& lines, std::string_view lineE
     return text;
 }
 
-template <typename Edit>
-std::string SampleEdited(Edit edit)
+template <typename Edit> std::string SampleEdited(Edit edit)
 {
     auto lines = SampleLines();
     edit(lines);
     return Joined(lines);
 }
 
-template <typename Edit>
-RecordItems SampleWith(Edit edit)
+template <typename Edit> RecordItems SampleWith(Edit edit)
 {
     RecordItems items = Sample();
     edit(items);
@@ -68,7 +66,7 @@ RecordItems SampleWith(Edit edit)
 
 RecordItems Blank()
 {
-    return {.comPort = 0,
+    return { .comPort = 0,
         .filePath = "",
         .deviceName = "",
         .deviceInformation = "",
@@ -80,7 +78,7 @@ RecordItems Blank()
         .bufferSum = 0,
         .bufferStartAddress = 0,
         .bufferEndAddress = 0,
-        .fileNumber = 0};
+        .fileNumber = 0 };
 }
 
 TEST(RecordFileTest, ValuesWithoutSpecialCharactersKeepTheExactFormat)
@@ -97,41 +95,41 @@ TEST(RecordFileTest, ReadsHandWrittenRecords)
         bool formatOk;
     };
     const Case cases[] = {
-        {.intent = "as the program writes it", .text = Joined(SampleLines()), .expected = Sample(), .formatOk = true},
-        {.intent = "carriage return and line feed line ends",
+        { .intent = "as the program writes it", .text = Joined(SampleLines()), .expected = Sample(), .formatOk = true },
+        { .intent = "carriage return and line feed line ends",
             .text = Joined(SampleLines(), "\r\n"),
             .expected = Sample(),
-            .formatOk = true},
-        {.intent = "a count above 14 adds nothing",
+            .formatOk = true },
+        { .intent = "a count above 14 adds nothing",
             .text = SampleEdited([](auto& lines) { lines[0] = "20;//Total Items"; }),
             .expected = Sample(),
-            .formatOk = true},
-        {.intent = "a count of 10 reads up to Buffer Sum",
+            .formatOk = true },
+        { .intent = "a count of 10 reads up to Buffer Sum",
             .text = SampleEdited([](auto& lines) { lines[0] = "10;//Total Items"; }),
             .expected = SampleWith([](RecordItems& items) {
                 items.bufferStartAddress = 0;
                 items.bufferEndAddress = 0;
                 items.fileNumber = 0;
             }),
-            .formatOk = false},
-        {.intent = "an empty file", .text = "", .expected = Blank(), .formatOk = false},
-        {.intent = "a bare 'end' value part stops the walk before the lines after it",
+            .formatOk = false },
+        { .intent = "an empty file", .text = "", .expected = Blank(), .formatOk = false },
+        { .intent = "a bare 'end' value part stops the walk before the lines after it",
             .text = SampleEdited([](auto& lines) {
                 lines[0] = "20;//Total Items";
                 lines[14] = "end//Check Symbo";
                 lines.push_back("7;//more");
             }),
             .expected = Sample(),
-            .formatOk = true},
-        {.intent = "a wrong end mark",
+            .formatOk = true },
+        { .intent = "a wrong end mark",
             .text = SampleEdited([](auto& lines) { lines[14] = "END;//Check Symbo"; }),
             .expected = Sample(),
-            .formatOk = false},
-        {.intent = "one item line too many pushes the end mark out of reach",
+            .formatOk = false },
+        { .intent = "one item line too many pushes the end mark out of reach",
             .text = SampleEdited([](auto& lines) { lines.insert(lines.end() - 1, "9;//Extra"); }),
             .expected = Sample(),
-            .formatOk = false},
-        {.intent = "a missing item line moves the later values up one item",
+            .formatOk = false },
+        { .intent = "a missing item line moves the later values up one item",
             .text = SampleEdited([](auto& lines) { lines.erase(lines.begin() + 3); }),
             .expected = SampleWith([](RecordItems& items) {
                 items.deviceName = "8K Flash, 256 RAM";
@@ -146,11 +144,11 @@ TEST(RecordFileTest, ReadsHandWrittenRecords)
                 items.bufferEndAddress = 2;
                 items.fileNumber = 0;
             }),
-            .formatOk = false},
-        {.intent = "a '%' that starts no escape is kept",
+            .formatOk = false },
+        { .intent = "a '%' that starts no escape is kept",
             .text = SampleEdited([](auto& lines) { lines[4] = "100% tested %2;//Device Information"; }),
             .expected = SampleWith([](RecordItems& items) { items.deviceInformation = "100% tested %2"; }),
-            .formatOk = true},
+            .formatOk = true },
     };
     for (const auto& c : cases) {
         ParsedRecord parsed = ParseRecord(c.text);
@@ -166,24 +164,24 @@ TEST(RecordFileTest, WrittenRecordsReadBackInPlace)
         RecordItems items;
     };
     const Case cases[] = {
-        {.intent = "first-run values", .items = {}},
-        {.intent = "a text spanning several lines", .items = {.autoContent = "Erase\nBlank Check\n"}},
-        {.intent = "a text ending in a line feed", .items = {.filePath = "C:\\fw\\app.hex\n"}},
-        {.intent = "empty texts keep the later items in place",
-            .items = {.comPort = 4, .deviceName = "", .deviceInformation = "", .deviceFuseSize = 3}},
-        {.intent = "'/', ';' and '%' in texts",
-            .items = {.filePath = "/home/tech/fw/app.hex",
+        { .intent = "first-run values", .items = {} },
+        { .intent = "a text spanning several lines", .items = { .autoContent = "Erase\nBlank Check\n" } },
+        { .intent = "a text ending in a line feed", .items = { .filePath = "C:\\fw\\app.hex\n" } },
+        { .intent = "empty texts keep the later items in place",
+            .items = { .comPort = 4, .deviceName = "", .deviceInformation = "", .deviceFuseSize = 3 } },
+        { .intent = "'/', ';' and '%' in texts",
+            .items = { .filePath = "/home/tech/fw/app.hex",
                 .deviceName = "//",
                 .deviceInformation = "I/O port; 100% %2F%3B%25",
-                .autoContent = ";/"}},
-        {.intent = "texts that look like the end mark or hold carriage returns",
-            .items = {.deviceName = "end", .deviceInformation = "a\r\nb\r"}},
-        {.intent = "numbers above 2^31 and below 0",
-            .items = {.comPort = -1,
+                .autoContent = ";/" } },
+        { .intent = "texts that look like the end mark or hold carriage returns",
+            .items = { .deviceName = "end", .deviceInformation = "a\r\nb\r" } },
+        { .intent = "numbers above 2^31 and below 0",
+            .items = { .comPort = -1,
                 .deviceSize = 0xFFFFFFFFu,
                 .bufferSum = 0x89ABCDEFu,
                 .bufferEndAddress = 0x80000000u,
-                .fileNumber = INT32_MIN}},
+                .fileNumber = INT32_MIN } },
     };
     for (const auto& c : cases) {
         ParsedRecord parsed = ParseRecord(FormatRecord(c.items));
@@ -202,5 +200,5 @@ TEST(RecordFileTest, WritesEscapesAndSignedNumbers)
     EXPECT_NE(text.find("\n-1985229329;//Buffer Sum\n"), std::string::npos) << text;
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

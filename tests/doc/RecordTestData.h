@@ -30,4 +30,4 @@ inline void PrintTo(const RecordItems& items, std::ostream* out)
     *out << '\n' << FormatRecord(items);
 }
 
-}  // namespace kvw
+} // namespace kvw

@@ -36,7 +36,7 @@ protected:
 TEST_F(SysDocTest, FirstRunStartsFromDefaultsAndLeavesTheFirstRunRecord)
 {
     SysDoc doc(folder.path(), prompts);
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{kMissingRecord});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> { kMissingRecord });
     ExpectAllCaptionsWriter(prompts);
     EXPECT_EQ(doc.programFolder, folder.path());
     EXPECT_EQ(doc.comPort, 1);
@@ -55,7 +55,7 @@ TEST_F(SysDocTest, FirstRunStartsFromDefaultsAndLeavesTheFirstRunRecord)
 
 TEST_F(SysDocTest, RecordWrittenAtCloseReadsBackInTheNextRun)
 {
-    RecordItems written{.comPort = 4,
+    RecordItems written { .comPort = 4,
         .filePath = "/home/tech/fw/app.hex\n",
         .deviceName = "",
         .deviceInformation = "8K Flash; I/O port",
@@ -67,7 +67,7 @@ TEST_F(SysDocTest, RecordWrittenAtCloseReadsBackInTheNextRun)
         .bufferSum = 0x89ABCDEFu,
         .bufferStartAddress = 0x80000000u,
         .bufferEndAddress = 0xFFFFFFFFu,
-        .fileNumber = 2};
+        .fileNumber = 2 };
     {
         SysDoc first(folder.path(), prompts);
         static_cast<RecordItems&>(first) = written;
@@ -79,7 +79,7 @@ TEST_F(SysDocTest, RecordWrittenAtCloseReadsBackInTheNextRun)
     SysDoc second(folder.path(), nextRun);
     EXPECT_TRUE(nextRun.shown.empty());
     RecordItems expected = written;
-    expected.bufferSum = 0;  // always recomputed, here from an empty buffer image
+    expected.bufferSum = 0; // always recomputed, here from an empty buffer image
     EXPECT_EQ(static_cast<const RecordItems&>(second), expected);
 }
 
@@ -105,7 +105,7 @@ TEST_F(SysDocTest, MalformedRecordIsReportedAndReadAsFarAsItGoes)
 {
     folder.Write(kRecordFileName, "");
     SysDoc doc(folder.path(), prompts);
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"The Format is FAIL!"});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> { "The Format is FAIL!" });
     ExpectAllCaptionsWriter(prompts);
     EXPECT_EQ(doc.comPort, 0);
     EXPECT_EQ(doc.deviceSize, 0u);
@@ -132,14 +132,14 @@ TEST_F(SysDocTest, ComputeBufferSumCountsDeviceSizeBytesWithZeroPastTheEnd)
         uint32_t deviceSize;
     };
     const Case cases[] = {
-        {.intent = "empty image", .fileLength = 0, .deviceSize = 65536},
-        {.intent = "no device size", .fileLength = 100, .deviceSize = 0},
-        {.intent = "image shorter than the chip", .fileLength = 1000, .deviceSize = 65536},
-        {.intent = "image longer than the chip", .fileLength = 5000, .deviceSize = 4096},
-        {.intent = "exactly two chunks", .fileLength = 131072, .deviceSize = 131072},
-        {.intent = "one byte into the second chunk", .fileLength = 200000, .deviceSize = 65537},
-        {.intent = "image ends inside the third chunk", .fileLength = 150001, .deviceSize = 262144},
-        {.intent = "largest device size, short image", .fileLength = 70000, .deviceSize = 0xFFFFFFFFu},
+        { .intent = "empty image", .fileLength = 0, .deviceSize = 65536 },
+        { .intent = "no device size", .fileLength = 100, .deviceSize = 0 },
+        { .intent = "image shorter than the chip", .fileLength = 1000, .deviceSize = 65536 },
+        { .intent = "image longer than the chip", .fileLength = 5000, .deviceSize = 4096 },
+        { .intent = "exactly two chunks", .fileLength = 131072, .deviceSize = 131072 },
+        { .intent = "one byte into the second chunk", .fileLength = 200000, .deviceSize = 65537 },
+        { .intent = "image ends inside the third chunk", .fileLength = 150001, .deviceSize = 262144 },
+        { .intent = "largest device size, short image", .fileLength = 70000, .deviceSize = 0xFFFFFFFFu },
     };
     for (const auto& c : cases) {
         std::string image(c.fileLength, '\0');
@@ -212,7 +212,7 @@ TEST_F(SysDocTest, SecondCopyLeavesTheHeldBufferAndTheRecordAlone)
         << secondPrompts.shown[1].text;
     ExpectAllCaptionsWriter(secondPrompts);
     EXPECT_EQ(second.bufferSum, 0u);
-    const std::vector<uint8_t> overwrite{0xEE};
+    const std::vector<uint8_t> overwrite { 0xEE };
     EXPECT_FALSE(second.bufferFile.WriteAt(0, overwrite));
     EXPECT_FALSE(second.bufferFile.SetLength(0));
     EXPECT_EQ(holder.bufferSum, 0x60u);
@@ -271,15 +271,15 @@ TEST_F(SysDocTest, AddLogLineAppendsMarksModifiedAndTellsEveryViewInOrder)
     EXPECT_FALSE(doc.IsModified());
 
     doc.AddLogLine("PROGRAM...");
-    EXPECT_EQ(calls, (std::vector<std::string>{"device: PROGRAM... (modified)", "log: PROGRAM... (modified)"}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "device: PROGRAM... (modified)", "log: PROGRAM... (modified)" }));
 
     doc.RemoveView(devicePanel);
     doc.AddLogLine("Program =>PASS");
     EXPECT_EQ(calls.back(), "log: Program =>PASS (modified)");
     EXPECT_EQ(calls.size(), 3u);
 
-    EXPECT_EQ(test::LogLines(doc), (std::vector<std::string>{"PROGRAM...", "Program =>PASS"}));
+    EXPECT_EQ(test::LogLines(doc), (std::vector<std::string> { "PROGRAM...", "Program =>PASS" }));
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

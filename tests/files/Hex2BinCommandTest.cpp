@@ -127,5 +127,5 @@ TEST_F(Hex2BinCommand, BadArgumentsGiveTheUsageLine)
     }
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

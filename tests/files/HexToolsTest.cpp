@@ -87,5 +87,5 @@ INSTANTIATE_TEST_SUITE_P(Tools, HexFromTools,
         ToolCase { "objcopy, linear address records above 1 MB", "objcopy", 1200000,
             "objcopy -I binary -O ihex random.bin made.hex", kObjcopyToBin, ":020000040010EA" }));
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

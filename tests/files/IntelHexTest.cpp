@@ -185,11 +185,8 @@ TEST(HexTextToNumber, EveryCharacterTakesADigitPlace)
     const NumberCase cases[] = {
         { "0x0000", 0 }, // the default start address text
         { "0x8000", 0x8000 }, // leading zero and x count as zero digits
-        { "8000", 0x8000 },
-        { "8000H", 0x80000 }, // a trailing non-digit still takes a place
-        { "", 0 },
-        { "0x1234", 0x1234 },
-        { "abcDEF", 0xABCDEF }, // both cases
+        { "8000", 0x8000 }, { "8000H", 0x80000 }, // a trailing non-digit still takes a place
+        { "", 0 }, { "0x1234", 0x1234 }, { "abcDEF", 0xABCDEF }, // both cases
         { "123456789A", 0x3456789A }, // ten characters: the last eight count
     };
     for (const auto& c : cases)
@@ -230,5 +227,5 @@ TEST(HexStatusMessage, GivesTheUsersTexts)
     EXPECT_STREQ(HexStatusMessage(HexStatus::BadRecord), "Bad Intel HEX record!");
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

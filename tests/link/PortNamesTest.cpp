@@ -19,16 +19,16 @@ TEST(PortNames, NumbersTheUsualDevicesWithoutLinks)
         const char* intent;
     };
     const Case cases[] = {
-        {.port = 1, .device = "/dev/ttyUSB0", .intent = "first USB adapter"},
-        {.port = 16, .device = "/dev/ttyUSB15", .intent = "last USB adapter"},
-        {.port = 17, .device = "/dev/ttyACM0", .intent = "first modem-class device"},
-        {.port = 24, .device = "/dev/ttyACM7", .intent = "last modem-class device"},
-        {.port = 25, .device = "/dev/ttyS0", .intent = "first built-in port"},
-        {.port = 32, .device = "/dev/ttyS7", .intent = "last built-in port"},
-        {.port = 33, .device = std::nullopt, .intent = "past the table"},
-        {.port = 0, .device = std::nullopt, .intent = "COM0 names nothing"},
-        {.port = 256, .device = std::nullopt, .intent = "not a COM number"},
-        {.port = -1, .device = std::nullopt, .intent = "negative"},
+        { .port = 1, .device = "/dev/ttyUSB0", .intent = "first USB adapter" },
+        { .port = 16, .device = "/dev/ttyUSB15", .intent = "last USB adapter" },
+        { .port = 17, .device = "/dev/ttyACM0", .intent = "first modem-class device" },
+        { .port = 24, .device = "/dev/ttyACM7", .intent = "last modem-class device" },
+        { .port = 25, .device = "/dev/ttyS0", .intent = "first built-in port" },
+        { .port = 32, .device = "/dev/ttyS7", .intent = "last built-in port" },
+        { .port = 33, .device = std::nullopt, .intent = "past the table" },
+        { .port = 0, .device = std::nullopt, .intent = "COM0 names nothing" },
+        { .port = 256, .device = std::nullopt, .intent = "not a COM number" },
+        { .port = -1, .device = std::nullopt, .intent = "negative" },
     };
     test::TempFolder folder;
     PortNames names(folder.path());
@@ -61,5 +61,5 @@ TEST(PortNames, ALinkInThePortsFolderWinsForAnyNumber)
     EXPECT_EQ(names.PortOf("/dev/ttyUSB2"), 3);
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

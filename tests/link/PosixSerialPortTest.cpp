@@ -28,13 +28,13 @@ TEST(OpenStatusFromErrno, TellsTheCausesAUserCanActOn)
         const char* intent;
     };
     const Case cases[] = {
-        {.error = ENOENT, .status = PortOpenStatus::NoDevice, .intent = "no such device node"},
-        {.error = ENXIO, .status = PortOpenStatus::NoDevice, .intent = "node without a driver behind it"},
-        {.error = ENODEV, .status = PortOpenStatus::NoDevice, .intent = "adapter gone"},
-        {.error = EACCES, .status = PortOpenStatus::PermissionDenied, .intent = "account outside dialout"},
-        {.error = EPERM, .status = PortOpenStatus::PermissionDenied, .intent = "not permitted"},
-        {.error = EBUSY, .status = PortOpenStatus::Busy, .intent = "another program holds it"},
-        {.error = EIO, .status = PortOpenStatus::Failed, .intent = "anything else"},
+        { .error = ENOENT, .status = PortOpenStatus::NoDevice, .intent = "no such device node" },
+        { .error = ENXIO, .status = PortOpenStatus::NoDevice, .intent = "node without a driver behind it" },
+        { .error = ENODEV, .status = PortOpenStatus::NoDevice, .intent = "adapter gone" },
+        { .error = EACCES, .status = PortOpenStatus::PermissionDenied, .intent = "account outside dialout" },
+        { .error = EPERM, .status = PortOpenStatus::PermissionDenied, .intent = "not permitted" },
+        { .error = EBUSY, .status = PortOpenStatus::Busy, .intent = "another program holds it" },
+        { .error = EIO, .status = PortOpenStatus::Failed, .intent = "anything else" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpenStatusFromErrno(c.error), c.status) << c.intent;
@@ -52,13 +52,13 @@ protected:
 
     FakeClock clock;
     PtyPair pty;
-    PosixSerialPort port{clock};
+    PosixSerialPort port { clock };
 };
 
 TEST_F(PortOnPty, SetsTheLineUpRawAt115200With8N1AndNoFlowControl)
 {
-    termios line{};
-    ASSERT_EQ(::tcgetattr(pty.masterFd(), &line), 0);  // a pty pair shares one line setting
+    termios line {};
+    ASSERT_EQ(::tcgetattr(pty.masterFd(), &line), 0); // a pty pair shares one line setting
     EXPECT_EQ(::cfgetospeed(&line), B115200);
     EXPECT_EQ(::cfgetispeed(&line), B115200);
     EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -70,7 +70,7 @@ TEST_F(PortOnPty, SetsTheLineUpRawAt115200With8N1AndNoFlowControl)
 
 TEST_F(PortOnPty, ChangesTheBitRateOnlyToARateTheLineKnows)
 {
-    termios line{};
+    termios line {};
     EXPECT_TRUE(port.SetBitRate(9600));
     ASSERT_EQ(::tcgetattr(pty.masterFd(), &line), 0);
     EXPECT_EQ(::cfgetospeed(&line), B9600);
@@ -83,7 +83,7 @@ TEST_F(PortOnPty, ChangesTheBitRateOnlyToARateTheLineKnows)
 TEST_F(PortOnPty, PassesEveryByteValueUnchangedBothWays)
 {
     std::vector<uint8_t> all(256);
-    std::iota(all.begin(), all.end(), uint8_t{0});
+    std::iota(all.begin(), all.end(), uint8_t { 0 });
 
     ASSERT_EQ(port.Write(all), all.size());
     EXPECT_EQ(pty.ReadAll(), all);
@@ -96,7 +96,7 @@ TEST_F(PortOnPty, PassesEveryByteValueUnchangedBothWays)
 
 TEST_F(PortOnPty, ReadOfASilentLineEndsAtTenMsPerBytePlusAHundred)
 {
-    for (size_t count : {1u, 10u}) {
+    for (size_t count : { 1u, 10u }) {
         std::vector<uint8_t> buffer(count);
         uint64_t start = clock.NowMs();
         EXPECT_EQ(port.Read(buffer), 0u);
@@ -106,17 +106,17 @@ TEST_F(PortOnPty, ReadOfASilentLineEndsAtTenMsPerBytePlusAHundred)
 
 TEST_F(PortOnPty, ReadEndsTwentyMsAfterTheLastByte)
 {
-    pty.Write({1, 2, 3});
+    pty.Write({ 1, 2, 3 });
     std::vector<uint8_t> buffer(100);
     uint64_t start = clock.NowMs();
     EXPECT_EQ(port.Read(buffer), 3u);
     EXPECT_GE(ElapsedSince(start), 20u);
-    EXPECT_LT(ElapsedSince(start), 200u);  // far below the 1,100 ms total bound
+    EXPECT_LT(ElapsedSince(start), 200u); // far below the 1,100 ms total bound
 }
 
 TEST_F(PortOnPty, ReadReturnsAsSoonAsEveryByteHasArrived)
 {
-    pty.Write({9, 8, 7, 6});
+    pty.Write({ 9, 8, 7, 6 });
     std::vector<uint8_t> buffer(4);
     uint64_t start = clock.NowMs();
     EXPECT_EQ(port.Read(buffer), 4u);
@@ -129,7 +129,7 @@ TEST_F(PortOnPty, WaitForDataTellsDataFromSilence)
     EXPECT_EQ(port.WaitForData(250), PortWait::TimedOut);
     EXPECT_EQ(ElapsedSince(start), 250u);
 
-    pty.Write({0x33});
+    pty.Write({ 0x33 });
     EXPECT_EQ(port.WaitForData(250), PortWait::Data);
 }
 
@@ -193,5 +193,5 @@ TEST(PosixSerialPort, TellsPermissionDenied)
     EXPECT_EQ(port.Open(pty.slavePath()), PortOpenStatus::PermissionDenied);
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

@@ -40,7 +40,7 @@ void PtyPair::Write(const std::vector<uint8_t>& bytes) const
 std::vector<uint8_t> PtyPair::ReadAll(int quietMs) const
 {
     std::vector<uint8_t> bytes;
-    pollfd entry{master_, POLLIN, 0};
+    pollfd entry { master_, POLLIN, 0 };
     while (::poll(&entry, 1, quietMs) > 0 && (entry.revents & POLLIN)) {
         uint8_t chunk[256];
         ssize_t got = ::read(master_, chunk, sizeof chunk);
@@ -58,4 +58,4 @@ void PtyPair::CloseMaster()
     master_ = -1;
 }
 
-}  // namespace kvw::test
+} // namespace kvw::test

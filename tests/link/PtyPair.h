@@ -32,4 +32,4 @@ private:
     std::string slavePath_;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test

@@ -36,7 +36,7 @@ protected:
     FakeClock clock;
     PtyPair pty;
     std::vector<int> askedPorts;
-    SerialLink link{std::make_unique<PosixSerialPort>(clock), clock, Resolver(), kFirstByteMs};
+    SerialLink link { std::make_unique<PosixSerialPort>(clock), clock, Resolver(), kFirstByteMs };
 };
 
 TEST_F(LinkOnPty, OpensByTheLowEightBitsOfThePortNumber)
@@ -44,8 +44,8 @@ TEST_F(LinkOnPty, OpensByTheLowEightBitsOfThePortNumber)
     EXPECT_EQ(link.Open(260), 1);
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Open);
     EXPECT_EQ(link.Open(256), 0);
-    EXPECT_EQ(link.Open(4), 1);  // the open port is closed first, or the device would be busy
-    EXPECT_EQ(askedPorts, (std::vector<int>{4, 0, 4}));
+    EXPECT_EQ(link.Open(4), 1); // the open port is closed first, or the device would be busy
+    EXPECT_EQ(askedPorts, (std::vector<int> { 4, 0, 4 }));
 }
 
 TEST_F(LinkOnPty, APortThatCannotBeOpenedFailsEveryExchangeAtOnce)
@@ -61,8 +61,8 @@ TEST_F(LinkOnPty, APortThatCannotBeOpenedFailsEveryExchangeAtOnce)
     EXPECT_EQ(link.Receive(), 0);
     EXPECT_EQ(link.ReceivePolled(), 0);
     EXPECT_EQ(link.rxBuffer[0], SerialLink::kNoAnswer);
-    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 500}));
-    EXPECT_EQ(clock.NowMs(), 600u);  // the fixed pauses and nothing else
+    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
+    EXPECT_EQ(clock.NowMs(), 600u); // the fixed pauses and nothing else
 }
 
 TEST_F(LinkOnPty, SendWritesByteCountBytesFromTheTransmitBuffer)
@@ -74,16 +74,16 @@ TEST_F(LinkOnPty, SendWritesByteCountBytesFromTheTransmitBuffer)
     link.txBuffer[3] = 0x77;
     link.byteCount = 3;
     EXPECT_EQ(link.Send(), 1);
-    EXPECT_EQ(pty.ReadAll(), (std::vector<uint8_t>{0x02, 0x00, 0xFF}));
+    EXPECT_EQ(pty.ReadAll(), (std::vector<uint8_t> { 0x02, 0x00, 0xFF }));
 }
 
 TEST_F(LinkOnPty, PurgeDiscardsWhatTheWriterSentBefore)
 {
     ASSERT_EQ(link.Open(kPtyPort), 1);
-    pty.Write({0x55, 0x55});
+    pty.Write({ 0x55, 0x55 });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     link.Purge();
-    pty.Write({0xAA});
+    pty.Write({ 0xAA });
     link.byteCount = 1;
     EXPECT_EQ(link.Receive(), 1);
     EXPECT_EQ(link.rxBuffer[0], 0xAA);
@@ -93,34 +93,34 @@ TEST_F(LinkOnPty, ReceiveOverwritesOnlyTheBytesThatArrived)
 {
     ASSERT_EQ(link.Open(kPtyPort), 1);
     link.rxBuffer.fill(0xEE);
-    pty.Write({0x01, 0x02});
+    pty.Write({ 0x01, 0x02 });
     link.byteCount = 5;
     EXPECT_EQ(link.Receive(), 1);
     EXPECT_EQ(std::vector<uint8_t>(link.rxBuffer.begin(), link.rxBuffer.begin() + 6),
-              (std::vector<uint8_t>{0x01, 0x02, 0xEE, 0xEE, 0xEE, 0xEE}));
+        (std::vector<uint8_t> { 0x01, 0x02, 0xEE, 0xEE, 0xEE, 0xEE }));
 }
 
 TEST_F(LinkOnPty, ReceiveGivesUpAtTheFirstByteBoundAndLeavesTheBufferAlone)
 {
     ASSERT_EQ(link.Open(kPtyPort), 1);
-    link.rxBuffer[0] = 0x02;  // an old echo must not pass for a new one
+    link.rxBuffer[0] = 0x02; // an old echo must not pass for a new one
     link.byteCount = 1;
     uint64_t start = clock.NowMs();
     EXPECT_EQ(link.Receive(), 0);
     EXPECT_EQ(ElapsedSince(start), static_cast<uint64_t>(kFirstByteMs));
     EXPECT_EQ(link.rxBuffer[0], 0x02);
-    EXPECT_TRUE(link.isOpen());  // a slow Writer is not a vanished one
+    EXPECT_TRUE(link.isOpen()); // a slow Writer is not a vanished one
 }
 
 TEST_F(LinkOnPty, ReceivePolledReadsBetweenFixedPauses)
 {
     ASSERT_EQ(link.Open(kPtyPort), 1);
-    pty.Write({0xE7});
+    pty.Write({ 0xE7 });
     link.rxBuffer[0] = SerialLink::kNoAnswer;
     link.byteCount = 1;
     EXPECT_EQ(link.ReceivePolled(), 1);
     EXPECT_EQ(link.rxBuffer[0], 0xE7);
-    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 100}));
+    EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 100 }));
 }
 
 TEST_F(LinkOnPty, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
@@ -152,5 +152,5 @@ TEST_F(LinkOnPty, ABusyDeviceIsToldApart)
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Busy);
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

@@ -33,15 +33,30 @@ TEST(AutoRun, SequencesStopAtTheFirstFailureAndCountTheRun)
         std::vector<std::string> lines;
         bool passed;
     } cases[] = {
-        {.intent = "empty set: only the frame, counted as a pass", .set = 0, .loadFile = false, .faults = {},
-         .lines = {}, .passed = true},
-        {.intent = "erase fails: program and verify never start", .set = 1 | 4 | 8, .loadFile = true,
-         .faults = {.wrongStatus = 0x00}, .lines = {"ERASE...", "Chip Erase =>FAIL"}, .passed = false},
-        {.intent = "no file: program is refused, verify still runs and decides", .set = 4 | 8, .loadFile = false,
-         .faults = {}, .lines = {"PROGRAM...", "The target file isn't opened.", "VERIFY...",
-                                 "Verify =>FAIL, Sum: 3fc000 H"}, .passed = false},
-        {.intent = "bits above 16 are ignored", .set = 2 | 64 | 128, .loadFile = false, .faults = {},
-         .lines = {"BLANK CHECK...", "Blank Check =>PASS"}, .passed = true},
+        { .intent = "empty set: only the frame, counted as a pass",
+            .set = 0,
+            .loadFile = false,
+            .faults = {},
+            .lines = {},
+            .passed = true },
+        { .intent = "erase fails: program and verify never start",
+            .set = 1 | 4 | 8,
+            .loadFile = true,
+            .faults = { .wrongStatus = 0x00 },
+            .lines = { "ERASE...", "Chip Erase =>FAIL" },
+            .passed = false },
+        { .intent = "no file: program is refused, verify still runs and decides",
+            .set = 4 | 8,
+            .loadFile = false,
+            .faults = {},
+            .lines = { "PROGRAM...", "The target file isn't opened.", "VERIFY...", "Verify =>FAIL, Sum: 3fc000 H" },
+            .passed = false },
+        { .intent = "bits above 16 are ignored",
+            .set = 2 | 64 | 128,
+            .loadFile = false,
+            .faults = {},
+            .lines = { "BLANK CHECK...", "Blank Check =>PASS" },
+            .passed = true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -49,7 +64,7 @@ TEST(AutoRun, SequencesStopAtTheFirstFailureAndCountTheRun)
         ASSERT_TRUE(bench.started);
         if (c.loadFile) {
             bench.folder.Write("a.bin", std::string(1024, '\x42'));
-            ASSERT_EQ(OpenIntoBuffer(*bench.doc, {bench.folder.File("a.bin")}, bench.prompts), OpenResult::Loaded);
+            ASSERT_EQ(OpenIntoBuffer(*bench.doc, { bench.folder.File("a.bin") }, bench.prompts), OpenResult::Loaded);
         }
         bench.doc->autoFunction = c.set;
         bench.clock.sleeps.clear();
@@ -68,16 +83,16 @@ TEST(AutoRun, FullSetRunsEveryOperationInOrder)
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
     bench.folder.Write("a.bin", std::string(2048, '\x42'));
-    ASSERT_EQ(OpenIntoBuffer(*bench.doc, {bench.folder.File("a.bin"), "0x0000", BufferFill::AllFull}, bench.prompts),
-              OpenResult::Loaded);
+    ASSERT_EQ(OpenIntoBuffer(*bench.doc, { bench.folder.File("a.bin"), "0x0000", BufferFill::AllFull }, bench.prompts),
+        OpenResult::Loaded);
     ApplyAutoSelection(*bench.doc, true, 31);
 
     EXPECT_TRUE(bench.app->OnAutoRunFunctions());
     char verify[64];
     std::snprintf(verify, sizeof verify, "Verify =>PASS, Sum: %x H", bench.doc->bufferSum & 0xFFFFFF);
-    EXPECT_EQ(bench.Log(), Framed({"ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS",
-                                   "PROGRAM...", "Program =>PASS", "VERIFY...", verify, "SECURITY...",
-                                   "Security (All bits are zero) =>PASS"}));
+    EXPECT_EQ(bench.Log(),
+        Framed({ "ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS", "PROGRAM...",
+            "Program =>PASS", "VERIFY...", verify, "SECURITY...", "Security (All bits are zero) =>PASS" }));
     EXPECT_TRUE(bench.sim->Locked());
 
     EXPECT_TRUE(bench.app->OnAutoRunFunctions()) << "erase unlocks the chip again";
@@ -90,8 +105,9 @@ TEST(AutoRun, SkippedChipRunsOnlyTheUnguardedSteps)
     ASSERT_TRUE(bench.started);
     bench.doc->autoFunction = 31;
     EXPECT_TRUE(bench.app->OnAutoRunFunctions());
-    EXPECT_EQ(bench.Log(), Framed({"ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS",
-                                   "SECURITY...", "Security (All bits are zero) =>PASS"}));
+    EXPECT_EQ(bench.Log(),
+        Framed({ "ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS", "SECURITY...",
+            "Security (All bits are zero) =>PASS" }));
 }
 
 TEST(AutoSelection, OkStoresTheFiveBitsAndCancelKeepsTheSet)
@@ -104,14 +120,30 @@ TEST(AutoSelection, OkStoresTheFiveBitsAndCancelKeepsTheSet)
         int32_t autoFunction;
         const char* content;
     } cases[] = {
-        {.intent = "all five", .stored = 0, .confirmed = true, .chosen = 31, .autoFunction = 31,
-         .content = "Erase\nBlank Check\nProgram + Boot\nVerify Sum\nSecurity\n"},
-        {.intent = "OK clears bits above 16", .stored = 0x41, .confirmed = true, .chosen = 0x41 | 8,
-         .autoFunction = 9, .content = "Erase\nVerify Sum\n"},
-        {.intent = "Cancel keeps other bits", .stored = 0x42, .confirmed = false, .chosen = 31, .autoFunction = 0x42,
-         .content = "Blank Check\n"},
-        {.intent = "Cancel with no bit set empties the text", .stored = 0, .confirmed = false, .chosen = 31,
-         .autoFunction = 0, .content = ""},
+        { .intent = "all five",
+            .stored = 0,
+            .confirmed = true,
+            .chosen = 31,
+            .autoFunction = 31,
+            .content = "Erase\nBlank Check\nProgram + Boot\nVerify Sum\nSecurity\n" },
+        { .intent = "OK clears bits above 16",
+            .stored = 0x41,
+            .confirmed = true,
+            .chosen = 0x41 | 8,
+            .autoFunction = 9,
+            .content = "Erase\nVerify Sum\n" },
+        { .intent = "Cancel keeps other bits",
+            .stored = 0x42,
+            .confirmed = false,
+            .chosen = 31,
+            .autoFunction = 0x42,
+            .content = "Blank Check\n" },
+        { .intent = "Cancel with no bit set empties the text",
+            .stored = 0,
+            .confirmed = false,
+            .chosen = 31,
+            .autoFunction = 0,
+            .content = "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -127,5 +159,5 @@ TEST(AutoSelection, OkStoresTheFiveBitsAndCancelKeepsTheSet)
     }
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

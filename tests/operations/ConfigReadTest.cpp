@@ -20,14 +20,14 @@ TEST(ConfigRead, SendsTheShownNAndShowsTheReplyInDecimal)
     EXPECT_EQ(exchange.code, 0x07);
     ASSERT_GE(exchange.packet.size(), 8u);
     EXPECT_EQ(exchange.packet[1], 12);
-    EXPECT_EQ(std::vector<uint8_t>(exchange.packet.begin() + 2, exchange.packet.begin() + 8),
-              std::vector<uint8_t>(6, 0));
+    EXPECT_EQ(
+        std::vector<uint8_t>(exchange.packet.begin() + 2, exchange.packet.begin() + 8), std::vector<uint8_t>(6, 0));
     EXPECT_TRUE(bench.prompts.shown.empty());
 }
 
 TEST(ConfigRead, WrongEchoWarnsAndGoesOn)
 {
-    WriterBench bench("TQ512031", {.wrongEchoFor = 0x07});
+    WriterBench bench("TQ512031", { .wrongEchoFor = 0x07 });
     ASSERT_TRUE(bench.started);
     ReadConfig(*bench.engine, "TQ512031", 3);
     ASSERT_EQ(bench.prompts.shown.size(), 1u);
@@ -43,9 +43,9 @@ TEST(ConfigRead, MissingCommandFileEndsWithoutWaiting)
     std::remove(bench.folder.File("TQ512031_Program.kcs").c_str());
     uint64_t before = bench.clock.NowMs();
     EXPECT_EQ(ReadConfig(*bench.engine, "TQ512031", 3), std::nullopt);
-    EXPECT_LT(bench.clock.NowMs() - before, uint64_t{WriterBench::kFirstByteMs}) << "no reply is awaited";
-    EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string>{"Open Command File FAIL!"});
+    EXPECT_LT(bench.clock.NowMs() - before, uint64_t { WriterBench::kFirstByteMs }) << "no reply is awaited";
+    EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string> { "Open Command File FAIL!" });
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

@@ -53,7 +53,7 @@ uint32_t SumOf(const std::vector<uint8_t>& bytes)
 void LoadImage(WriterBench& bench, const std::vector<uint8_t>& image)
 {
     bench.folder.Write("target.hex", ToHex(image));
-    ASSERT_EQ(OpenIntoBuffer(*bench.doc, {bench.folder.File("target.hex")}, bench.prompts), OpenResult::Loaded);
+    ASSERT_EQ(OpenIntoBuffer(*bench.doc, { bench.folder.File("target.hex") }, bench.prompts), OpenResult::Loaded);
 }
 
 TEST(Operations, EraseProgramVerifyReadBackGiveTheProgrammedImage)
@@ -76,10 +76,9 @@ TEST(Operations, EraseProgramVerifyReadBackGiveTheProgrammedImage)
 
     char verifyLine[64];
     std::snprintf(verifyLine, sizeof verifyLine, "Verify =>PASS, Sum: %x H", SumOf(image) & 0xFFFFFF);
-    EXPECT_EQ(bench.Log(), (std::vector<std::string>{"ERASE...", "Chip Erase =>PASS", "BLANK CHECK...",
-                                                      "Blank Check =>PASS", "PROGRAM...", "Program =>PASS",
-                                                      "VERIFY...", verifyLine, "Read Flash...",
-                                                      "Read Flash =>PASS"}));
+    EXPECT_EQ(bench.Log(),
+        (std::vector<std::string> { "ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS",
+            "PROGRAM...", "Program =>PASS", "VERIFY...", verifyLine, "Read Flash...", "Read Flash =>PASS" }));
     EXPECT_EQ(bench.app->lastOperationPassed, 1);
     EXPECT_FALSE(bench.progress.visible);
     EXPECT_EQ(bench.progress.waitDepth, 0);
@@ -91,16 +90,25 @@ TEST(Operations, ProgramSendsBlocksUpToTheEndAddress)
     struct Case {
         const char* intent;
         uint32_t endAddress;
-        std::vector<uint8_t> lastBytes;  // packet bytes 5 to 7
+        std::vector<uint8_t> lastBytes; // packet bytes 5 to 7
         uint16_t barMaximum;
         std::vector<std::string> percents;
     } cases[] = {
-        {.intent = "end 0x1234: ten blocks", .endAddress = 0x1234, .lastBytes = {0x00, 0x13, 0xFF},
-         .barMaximum = 10, .percents = {"0", "11", "22", "33", "44", "55", "66", "77", "88", "100"}},
-        {.intent = "end beyond the chip: the whole 64 KB", .endAddress = 0x2FFFF, .lastBytes = {0x00, 0xFF, 0xFF},
-         .barMaximum = 128, .percents = {}},
-        {.intent = "end below one block: one block at 100", .endAddress = 0x10, .lastBytes = {0x00, 0x01, 0xFF},
-         .barMaximum = 1, .percents = {"100"}},
+        { .intent = "end 0x1234: ten blocks",
+            .endAddress = 0x1234,
+            .lastBytes = { 0x00, 0x13, 0xFF },
+            .barMaximum = 10,
+            .percents = { "0", "11", "22", "33", "44", "55", "66", "77", "88", "100" } },
+        { .intent = "end beyond the chip: the whole 64 KB",
+            .endAddress = 0x2FFFF,
+            .lastBytes = { 0x00, 0xFF, 0xFF },
+            .barMaximum = 128,
+            .percents = {} },
+        { .intent = "end below one block: one block at 100",
+            .endAddress = 0x10,
+            .lastBytes = { 0x00, 0x01, 0xFF },
+            .barMaximum = 1,
+            .percents = { "100" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -110,7 +118,7 @@ TEST(Operations, ProgramSendsBlocksUpToTheEndAddress)
         bench.doc->bufferFile.WriteAt(0, image);
         bench.doc->bufferSize = 0x3000;
         bench.doc->bufferEndAddress = c.endAddress;
-        bench.doc->bufferStartAddress = 0x800;  // blocks start at 0 all the same
+        bench.doc->bufferStartAddress = 0x800; // blocks start at 0 all the same
         bench.doc->deviceFuseSize = 3;
 
         EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
@@ -118,9 +126,9 @@ TEST(Operations, ProgramSendsBlocksUpToTheEndAddress)
         ASSERT_GE(exchange.packet.size(), 8u);
         EXPECT_EQ(exchange.packet[1], 3);
         EXPECT_EQ(std::vector<uint8_t>(exchange.packet.begin() + 2, exchange.packet.begin() + 5),
-                  (std::vector<uint8_t>{0, 0, 0}));
+            (std::vector<uint8_t> { 0, 0, 0 }));
         EXPECT_EQ(std::vector<uint8_t>(exchange.packet.begin() + 5, exchange.packet.begin() + 8), c.lastBytes);
-        EXPECT_EQ(bench.progress.ranges, std::vector<uint16_t>{c.barMaximum});
+        EXPECT_EQ(bench.progress.ranges, std::vector<uint16_t> { c.barMaximum });
         EXPECT_EQ(bench.progress.steps, c.barMaximum);
         for (size_t i = 0; i < c.percents.size(); ++i)
             EXPECT_EQ(bench.progress.stepTexts[i], "\nDevice:TQ512031, \nProgramming " + c.percents[i] + " %");
@@ -142,12 +150,12 @@ TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
         int refusals;
         bool passes;
     } cases[] = {
-        {.intent = "two refusals, then the block is taken", .refusals = 2, .passes = true},
-        {.intent = "a Writer that never confirms fails the read", .refusals = 1000, .passes = false},
+        { .intent = "two refusals, then the block is taken", .refusals = 2, .passes = true },
+        { .intent = "a Writer that never confirms fails the read", .refusals = 1000, .passes = false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
-        WriterBench bench("KV16A08", {.refuseReadBlock = c.refusals});
+        WriterBench bench("KV16A08", { .refuseReadBlock = c.refusals });
         ASSERT_TRUE(bench.started);
         std::vector<uint8_t> chip = Pattern(bench.doc->deviceSize);
         bench.sim->SetMemory(chip);
@@ -164,7 +172,7 @@ TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
 
 TEST(Operations, ReadAllRefusesASizeThatIsNotWholeBlocks)
 {
-    for (uint32_t size : {0u, 1000u}) {
+    for (uint32_t size : { 0u, 1000u }) {
         SCOPED_TRACE(size);
         WriterBench bench("KV16A08");
         ASSERT_TRUE(bench.started);
@@ -182,7 +190,7 @@ TEST(Operations, ReadAllOf64KbStepsTheBarAHundredTimes)
     WriterBench bench("TQ512031");
     ASSERT_TRUE(bench.started);
     EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Passed);
-    EXPECT_EQ(bench.progress.ranges, std::vector<uint16_t>{100});
+    EXPECT_EQ(bench.progress.ranges, std::vector<uint16_t> { 100 });
     ASSERT_EQ(bench.progress.steps, 100);
     EXPECT_EQ(bench.progress.stepTexts.front(), "\n Reading 0 %");
     EXPECT_EQ(bench.progress.stepTexts.back(), "\n Reading 99 %");
@@ -201,14 +209,14 @@ TEST(Operations, TransferSendsTheWholeChipAndComparesItsOwnSum)
     EXPECT_EQ(bench.Log().back(), "Transmit Data to MCU =>PASS");
     ASSERT_TRUE(bench.sim->WaitIdle()) << "the verdict is the program's last byte";
     sim::ExchangeRecord exchange = bench.sim->LastExchange();
-    EXPECT_EQ(exchange.pollBytes, (std::vector<uint8_t>{0x1F, 0x1F})) << "the operation set is the poll byte";
+    EXPECT_EQ(exchange.pollBytes, (std::vector<uint8_t> { 0x1F, 0x1F })) << "the operation set is the poll byte";
     EXPECT_EQ(exchange.verdict, std::optional<uint8_t>(0xAA));
     EXPECT_EQ(std::count(bench.clock.sleeps.begin(), bench.clock.sleeps.end(), 400u), 5);
-    EXPECT_EQ(bench.progress.ranges, (std::vector<uint16_t>{5, 33}));
+    EXPECT_EQ(bench.progress.ranges, (std::vector<uint16_t> { 5, 33 }));
     EXPECT_EQ(bench.progress.stepTexts.front(), "Erasing Data Flash...");
     EXPECT_EQ(bench.app->lastOperationPassed, 0) << "transfer never records its outcome";
 
-    bench.sim->SetFaults({.wrongSumFor = 0x05});
+    bench.sim->SetFaults({ .wrongSumFor = 0x05 });
     EXPECT_EQ(bench.app->OnSendCodeToWriter(), CommandOutcome::Failed);
     uint32_t sent = (SumOf(image) + (16384 - 1000) * 255u) & 0xFFFFFF;
     char line[64];
@@ -222,7 +230,7 @@ TEST(Operations, VerifyComparesTheLow24BitsOfTheBufferSum)
 {
     WriterBench bench("KV192D1");
     ASSERT_TRUE(bench.started);
-    bench.doc->bufferSum = 255u * 196608u;  // above 2^24: the Writer reports only 24 bits
+    bench.doc->bufferSum = 255u * 196608u; // above 2^24: the Writer reports only 24 bits
     EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Passed);
     EXPECT_EQ(bench.Log().back(), "Verify =>PASS, Sum: fd0000 H");
     EXPECT_EQ(bench.sim->LastExchange().pollBytes.size(), 2u);
@@ -238,13 +246,13 @@ TEST(Operations, EveryFaultGivesTheFailLineAndLeavesTheBufferAlone)
     struct Case {
         const char* intent;
         sim::Faults faults;
-        bool writerGone;  // every later exchange fails too
+        bool writerGone; // every later exchange fails too
     } cases[] = {
-        {.intent = "silent Writer", .faults = {.silent = true}, .writerGone = true},
-        {.intent = "wrong echo", .faults = {.wrongEchoFor = 0x06}, .writerGone = false},
-        {.intent = "wrong status", .faults = {.wrongStatus = 0x04}, .writerGone = false},
-        {.intent = "line closed after the packet", .faults = {.closeAfterBytes = 10}, .writerGone = true},
-        {.intent = "a dropped byte mid-block", .faults = {.dropByteAt = 5}, .writerGone = false},
+        { .intent = "silent Writer", .faults = { .silent = true }, .writerGone = true },
+        { .intent = "wrong echo", .faults = { .wrongEchoFor = 0x06 }, .writerGone = false },
+        { .intent = "wrong status", .faults = { .wrongStatus = 0x04 }, .writerGone = false },
+        { .intent = "line closed after the packet", .faults = { .closeAfterBytes = 10 }, .writerGone = true },
+        { .intent = "a dropped byte mid-block", .faults = { .dropByteAt = 5 }, .writerGone = false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -254,8 +262,7 @@ TEST(Operations, EveryFaultGivesTheFailLineAndLeavesTheBufferAlone)
         bench.doc->bufferFile.WriteAt(0, before);
         uint64_t startMs = bench.clock.NowMs();
 
-        CommandOutcome outcome =
-            c.faults.wrongStatus >= 0 ? bench.app->OnProtectMcuCode() : bench.app->OnReadMcu();
+        CommandOutcome outcome = c.faults.wrongStatus >= 0 ? bench.app->OnProtectMcuCode() : bench.app->OnReadMcu();
         if (c.faults.wrongStatus >= 0) {
             EXPECT_EQ(outcome, CommandOutcome::Failed);
             EXPECT_EQ(bench.Log().back(), "Security =>FAIL");
@@ -270,7 +277,7 @@ TEST(Operations, EveryFaultGivesTheFailLineAndLeavesTheBufferAlone)
         EXPECT_EQ(outcome, CommandOutcome::Failed);
         EXPECT_EQ(bench.Buffer(), before);
         EXPECT_EQ(bench.Log().back(), "Read Flash=>FAIL");
-        EXPECT_LE(bench.clock.NowMs() - startMs, uint64_t{3 * WriterBench::kFirstByteMs});
+        EXPECT_LE(bench.clock.NowMs() - startMs, uint64_t { 3 * WriterBench::kFirstByteMs });
         EXPECT_EQ(bench.app->OnEraseMcu(), c.writerGone ? CommandOutcome::Failed : CommandOutcome::Passed);
     }
 }
@@ -279,7 +286,7 @@ TEST(Operations, EraseAcceptsABusyByteBeforeItsStatus)
 {
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
-    bench.sim->SetFaults({.wrongStatus = 0x00});
+    bench.sim->SetFaults({ .wrongStatus = 0x00 });
     EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Failed);
     EXPECT_EQ(bench.app->lastOperationPassed, 0);
     bench.sim->SetFaults({});
@@ -291,7 +298,7 @@ TEST(Operations, CommandsGuardAndFileCheck)
 {
     WriterBench skipped("TQ60731");
     ASSERT_TRUE(skipped.started);
-    for (Operation op : {Operation::Program, Operation::Verify, Operation::Transfer, Operation::Read})
+    for (Operation op : { Operation::Program, Operation::Verify, Operation::Transfer, Operation::Read })
         EXPECT_EQ(skipped.app->RunOperation(op), CommandOutcome::Skipped);
     EXPECT_TRUE(skipped.Log().empty());
     EXPECT_EQ(skipped.app->OnProtectMcuCode(), CommandOutcome::Passed);
@@ -303,8 +310,9 @@ TEST(Operations, CommandsGuardAndFileCheck)
     noFile.app->lastOperationPassed = 1;
     EXPECT_EQ(noFile.app->OnProgramMcu(), CommandOutcome::NoFile);
     EXPECT_EQ(noFile.app->OnSendCodeToWriter(), CommandOutcome::NoFile);
-    EXPECT_EQ(noFile.Log(), (std::vector<std::string>{"PROGRAM...", "The target file isn't opened.", "TRANSFER...",
-                                                       "The target file isn't opened."}));
+    EXPECT_EQ(noFile.Log(),
+        (std::vector<std::string> {
+            "PROGRAM...", "The target file isn't opened.", "TRANSFER...", "The target file isn't opened." }));
     EXPECT_EQ(noFile.app->lastOperationPassed, 1);
     EXPECT_EQ(noFile.sim->LastExchange().code, -1) << "nothing was sent";
 }
@@ -316,11 +324,11 @@ TEST(Operations, MissingCommandFileFailsWithoutSendingAPacket)
     std::remove(bench.folder.File("KV16A08_Program.kcs").c_str());
     LoadImage(bench, Pattern(600));
     EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Failed);
-    EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string>{"Open Command File FAIL!"});
+    EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string> { "Open Command File FAIL!" });
     EXPECT_EQ(bench.sim->LastExchange().code, -1) << "no packet after the echo";
     EXPECT_FALSE(bench.progress.visible);
     EXPECT_TRUE(bench.sim->Memory() == std::vector<uint8_t>(bench.doc->deviceSize, 0xFF));
 }
 
-}  // namespace
-}  // namespace kvw
+} // namespace
+} // namespace kvw

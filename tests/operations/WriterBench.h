@@ -32,16 +32,15 @@ public:
         doc = std::make_unique<SysDoc>(folder.path(), prompts);
         doc->deviceName = chip;
         doc->deviceSize = DeviceSizeBytes(ReadDeviceInformation(folder.path(), chip).sizeKb);
-        sim = std::make_unique<sim::WriterSim>(sim::SimConfig{.programFolder = folder.path(),
-                                                              .chipName = chip,
-                                                              .faults = faults});
+        sim = std::make_unique<sim::WriterSim>(
+            sim::SimConfig { .programFolder = folder.path(), .chipName = chip, .faults = faults });
         started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
-        engine = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress,
-                                                kFirstByteMs);
+        engine = std::make_unique<WriterEngine>(
+            std::make_unique<PosixSerialPort>(clock), clock, prompts, progress, kFirstByteMs);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
         doc->comPort = 1;
         engine->Connect(1, folder.path());
-        prompts.shown.clear();  // the first run's missing record is not the test's concern
+        prompts.shown.clear(); // the first run's missing record is not the test's concern
     }
 
     std::vector<std::string> Log() const { return LogLines(*doc); }
@@ -49,7 +48,7 @@ public:
     std::vector<uint8_t> Buffer() const
     {
         std::string bytes = folder.Read(kBufferFileName);
-        return {bytes.begin(), bytes.end()};
+        return { bytes.begin(), bytes.end() };
     }
 
     TempFolder folder;
@@ -64,4 +63,4 @@ public:
     bool started = false;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test

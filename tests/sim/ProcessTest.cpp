@@ -1,6 +1,5 @@
 // The writer-sim executable, run as the demo and the command-line tests run it.
 
-
 #include <csignal>
 #include <filesystem>
 

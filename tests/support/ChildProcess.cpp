@@ -52,7 +52,7 @@ std::string ChildProcess::ReadLine()
 {
     std::string line;
     char c = 0;
-    pollfd fd{out_, POLLIN, 0};
+    pollfd fd { out_, POLLIN, 0 };
     while (::poll(&fd, 1, 5000) > 0 && ::read(out_, &c, 1) == 1 && c != '\n')
         line += c;
     return line;
@@ -79,4 +79,4 @@ int ChildProcess::Finish(int signal)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace kvw::test
+} // namespace kvw::test

@@ -33,4 +33,4 @@ private:
     int out_ = -1;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test

@@ -15,7 +15,7 @@ void FakeClock::Sleep(uint32_t milliseconds)
 int FakeClock::PollFd(int fd, short events, int timeoutMs)
 {
     using namespace std::chrono;
-    pollfd entry{fd, events, 0};
+    pollfd entry { fd, events, 0 };
     // A test must never hang: an unlimited wait is capped at a few seconds of real time.
     int realTimeout = timeoutMs < 0 ? 5000 : timeoutMs;
     auto start = steady_clock::now();
@@ -28,4 +28,4 @@ int FakeClock::PollFd(int fd, short events, int timeoutMs)
     return ready < 0 ? -1 : entry.revents;
 }
 
-}  // namespace kvw::test
+} // namespace kvw::test

@@ -18,10 +18,10 @@ public:
     int PollFd(int fd, short events, int timeoutMs) override;
 
     std::string timeOfDay = "12:34:56";
-    std::vector<uint32_t> sleeps;  // every Sleep, in order
+    std::vector<uint32_t> sleeps; // every Sleep, in order
 
 private:
     uint64_t now_ = 0;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test

@@ -16,4 +16,4 @@ inline std::vector<std::string> LogLines(const SysDoc& doc)
     return lines;
 }
 
-}  // namespace kvw::test
+} // namespace kvw::test

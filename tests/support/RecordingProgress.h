@@ -11,7 +11,7 @@ namespace kvw::test {
 class RecordingProgress final : public Progress {
 public:
     void SetRange(uint16_t maximum) override { ranges.push_back(maximum); }
-    void SetStep(int) override {}
+    void SetStep(int) override { }
     void SetPos(int value) override { position = value; }
     void StepIt() override
     {
@@ -28,7 +28,7 @@ public:
     void Clear() { *this = RecordingProgress(); }
 
     std::vector<uint16_t> ranges;
-    std::vector<std::string> stepTexts;  // the text shown at each step
+    std::vector<std::string> stepTexts; // the text shown at each step
     std::string text;
     int position = 0;
     int steps = 0;
@@ -36,4 +36,4 @@ public:
     int waitDepth = 0;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test

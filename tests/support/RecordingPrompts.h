@@ -33,4 +33,4 @@ public:
     std::vector<bool> answers;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test

@@ -34,7 +34,7 @@ void TempFolder::Write(const std::string& name, const std::string& bytes) const
 std::string TempFolder::Read(const std::string& name) const
 {
     std::ifstream in(File(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 bool TempFolder::Exists(const std::string& name) const
@@ -54,4 +54,4 @@ void TempFolder::CopySampleData() const
     }
 }
 
-}  // namespace kvw::test
+} // namespace kvw::test

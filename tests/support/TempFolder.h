@@ -29,4 +29,4 @@ private:
     std::string path_;
 };
 
-}  // namespace kvw::test
+} // namespace kvw::test
