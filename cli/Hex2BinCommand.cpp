@@ -68,7 +68,7 @@ std::optional<Hex2BinArgs> ParseArgs(const std::vector<std::string>& args)
 bool WriteAll(int fd, std::span<const uint8_t> bytes)
 {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ssize_t written = ::write(fd, bytes.data(), std::min<size_t>(bytes.size(), 1 << 20));
         if (written < 0)
             return false;
         bytes = bytes.subspan(static_cast<size_t>(written));
