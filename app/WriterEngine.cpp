@@ -13,11 +13,11 @@ constexpr uint32_t kLineRate = 115200;
 
 } // namespace
 
-// The port links lie in the program folder, which every Connect hands over as commandFolder.
+// The port links lie in the settings folder, which every Connect hands over.
 WriterEngine::WriterEngine(
     std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
     : link(
-        std::move(port), clock, [this](int comPort) { return PortNames(commandFolder).DevicePath(comPort); },
+        std::move(port), clock, [this](int comPort) { return PortNames(folders.settings).DevicePath(comPort); },
         firstByteMs)
     , clock_(clock)
     , prompts_(prompts)
@@ -25,9 +25,9 @@ WriterEngine::WriterEngine(
 {
 }
 
-int WriterEngine::Connect(int port, const std::string& folder)
+int WriterEngine::Connect(int port, const ProgramFolders& programFolders)
 {
-    commandFolder = folder;
+    folders = programFolders;
     int opened = link.Open(port);
     if (opened == 1)
         link.SetBaudRate(kLineRate);
@@ -46,9 +46,9 @@ uint8_t WriterEngine::Handshake()
     return link.rxBuffer[0];
 }
 
-int WriterEngine::LoadCommandFile(const std::string& name, uint8_t* destination)
+int WriterEngine::LoadCommandFile(const std::string& chipName, const std::string& suffix, uint8_t* destination)
 {
-    return kvw::LoadCommandFile(commandFolder + name, destination, prompts_);
+    return kvw::LoadCommandFile(folders.FolderOfChip(chipName) + chipName + suffix, destination, prompts_);
 }
 
 bool WriterEngine::OpenExchange(uint8_t code)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/SerialLink.h"
+#include "platform/ProgramFolders.h"
 
 namespace kvw {
 
@@ -28,17 +29,18 @@ public:
     uint32_t dataBlockSize = 0;
     uint32_t blockCounter = 0;
     SerialLink link;
-    std::string commandFolder;
+    ProgramFolders folders;
 
-    // commandFolder <- folder, which is also where the port links lie; 1 when the port opened.
-    int Connect(int port, const std::string& folder);
+    // Takes the folders of the command files and the port links; 1 when the port opened.
+    int Connect(int port, const ProgramFolders& programFolders);
 
     // The Writer's reply to the version request, 0xFF when it did not answer.
     uint8_t Handshake();
 
-    // Places the packet of commandFolder + name into destination (550 bytes); returns the
-    // number of bytes to send, or 0 after its message has been shown.
-    int LoadCommandFile(const std::string& name, uint8_t* destination);
+    // Places the packet of the chip's command file of suffix ("_Erase.kcs" and so on) into
+    // destination (550 bytes); returns the number of bytes to send, or 0 after its message has
+    // been shown.
+    int LoadCommandFile(const std::string& chipName, const std::string& suffix, uint8_t* destination);
 
     // Clears the link, sends an operation code and waits for the Writer to echo it.
     bool OpenExchange(uint8_t code);

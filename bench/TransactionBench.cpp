@@ -80,7 +80,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
         return false;
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
-    engine.Connect(1, folder);
+    engine.Connect(1, doc.folders);
 
     std::vector<uint8_t> image(size);
     for (size_t i = 0; i < image.size(); ++i)

@@ -18,12 +18,12 @@ void ConfirmTarget(SysDoc& doc, const std::string& name, const DeviceInformation
 
 bool SelectTarget(SysDoc& doc, const std::string& name, Prompts& prompts)
 {
-    Catalog catalog = ReadCatalog(doc.programFolder);
+    Catalog catalog = ReadCatalog(doc.folders);
     if (auto warning = CatalogWarning(catalog.status))
         prompts.Show(*warning);
     if (std::find(catalog.entries.begin(), catalog.entries.end(), name) == catalog.entries.end())
         return false;
-    DeviceInformation information = ReadDeviceInformation(doc.programFolder, name);
+    DeviceInformation information = ReadDeviceInformation(doc.folders, name);
     if (auto warning = InformationWarning(information.status))
         prompts.Show(*warning);
     ConfirmTarget(doc, name, information, prompts);

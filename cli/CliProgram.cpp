@@ -8,10 +8,10 @@
 
 namespace kvw::cli {
 
-CliProgram::CliProgram(const std::string& folder, CliContext& context)
+CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context)
     : context_(context)
     , prompts_(context.err)
-    , doc_(folder, prompts_)
+    , doc_(folders, prompts_)
     , engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
     , printer_(doc_, context.out)

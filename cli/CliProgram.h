@@ -18,7 +18,7 @@ namespace kvw::cli {
 // engine on the serial port, the application's commands, and the log printed as it grows.
 class CliProgram {
 public:
-    CliProgram(const std::string& folder, CliContext& context);
+    CliProgram(const ProgramFolders& folders, CliContext& context);
     CliProgram(const CliProgram&) = delete;
     CliProgram& operator=(const CliProgram&) = delete;
 

@@ -23,6 +23,10 @@ int RunInfo(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kIspUsage = "isp FILE [--folder DIR] [--port N]";
 int RunIsp(const std::vector<std::string>& args, CliContext& context);
 
+// The program's version and the folders it uses.
+inline constexpr const char* kVersionUsage = "--version [--folder DIR]";
+int RunVersion(const std::vector<std::string>& args, CliContext& context);
+
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port N] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"

@@ -99,8 +99,6 @@ private:
             return name + " needs a value";
         if (name == "--folder") {
             options.folder = *value;
-            if (options.folder.back() != '/')
-                options.folder += '/';
         } else if (name == "--port") {
             options.port = ParseInt(*value);
             if (!options.port)
@@ -156,12 +154,9 @@ private:
 
 } // namespace
 
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
-    const std::vector<std::string>& args, const std::string& defaultFolder)
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args)
 {
-    HeadlessOptions options;
-    options.folder = defaultFolder;
-    return Parser(args).Parse(std::move(options));
+    return Parser(args).Parse({});
 }
 
 bool TalksToWriter(const HeadlessCommand& command)

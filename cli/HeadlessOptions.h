@@ -18,7 +18,7 @@ struct HeadlessCommand {
 
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
-    std::string folder;
+    std::optional<std::string> folder;
     std::optional<int32_t> port;
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
@@ -28,8 +28,7 @@ struct HeadlessOptions {
 };
 
 // The options, or the reason the arguments are wrong.
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
-    const std::vector<std::string>& args, const std::string& defaultFolder);
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args);
 
 bool TalksToWriter(const HeadlessCommand& command);
 

@@ -33,7 +33,7 @@ public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
         : options_(options)
         , context_(context)
-        , program_(options.folder, context)
+        , program_(context.Folders(options.folder), context)
     {
     }
 
@@ -122,7 +122,7 @@ private:
 
 int RunHeadless(const std::vector<std::string>& args, CliContext& context)
 {
-    auto parsed = ParseHeadlessOptions(args, context.programFolder);
+    auto parsed = ParseHeadlessOptions(args);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
         context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << kHeadlessUsage << "\n";
         return kExitUsage;

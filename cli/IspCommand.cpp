@@ -16,7 +16,7 @@ namespace {
 
 struct IspArgs {
     std::string file;
-    std::string folder;
+    std::optional<std::string> folder;
     std::optional<int32_t> port;
 };
 
@@ -29,9 +29,9 @@ std::optional<int32_t> ParsePort(const std::string& text)
     return value;
 }
 
-std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args, const CliContext& context)
+std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
 {
-    IspArgs parsed { .file = {}, .folder = context.programFolder, .port = {} };
+    IspArgs parsed;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
@@ -50,8 +50,6 @@ std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args, const Cli
     if (files.size() != 1)
         return std::nullopt;
     parsed.file = files.front();
-    if (!parsed.folder.ends_with('/'))
-        parsed.folder += '/';
     return parsed;
 }
 
@@ -59,7 +57,7 @@ class IspSession {
 public:
     IspSession(const IspArgs& args, CliContext& context)
         : args_(args)
-        , program_(args.folder, context)
+        , program_(context.Folders(args.folder), context)
     {
     }
 
@@ -82,7 +80,7 @@ private:
 
 int RunIsp(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<IspArgs> parsed = ParseArgs(args, context);
+    std::optional<IspArgs> parsed = ParseArgs(args);
     if (!parsed) {
         context.err << "usage: kvw7310-cli " << kIspUsage << "\n";
         return kExitUsage;

@@ -1,12 +1,10 @@
-#include <unistd.h>
-
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "platform/SystemFolders.h"
 
 namespace {
 
@@ -23,16 +21,9 @@ const std::vector<CliCommand> kCommands {
         "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
         "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
         kvw::cli::RunIsp },
+    { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
+        kvw::cli::RunVersion },
 };
-
-std::string ExecutableFolder(const char* argv0)
-{
-    std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        self = std::filesystem::absolute(argv0);
-    return self.parent_path().string() + "/";
-}
 
 void PrintUsage(std::ostream& stream)
 {
@@ -58,7 +49,7 @@ int main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    kvw::cli::CliContext context { ExecutableFolder(argv[0]), std::cout, std::cerr };
+    kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr };
     for (const auto& command : kCommands) {
         if (args[0] == command.name)
             return command.run({ args.begin() + 1, args.end() }, context);

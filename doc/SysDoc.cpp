@@ -12,17 +12,10 @@ namespace {
 
 constexpr size_t kSumChunkSize = 64 * 1024;
 
-std::string WithTrailingSlash(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 } // namespace
 
-SysDoc::SysDoc(std::string folder, Prompts& prompts)
-    : programFolder(WithTrailingSlash(std::move(folder)))
+SysDoc::SysDoc(ProgramFolders programFolders, Prompts& prompts)
+    : folders(std::move(programFolders))
     , prompts_(prompts)
 {
     ReadRecordFile();
@@ -30,11 +23,16 @@ SysDoc::SysDoc(std::string folder, Prompts& prompts)
     bufferSum = ComputeBufferSum();
 }
 
+SysDoc::SysDoc(std::string folder, Prompts& prompts)
+    : SysDoc(ProgramFolders::Single(FolderMode::Chosen, std::move(folder)), prompts)
+{
+}
+
 SysDoc::~SysDoc() = default;
 
 void SysDoc::ReadRecordFile()
 {
-    std::optional<std::string> text = ReadWholeFile(programFolder + kRecordFileName);
+    std::optional<std::string> text = ReadWholeFile(folders.settings + kRecordFileName);
     if (!text) {
         Tell("Open Initialize System File Fail!");
         return;
@@ -47,18 +45,18 @@ void SysDoc::ReadRecordFile()
 
 bool SysDoc::WriteRecordFile() const
 {
-    return ReplaceWholeFile(programFolder + kRecordFileName, FormatRecord(*this));
+    return ReplaceWholeFile(folders.settings + kRecordFileName, FormatRecord(*this));
 }
 
 void SysDoc::OpenBufferFile()
 {
-    bufferStatus_ = bufferFile.Open(programFolder + kBufferFileName);
+    bufferStatus_ = bufferFile.Open(folders.data + kBufferFileName);
     if (bufferStatus_ == BufferFile::OpenStatus::InUse)
         Tell(std::string("The buffer file ") + kBufferFileName
             + " is in use by another copy of the program. This copy works without the buffer and will not "
               "save its settings.");
     else if (bufferStatus_ == BufferFile::OpenStatus::Failed)
-        Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + programFolder
+        Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + folders.data
             + ". The buffer operations will not work.");
 }
 

@@ -41,7 +41,7 @@ LoadedBytes ReadHexFile(
         return { OpenResult::HexRejected, {} };
     }
     // The converted image is kept beside the program, as a record of the last conversion.
-    if (!WriteFileBytes(doc.programFolder + kTempImageName, converted.image)) {
+    if (!WriteFileBytes(doc.folders.data + kTempImageName, converted.image)) {
         ShowOpenFail(prompts, lowerName);
         return { OpenResult::CannotOpen, {} };
     }

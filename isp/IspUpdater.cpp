@@ -44,9 +44,9 @@ uint8_t High(uint32_t value)
 
 } // namespace
 
-IspUpdater::IspUpdater(WriterEngine& engine, std::string programFolder)
+IspUpdater::IspUpdater(WriterEngine& engine, std::string dataFolder)
     : engine_(engine)
-    , programFolder_(std::move(programFolder))
+    , dataFolder_(std::move(dataFolder))
 {
 }
 
@@ -93,7 +93,7 @@ bool IspUpdater::ReadHex(const std::string& path)
         engine_.prompts().Show({ HexStatusMessage(converted.status) });
         return false;
     }
-    if (!WriteFileBytes(programFolder_ + kTempImageName, converted.image)) {
+    if (!WriteFileBytes(dataFolder_ + kTempImageName, converted.image)) {
         ShowOpenFail();
         return false;
     }

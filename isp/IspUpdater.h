@@ -27,8 +27,8 @@ public:
     static constexpr int kRoundsPerBlock = 8;
     static constexpr int kRepeatRequests = 16;
 
-    // programFolder (ending in '/') receives the image of a HEX firmware.
-    IspUpdater(WriterEngine& engine, std::string programFolder);
+    // dataFolder (ending in '/') receives the image of a HEX firmware.
+    IspUpdater(WriterEngine& engine, std::string dataFolder);
 
     std::string fileName; // without folder, in lower case
     uint32_t fileLength = 0;
@@ -74,7 +74,7 @@ private:
     bool RequestRepeats(uint32_t address);
 
     WriterEngine& engine_;
-    std::string programFolder_;
+    std::string dataFolder_;
 };
 
 } // namespace kvw

@@ -14,7 +14,7 @@ std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& d
     if (!engine.OpenExchange(kOpConfigRead))
         engine.prompts().Show({ "Check Command Error!", kCaptionConfigure, MessageIcon::Warning });
 
-    int n = engine.LoadCommandFile(deviceName + "_Program.kcs", link.txBuffer.data());
+    int n = engine.LoadCommandFile(deviceName, "_Program.kcs", link.txBuffer.data());
     if (n <= 0)
         return std::nullopt;
     link.byteCount = static_cast<uint32_t>(n);

@@ -77,7 +77,7 @@ std::string ProgrammingText(const std::string& chipName, uint32_t percent)
 // Loads the chip's packet into txBuffer; 0 means nothing may be sent.
 int LoadPacket(WriterEngine& engine, const std::string& chipName, const char* suffix)
 {
-    int n = engine.LoadCommandFile(chipName + suffix, engine.link.txBuffer.data());
+    int n = engine.LoadCommandFile(chipName, suffix, engine.link.txBuffer.data());
     if (n > 0)
         engine.link.byteCount = static_cast<uint32_t>(n);
     return n;

@@ -57,7 +57,7 @@ TEST_F(EngineOnSim, EveryWorkedReplyComesOverTheLineAndIsDecidedAsListed)
     int port = 1;
     for (const auto& worked : test::kWorkedReplies) {
         StartWriter(port, worked.reply);
-        ASSERT_EQ(engine.Connect(port, folder.path()), 1);
+        ASSERT_EQ(engine.Connect(port, folder.Folders()), 1);
         uint8_t reply = engine.Handshake();
         EXPECT_EQ(reply, worked.reply);
         EXPECT_EQ(DecideConnection(ConnectPath::Startup, reply).message.text, worked.startupText);
@@ -71,7 +71,7 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
     sim::Faults silent;
     silent.silent = true;
     StartWriter(1, 0xE7, silent);
-    ASSERT_EQ(engine.Connect(1, folder.path()), 1);
+    ASSERT_EQ(engine.Connect(1, folder.Folders()), 1);
     uint64_t start = clock.NowMs();
     EXPECT_EQ(engine.Handshake(), 0xFF);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
@@ -82,7 +82,7 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
 TEST_F(EngineOnSim, OnlyTheLowEightBitsOfComPortCount)
 {
     StartWriter(4);
-    EXPECT_EQ(engine.Connect(260, folder.path()), 1);
+    EXPECT_EQ(engine.Connect(260, folder.Folders()), 1);
     EXPECT_EQ(engine.Handshake(), 0xE7);
 }
 
@@ -92,8 +92,8 @@ TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
     fs::create_symlink(folder.File("unplugged"), folder.File("ports/COM3"));
     engine.link.rxBuffer[0] = kOpErase; // an old echo that must not pass for a new one
 
-    EXPECT_EQ(engine.Connect(3, folder.path()), 0);
-    EXPECT_EQ(engine.commandFolder, folder.path());
+    EXPECT_EQ(engine.Connect(3, folder.Folders()), 0);
+    EXPECT_EQ(engine.folders.settings, folder.path());
     EXPECT_EQ(engine.link.lastOpenStatus(), PortOpenStatus::NoDevice);
     EXPECT_EQ(engine.Handshake(), 0xFF);
     EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xFF).message.text, test::kNoRespond);
@@ -113,7 +113,7 @@ TEST_F(EngineOnSim, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
     sim::Faults unplugged;
     unplugged.closeAfterBytes = 1;
     StartWriter(1, 0xE7, unplugged);
-    ASSERT_EQ(engine.Connect(1, folder.path()), 1);
+    ASSERT_EQ(engine.Connect(1, folder.Folders()), 1);
     engine.link.Purge();
     engine.link.txBuffer[0] = kOpErase;
     engine.link.byteCount = 1;
@@ -128,17 +128,16 @@ TEST_F(EngineOnSim, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
 
 TEST_F(EngineOnSim, LoadsCommandFilesFromTheFolderOfTheLastConnection)
 {
-    engine.Connect(0, folder.path());
-    const std::string name = std::string(kChip) + "_Erase.kcs";
-    CommandFile expected = ReadCommandFile(folder.File(name));
+    engine.Connect(0, folder.Folders());
+    CommandFile expected = ReadCommandFile(folder.File(std::string(kChip) + "_Erase.kcs"));
     ASSERT_EQ(expected.status, CommandFileStatus::Loaded);
 
     std::array<uint8_t, SerialLink::kBufferSize> packet {};
-    EXPECT_EQ(engine.LoadCommandFile(name, packet.data()), expected.sendCount);
+    EXPECT_EQ(engine.LoadCommandFile(kChip, "_Erase.kcs", packet.data()), expected.sendCount);
     EXPECT_TRUE(std::equal(expected.packet.begin(), expected.packet.end(), packet.begin()));
     EXPECT_TRUE(prompts.shown.empty());
 
-    EXPECT_EQ(engine.LoadCommandFile("NoSuchChip_Erase.kcs", packet.data()), 0);
+    EXPECT_EQ(engine.LoadCommandFile("NoSuchChip", "_Erase.kcs", packet.data()), 0);
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string> { "Open Command File FAIL!" }));
 }
 

@@ -39,7 +39,7 @@ public:
             std::make_unique<PosixSerialPort>(clock), clock, prompts, progress, kFirstByteMs);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
         doc->comPort = 1;
-        engine->Connect(1, folder.path());
+        engine->Connect(1, folder.Folders());
         prompts.shown.clear(); // the first run's missing record is not the test's concern
     }
 
