@@ -160,6 +160,21 @@ TEST_F(HeadlessRunTest, ACopyThatDoesNotHoldTheBufferSendsNothingAndFails)
     EXPECT_TRUE(sim->Locked());
 }
 
+TEST_F(HeadlessRunTest, AnInformationFileWithASizeTheWriterCannotAddressSendsNothing)
+{
+    for (const char* size : { "-1K", "2097151K", "0K" }) {
+        SCOPED_TRACE(size);
+        folder.Write("KV16A08.inf", std::string(size) + "\r\nA malformed chip\r\n");
+        RunResult run = Run({ "--chip", "KV16A08", "read", "program", "erase" });
+        EXPECT_EQ(run.status, cli::kExitFailed);
+        EXPECT_TRUE(Contains(run.out, "Read Flash...\nRead Flash=>FAIL\nPROGRAM...\nProgram =>FAIL\n")) << run.out;
+        EXPECT_EQ(CountOf(run.err, "System can't find device information "), 3u)
+            << "told at the selection and by each command\n"
+            << run.err;
+        EXPECT_TRUE(Contains(run.out, "Chip Erase =>PASS")) << "erase needs no size";
+    }
+}
+
 TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
 {
     RunResult run = RunCommand(cli::RunHeadless, { "--port", "7", "--chip", "KV16A08", "erase", "blank" });
