@@ -55,6 +55,10 @@ void SysDoc::OpenBufferFile()
 {
     bufferStatus_ = bufferFile.Open(programFolder + kBufferFileName);
     TellBufferStatus();
+    // Only the copy that holds the buffer writes the record, so a temporary record that another
+    // copy is writing is never taken for a stray one.
+    if (bufferStatus_ == BufferFile::OpenStatus::Open)
+        RemoveStrayTemporary(programFolder + kRecordFileName);
 }
 
 void SysDoc::TellBufferStatus() const
