@@ -78,7 +78,7 @@ void DialogCommands::OnSaveBufferData()
 {
     if (!document_.CheckBufferImage())
         return;
-    if (auto path = files_.ChooseFileToSave(&owner_))
+    if (auto path = files_.ChooseFileToSave(&owner_, {}))
         SaveBufferData(document_, *path, prompts_);
 }
 

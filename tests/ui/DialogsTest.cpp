@@ -32,7 +32,7 @@ namespace {
 class FakeFileChooser final : public kvw::ui::FileChooser {
 public:
     std::optional<std::string> ChooseFileToOpen(QWidget*) override { return openPath; }
-    std::optional<std::string> ChooseFileToSave(QWidget*) override { return savePath; }
+    std::optional<std::string> ChooseFileToSave(QWidget*, const std::string&) override { return savePath; }
     std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return firmwarePath; }
 
     std::optional<std::string> openPath;
@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(open->selectedNameFilter(), QString("BIN files (*.bin)"));
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
-        auto save = kvw::ui::FileDialogChooser::MakeSaveDialog(nullptr);
+        auto save = kvw::ui::FileDialogChooser::MakeSaveDialog(nullptr, {});
         QCOMPARE(save->nameFilters(), QStringList { "BIN files (*.bin)" });
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(save->defaultSuffix(), QString());
