@@ -354,6 +354,32 @@ private slots:
         QCOMPARE(information, QString());
     }
 
+    // The first edit of a dialog gets the focus with its text selected: typing replaces it.
+    void loadDialogTypingReplacesTheStartAddress()
+    {
+        LoadBufferDialog dialog("/work/images/Firmware.BIN");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* address = ControlOf<QLineEdit>(dialog, 1023);
+        QCOMPARE(QApplication::focusWidget(), address);
+        QCOMPARE(address->selectedText(), QString("0x0000"));
+        QTest::keyClicks(QApplication::focusWidget(), "2000");
+        QCOMPARE(dialog.Request().startAddressText, std::string("2000"));
+    }
+
+    void selectIcFirstDownArrowSelectsTheFirstEntry()
+    {
+        DialogsFixture f;
+        SelectIcDialog dialog(f.doc().programFolder, f.bench.prompts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(dialog.list().selectedItems().isEmpty());
+        QTest::keyClick(&dialog.list(), Qt::Key_Down);
+        QCOMPARE(dialog.selectedName(), std::string("KV16A08"));
+        QTest::keyClick(&dialog.list(), Qt::Key_Down);
+        QCOMPARE(dialog.selectedName(), std::string("NOINFO"));
+    }
+
     void loadDialogStartsAtZeroWithAllFull()
     {
         LoadBufferDialog dialog("/work/images/Firmware.BIN");
