@@ -35,7 +35,11 @@ Catalog ReadCatalog(const std::string& folder);
 // listed once. A user without a catalogue of their own adds nothing.
 Catalog ReadCatalog(const ProgramFolders& folders);
 
-enum class InformationStatus { Ok, CannotOpen };
+enum class InformationStatus {
+    Ok,
+    CannotOpen,
+    SizeOutOfRange, // the stated size is not a chip the Writer can address
+};
 
 struct DeviceInformation {
     InformationStatus status = InformationStatus::CannotOpen;
@@ -51,7 +55,7 @@ DeviceInformation ReadDeviceInformation(const std::string& folder, const std::st
 // Reads the chip's information file from the folder that holds its files.
 DeviceInformation ReadDeviceInformation(const ProgramFolders& folders, const std::string& name);
 
-// The deviceSize a confirmed selection stores, in 32 bits.
+// The deviceSize a confirmed selection stores: 0 for a size the Writer cannot address.
 uint32_t DeviceSizeBytes(int32_t sizeKb);
 
 // The warning for a catalogue or information file that could not be used; none when Ok.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/GuardedMain.h"
 #include "platform/SystemFolders.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
@@ -28,9 +29,7 @@ std::optional<std::string> ChosenFolder(const QApplication& application)
     return QFile::encodeName(parser.value(folder)).toStdString();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(kvw::kProgramVersion));
@@ -42,4 +41,11 @@ int main(int argc, char** argv)
     prompts.SetOwner(&app.frame());
     app.ConnectAtStartup();
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("kvw7310", [&] { return Main(argc, argv); });
 }
