@@ -4,24 +4,49 @@
 #include <ostream>
 
 #include "cli/PortAdvice.h"
+#include "link/WatchedPort.h"
 #include "platform/PosixSerialPort.h"
 
 namespace kvw::cli {
 
-CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context)
+CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const RunStyle& style)
     : context_(context)
+    , style_(style)
     , prompts_(context.err)
+    , ready_(watch_.Open(style.verbose, style.tracePath, context.err))
+    , terminalProgress_(clock_, [this] { return watch_.bytesMoved(); })
     , doc_(folders, prompts_)
-    , engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_)
+    , engine_(std::make_unique<WatchedPort>(std::make_unique<PosixSerialPort>(clock_), watch_), clock_, prompts_,
+          style.quiet ? static_cast<Progress&>(noProgress_) : terminalProgress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
     , printer_(doc_, context.out)
 {
+    if (!ready_)
+        context_.err << "kvw7310-cli: can't create the trace file " << style.tracePath << "\n";
 }
 
-void CliProgram::ConnectAtStartup()
+bool CliProgram::ConnectAtStartup()
 {
-    app_.ConnectAtStartup();
-    ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+    bool accepted = app_.ConnectAtStartup().accepted;
+    ExplainRefusedPort();
+    return accepted;
+}
+
+bool CliProgram::Connect()
+{
+    prompts_.ResultTo(&context_.out);
+    ConnectOutcome outcome = app_.OnConnect();
+    prompts_.ResultTo(nullptr);
+    ExplainRefusedPort();
+    const std::string& version = app_.firmwareVersionText;
+    context_.out << version << (version.ends_with('\n') ? "" : "\n");
+    return outcome.accepted;
+}
+
+void CliProgram::ExplainRefusedPort() const
+{
+    if (!style_.quiet)
+        cli::ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
 }
 
 void CliProgram::Close()

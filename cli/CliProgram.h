@@ -6,6 +6,7 @@
 #include "app/WriterApp.h"
 #include "app/WriterEngine.h"
 #include "cli/CliCommand.h"
+#include "cli/LineWatch.h"
 #include "cli/LogPrinter.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
@@ -14,16 +15,30 @@
 
 namespace kvw::cli {
 
+// How much a run tells besides its log lines.
+struct RunStyle {
+    bool quiet = false; // no advice, no progress
+    bool verbose = false; // each burst on the line summarised on stderr
+    std::string tracePath; // every byte on the line, in the simulated Writer's transcript form
+};
+
 // The program's objects as a run without windows holds them: the document in the folder, the
 // engine on the serial port, the application's commands, and the log printed as it grows.
 class CliProgram {
 public:
-    CliProgram(const ProgramFolders& folders, CliContext& context);
+    CliProgram(const ProgramFolders& folders, CliContext& context, const RunStyle& style = {});
     CliProgram(const CliProgram&) = delete;
     CliProgram& operator=(const CliProgram&) = delete;
 
-    // Connects as start-up does, saying why a port would not open.
-    void ConnectAtStartup();
+    // false when the trace file could not be created, after saying so.
+    bool Ready() const { return ready_; }
+
+    // Connects as start-up does, saying why a port would not open; true when the Writer's
+    // answer was accepted.
+    bool ConnectAtStartup();
+
+    // The connect command: its verdict and the firmware line on stdout; true when accepted.
+    bool Connect();
 
     // Writes the record file as closing the window does, and tells when it could not.
     void Close();
@@ -34,10 +49,16 @@ public:
     Prompts& prompts() { return prompts_; }
 
 private:
+    void ExplainRefusedPort() const;
+
     CliContext& context_;
+    RunStyle style_;
     SystemClock clock_;
     StderrPrompts prompts_;
-    TerminalProgress progress_;
+    LineWatch watch_;
+    bool ready_;
+    TerminalProgress terminalProgress_;
+    NullProgress noProgress_;
     AppShell shell_;
     SysDoc doc_;
     WriterEngine engine_;

@@ -75,7 +75,7 @@ public:
     {
         while (i_ < args_.size()) {
             const std::string& word = args_[i_++];
-            std::string problem = word.rfind("--", 0) == 0 ? Option(word, options) : Command(word, options);
+            std::string problem = word.starts_with('-') ? Option(word, options) : Command(word, options);
             if (!problem.empty())
                 return problem;
         }
@@ -92,8 +92,32 @@ private:
         return args_[i_++];
     }
 
+    static bool* Flag(const std::string& name, HeadlessOptions& options)
+    {
+        if (name == "-q" || name == "--quiet")
+            return &options.quiet;
+        if (name == "-v" || name == "--verbose")
+            return &options.verbose;
+        if (name == "--dry-run")
+            return &options.dryRun;
+        return nullptr;
+    }
+
+    static bool TakesValue(const std::string& name)
+    {
+        static constexpr const char* kValued[]
+            = { "--folder", "--port", "--chip", "--open", "--at", "--fill", "--config", "--auto-set", "--trace" };
+        return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
+    }
+
     std::string Option(const std::string& name, HeadlessOptions& options)
     {
+        if (bool* flag = Flag(name, options)) {
+            *flag = true;
+            return {};
+        }
+        if (!TakesValue(name))
+            return "unknown option " + name;
         auto value = Value();
         if (!value)
             return name + " needs a value";
@@ -128,7 +152,7 @@ private:
             if (!options.autoSet)
                 return "--auto-set takes a list of erase,blank,program,verify,security";
         } else {
-            return "unknown option " + name;
+            options.tracePath = *value;
         }
         return {};
     }

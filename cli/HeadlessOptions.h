@@ -24,6 +24,10 @@ struct HeadlessOptions {
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
+    bool quiet = false; // -q: the log lines, no advice, no progress
+    bool verbose = false; // -v: each burst on the line summarised on stderr
+    bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
+    std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;
 };
 

@@ -7,11 +7,11 @@
 #include <variant>
 
 #include "catalog/TargetSelection.h"
+#include "cli/ChipChoice.h"
 #include "cli/CliCommand.h"
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
 #include "cli/HeadlessOptions.h"
-#include "cli/PortAdvice.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
@@ -20,26 +20,20 @@ namespace kvw::cli {
 
 namespace {
 
-// The message box texts end in a line feed or not; on a terminal each ends one line.
-void PrintLine(std::ostream& out, const std::string& text)
-{
-    out << text;
-    if (text.empty() || text.back() != '\n')
-        out << '\n';
-}
-
 class HeadlessSession {
 public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
         : options_(options)
         , context_(context)
-        , program_(context.Folders(options.folder), context)
+        , program_(context.Folders(options.folder), context,
+              { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
     {
     }
 
+    // The record is written at the end of every run that got this far, whatever its status.
     int Run()
     {
-        int status = ApplyOptions();
+        int status = program_.Ready() ? ApplyOptions() : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
@@ -52,9 +46,11 @@ private:
     {
         if (options_.port)
             doc().comPort = *options_.port;
-        if (options_.chip && !SelectTarget(doc(), *options_.chip, program_.prompts())) {
-            context_.err << "kvw7310-cli: the catalogue has no chip " << *options_.chip << "\n";
-            return kExitRejected;
+        if (options_.chip) {
+            auto chip = ChooseChip(doc().folders, *options_.chip, context_.err);
+            BoardAdvice advice = options_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;
+            if (!chip || !SelectTarget(doc(), *chip, program_.prompts(), advice))
+                return kExitRejected;
         }
         if (options_.open) {
             OpenResult opened = OpenIntoBuffer(doc(), *options_.open, program_.prompts());
@@ -72,13 +68,19 @@ private:
         return kExitOk;
     }
 
+    // A start-up connection that is not accepted ends the run before anything more is sent:
+    // the commands after it would only fail on a Writer that is not there.
     int RunCommands()
     {
         int status = kExitOk;
         bool connected = options_.commands.front().name == "connect";
         for (const HeadlessCommand& command : options_.commands) {
             if (TalksToWriter(command) && !connected) {
-                program_.ConnectAtStartup();
+                if (!program_.ConnectAtStartup()) {
+                    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc().comPort & 0xFF)
+                                 << "; nothing more was sent\n";
+                    return kExitNoWriter;
+                }
                 connected = true;
             }
             if (!RunOne(command))
@@ -100,13 +102,8 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
-        if (name == "connect") {
-            ConnectOutcome outcome = app().OnConnect();
-            ExplainRefusedPort(program_.engine().link, doc().comPort, context_.err);
-            PrintLine(context_.out, outcome.message.text);
-            PrintLine(context_.out, app().firmwareVersionText);
-            return outcome.accepted;
-        }
+        if (name == "connect")
+            return program_.Connect();
         if (name == "auto")
             return app().OnAutoRunFunctions();
         if (name == "new")

@@ -175,12 +175,23 @@ TEST_F(HeadlessRunTest, AnInformationFileWithASizeTheWriterCannotAddressSendsNot
     }
 }
 
-TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
+TEST_F(HeadlessRunTest, ASilentWriterStopsTheRunBeforeAnyOperation)
 {
-    RunResult run = RunCommand(cli::RunHeadless, { "--port", "7", "--chip", "KV16A08", "erase", "blank" });
-    EXPECT_EQ(run.status, cli::kExitFailed);
-    EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nBLANK CHECK...\nBlank Check =>FAIL\n");
-    EXPECT_TRUE(Contains(run.err, "Connect Fail, No Respond.")) << run.err;
+    folder.Write(kRecordFileName, FormatRecord(RecordItems {}));
+    sim->SetFaults({ .silent = true });
+    RunResult run = Run({ "--chip", "KV16A08", "erase", "blank" });
+    EXPECT_EQ(run.status, cli::kExitNoWriter);
+    EXPECT_EQ(run.out, "") << "no operation ran";
+    EXPECT_EQ(run.err,
+        "[Writer] Connect Fail, No Respond.\n"
+        "kvw7310-cli: no accepted answer from the Writer on COM1; nothing more was sent\n");
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing got past the version request";
+    EXPECT_NE(folder.Read(kRecordFileName).find("KV16A08"), std::string::npos) << "the record is still written";
+
+    RunResult connect = Run({ "connect" });
+    EXPECT_EQ(connect.status, cli::kExitFailed) << "the connect command's own verdict";
+    EXPECT_EQ(connect.out, "Connect Fail, No Respond.\nWriter Firmware Version unknow\n");
+    EXPECT_EQ(connect.err, "") << "the verdict is printed once, as the command's result";
 }
 
 TEST_F(HeadlessRunTest, BadArgumentsGiveTheUsage)
