@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
+#include "catalog/ChipNames.h"
 #include "cli/Commands.h"
 
 namespace kvw::cli {
@@ -61,7 +62,11 @@ int RunInfo(const std::vector<std::string>& args, CliContext& context)
     std::optional<CatalogArgs> parsed = ParseArgs(args);
     if (!parsed || parsed->names.size() != 1)
         return Usage(kInfoUsage, context);
-    DeviceInformation information = ReadDeviceInformation(context.Folders(parsed->folder), parsed->names.front());
+    const ProgramFolders folders = context.Folders(parsed->folder);
+    // The catalogue's spelling in any case; a chip it does not list is still read by its name.
+    const std::string& typed = parsed->names.front();
+    const std::string name = CatalogueSpelling(ReadCatalog(folders), typed).value_or(typed);
+    DeviceInformation information = ReadDeviceInformation(folders, name);
     if (auto warning = InformationWarning(information.status))
         return Warn(*warning, context);
     context.out << DeviceSizeBytes(information.sizeKb) << "\n" << information.text;
