@@ -11,6 +11,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
+#include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
@@ -130,7 +131,10 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
         context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << kHeadlessUsage << "\n";
         return kExitUsage;
     }
-    HeadlessSession session(std::get<HeadlessOptions>(parsed), context);
+    const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    if (options.dryRun)
+        return RunDryRun(options, context);
+    HeadlessSession session(options, context);
     return session.Run();
 }
 

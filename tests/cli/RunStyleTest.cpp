@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -107,6 +108,46 @@ TEST_F(RunStyleTest, UnknownOptionsAreToldAsUnknown)
         EXPECT_EQ(run.status, cli::kExitUsage);
         EXPECT_EQ(run.err.rfind(std::string("kvw7310-cli: unknown option ") + option + "\n", 0), 0u) << run.err;
     }
+}
+
+TEST_F(RunStyleTest, ADryRunChecksEverythingAndTouchesNothing)
+{
+    folder.Write("demo.hex", ":0400100001020304E2\n:00000001FF\n");
+    CliRunResult run = Run({ "--dry-run", "--chip", "kv16a08", "--open", folder.File("demo.hex"), "--auto-set",
+        "erase,program,verify", "auto", "save", folder.File("copy.bin") });
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.out,
+        "dry run: COM1 is " + folder.File("ports/COM1")
+            + ", left unopened\n"
+              "dry run: chip KV16A08, 16384 bytes, files in "
+            + folder.path()
+            + "\n"
+              "dry run: "
+            + folder.File("demo.hex")
+            + " loads\n"
+              "dry run: would run auto save "
+            + folder.File("copy.bin") + "\n");
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing was sent";
+    for (const char* file : { kRecordFileName, kBufferFileName, "KVW7310_Temp.bin", "copy.bin" })
+        EXPECT_FALSE(folder.Exists(file)) << file << " was written";
+}
+
+TEST_F(RunStyleTest, ADryRunTellsEveryInputThatWouldStopTheRun)
+{
+    folder.Write("bad.hex", ":00000007F9\n");
+    std::remove(folder.File("KV16A08_Verify.kcs").c_str());
+    CliRunResult run = Run({ "--dry-run", "--chip", "KV16A08", "--open", folder.File("bad.hex"), "erase", "verify",
+        "save", folder.File("none/copy.bin") });
+    EXPECT_EQ(run.status, cli::kExitRejected);
+    for (const char* problem : { "KV16A08_Verify.kcs: cannot be opened", "Unkonw Intel HEX type!", "save " })
+        EXPECT_NE(run.err.find(problem), std::string::npos) << problem << " in\n" << run.err;
+    EXPECT_EQ(run.err.find("KV16A08_Erase.kcs"), std::string::npos) << "a good file is not told";
+    EXPECT_NE(run.out.find("dry run: would stop before erase verify save"), std::string::npos) << run.out;
+
+    CliRunResult unknown = Run({ "--dry-run", "--chip", "KV16A8", "erase" });
+    EXPECT_EQ(unknown.status, cli::kExitRejected);
+    EXPECT_NE(unknown.err.find("did you mean KV16A08?"), std::string::npos) << unknown.err;
+    EXPECT_EQ(sim->LastExchange().code, -1);
 }
 
 TEST(TerminalProgressTiming, TellsElapsedRateAndTimeLeft)
