@@ -17,7 +17,8 @@ constexpr uint32_t kLineRate = 115200;
 WriterEngine::WriterEngine(
     std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
     : link(
-        std::move(port), clock, [this](int comPort) { return PortNames(folders.settings).DevicePath(comPort); },
+        std::move(port), clock,
+        [this](int comPort) { return pinnedDevice ? pinnedDevice : PortNames(folders.settings).DevicePath(comPort); },
         firstByteMs)
     , clock_(clock)
     , prompts_(prompts)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     uint32_t blockCounter = 0;
     SerialLink link;
     ProgramFolders folders;
+    // A device named on the command line that no COM number opens: every Connect opens it in
+    // place of its port's device.
+    std::optional<std::string> pinnedDevice;
 
     // Takes the folders of the command files and the port links; 1 when the port opened.
     int Connect(int port, const ProgramFolders& programFolders);

@@ -5,6 +5,7 @@
 
 #include "cli/PortAdvice.h"
 #include "link/WatchedPort.h"
+#include "platform/PortNames.h"
 #include "platform/PosixSerialPort.h"
 
 namespace kvw::cli {
@@ -23,6 +24,18 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
 {
     if (!ready_)
         context_.err << "kvw7310-cli: can't create the trace file " << style.tracePath << "\n";
+}
+
+void CliProgram::UsePort(const PortSpec& port)
+{
+    if (port.comNumber) {
+        doc_.comPort = *port.comNumber;
+        return;
+    }
+    if (auto number = PortNames(doc_.folders.settings).PortOf(port.devicePath))
+        doc_.comPort = *number;
+    else
+        engine_.pinnedDevice = port.devicePath;
 }
 
 bool CliProgram::ConnectAtStartup()

@@ -8,6 +8,7 @@
 #include "cli/CliCommand.h"
 #include "cli/LineWatch.h"
 #include "cli/LogPrinter.h"
+#include "cli/PortSpec.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
@@ -32,6 +33,10 @@ public:
 
     // false when the trace file could not be created, after saying so.
     bool Ready() const { return ready_; }
+
+    // The COM number of the record, or for a device path the COM number that opens it; a device
+    // that none opens is opened in place of the recorded port's.
+    void UsePort(const PortSpec& port);
 
     // Connects as start-up does, saying why a port would not open; true when the Writer's
     // answer was accepted.

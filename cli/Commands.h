@@ -23,6 +23,10 @@ int RunInfo(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kIspUsage = "isp FILE [--folder DIR] [--port N]";
 int RunIsp(const std::vector<std::string>& args, CliContext& context);
 
+// The serial ports with their COM numbers, device paths, descriptions, USB ids and serial numbers.
+inline constexpr const char* kPortsUsage = "ports [--folder DIR]";
+int RunPorts(const std::vector<std::string>& args, CliContext& context);
+
 // The program's version and the folders it uses.
 inline constexpr const char* kVersionUsage = "--version [--folder DIR]";
 int RunVersion(const std::vector<std::string>& args, CliContext& context);

@@ -83,7 +83,11 @@ private:
     {
         if (!TalksToWriter())
             return;
-        const int port = options_.port.value_or(record_.comPort) & 0xFF;
+        if (options_.port && !options_.port->comNumber) {
+            Say(options_.port->devicePath + ", left unopened");
+            return;
+        }
+        const int port = (options_.port ? *options_.port->comNumber : record_.comPort) & 0xFF;
         auto device = PortNames(folders_.settings).DevicePath(port);
         Say("COM" + std::to_string(port) + (device ? " is " + *device : " names no device") + ", left unopened");
     }

@@ -124,9 +124,9 @@ private:
         if (name == "--folder") {
             options.folder = *value;
         } else if (name == "--port") {
-            options.port = ParseInt(*value);
+            options.port = ParsePortSpec(*value);
             if (!options.port)
-                return "--port takes a number";
+                return "--port takes a COM number or a device path";
         } else if (name == "--chip") {
             options.chip = *value;
         } else if (name == "--open") {

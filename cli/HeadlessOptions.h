@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/PortSpec.h"
 #include "files/BufferCommands.h"
 #include "ops/OperationCommand.h"
 
@@ -19,7 +20,7 @@ struct HeadlessCommand {
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
     std::optional<std::string> folder;
-    std::optional<int32_t> port;
+    std::optional<PortSpec> port;
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;

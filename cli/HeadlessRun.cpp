@@ -46,7 +46,7 @@ private:
     int ApplyOptions()
     {
         if (options_.port)
-            doc().comPort = *options_.port;
+            program_.UsePort(*options_.port);
         if (options_.chip) {
             auto chip = ChooseChip(doc().folders, *options_.chip, context_.err);
             BoardAdvice advice = options_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;

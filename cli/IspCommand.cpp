@@ -1,7 +1,6 @@
 // kvw7310-cli isp: the firmware update as the menu runs it, with both confirmations answered OK
 // and the file given on the command line in place of the file dialog.
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,17 +16,8 @@ namespace {
 struct IspArgs {
     std::string file;
     std::optional<std::string> folder;
-    std::optional<int32_t> port;
+    std::optional<PortSpec> port;
 };
-
-std::optional<int32_t> ParsePort(const std::string& text)
-{
-    int32_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
 {
@@ -38,7 +28,7 @@ std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
         if (args[i] == "--folder" && hasValue) {
             parsed.folder = args[++i];
         } else if (args[i] == "--port" && hasValue) {
-            parsed.port = ParsePort(args[++i]);
+            parsed.port = ParsePortSpec(args[++i]);
             if (!parsed.port)
                 return std::nullopt;
         } else if (args[i].starts_with("--")) {
@@ -64,7 +54,7 @@ public:
     int Run()
     {
         if (args_.port)
-            program_.doc().comPort = *args_.port;
+            program_.UsePort(*args_.port);
         program_.ConnectAtStartup();
         bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
         program_.Close();

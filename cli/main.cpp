@@ -22,6 +22,10 @@ const std::vector<CliCommand> kCommands {
         "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
         "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
         kvw::cli::RunIsp },
+    { "ports", kvw::cli::kPortsUsage,
+        "list the serial ports: COM number, device path, /dev/serial/by-id name, description, USB id,\n"
+        "      serial number (tab-separated)",
+        kvw::cli::RunPorts },
     { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
         kvw::cli::RunVersion },
 };
