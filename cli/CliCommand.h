@@ -14,6 +14,7 @@ namespace kvw::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitRejected = 2;
+inline constexpr int kExitPortUnavailable = 3; // the port could not be opened: nothing was sent
 inline constexpr int kExitNoWriter = 4; // the start-up connection got no answer it accepts
 inline constexpr int kExitUsage = 64;
 

@@ -38,28 +38,41 @@ void CliProgram::UsePort(const PortSpec& port)
         engine_.pinnedDevice = port.devicePath;
 }
 
-bool CliProgram::ConnectAtStartup()
+int CliProgram::ConnectAtStartup()
 {
-    bool accepted = app_.ConnectAtStartup().accepted;
-    ExplainRefusedPort();
-    return accepted;
+    const bool accepted = app_.ConnectAtStartup().accepted;
+    if (auto unavailable = PortUnavailable())
+        return *unavailable;
+    if (accepted)
+        return kExitOk;
+    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc_.comPort & 0xFF)
+                 << "; nothing more was sent\n";
+    return kExitNoWriter;
 }
 
-bool CliProgram::Connect()
+int CliProgram::Connect()
 {
     prompts_.ResultTo(&context_.out);
     ConnectOutcome outcome = app_.OnConnect();
     prompts_.ResultTo(nullptr);
-    ExplainRefusedPort();
     const std::string& version = app_.firmwareVersionText;
     context_.out << version << (version.ends_with('\n') ? "" : "\n");
-    return outcome.accepted;
+    return PortUnavailable().value_or(outcome.accepted ? kExitOk : kExitFailed);
 }
 
-void CliProgram::ExplainRefusedPort() const
+std::optional<int> CliProgram::PortUnavailable() const
 {
+    const std::optional<PortOpenStatus> status = engine_.link.lastOpenStatus();
+    if (!status || *status == PortOpenStatus::Open)
+        return std::nullopt;
+    const int port = doc_.comPort & 0xFF;
+    const std::optional<std::string> device
+        = engine_.pinnedDevice ? engine_.pinnedDevice : PortNames(doc_.folders.settings).DevicePath(port);
+    context_.err << "kvw7310-cli: COM" << port << " (" << device.value_or("no device for this number")
+                 << ") could not be opened; nothing was sent\n";
     if (!style_.quiet)
-        cli::ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+        ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+    return kExitPortUnavailable;
 }
 
 void CliProgram::Close()

@@ -38,12 +38,13 @@ public:
     // that none opens is opened in place of the recorded port's.
     void UsePort(const PortSpec& port);
 
-    // Connects as start-up does, saying why a port would not open; true when the Writer's
-    // answer was accepted.
-    bool ConnectAtStartup();
+    // Connects as start-up does: kExitOk when the Writer's answer was accepted, else
+    // kExitPortUnavailable or kExitNoWriter after saying why.
+    int ConnectAtStartup();
 
-    // The connect command: its verdict and the firmware line on stdout; true when accepted.
-    bool Connect();
+    // The connect command, its verdict and the firmware line on stdout: kExitOk when accepted,
+    // kExitFailed when refused or unanswered, kExitPortUnavailable after saying why.
+    int Connect();
 
     // Writes the record file as closing the window does, and tells when it could not.
     void Close();
@@ -54,7 +55,8 @@ public:
     Prompts& prompts() { return prompts_; }
 
 private:
-    void ExplainRefusedPort() const;
+    // kExitPortUnavailable, after saying why, when the last connection could not open its port.
+    std::optional<int> PortUnavailable() const;
 
     CliContext& context_;
     RunStyle style_;

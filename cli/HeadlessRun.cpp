@@ -69,20 +69,25 @@ private:
         return kExitOk;
     }
 
-    // A start-up connection that is not accepted ends the run before anything more is sent:
-    // the commands after it would only fail on a Writer that is not there.
+    // A port that cannot be opened, or a start-up connection that is not accepted, ends the run
+    // before anything more is sent: the commands after it would only fail on a Writer that is
+    // not there.
     int RunCommands()
     {
         int status = kExitOk;
         bool connected = options_.commands.front().name == "connect";
         for (const HeadlessCommand& command : options_.commands) {
             if (TalksToWriter(command) && !connected) {
-                if (!program_.ConnectAtStartup()) {
-                    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc().comPort & 0xFF)
-                                 << "; nothing more was sent\n";
-                    return kExitNoWriter;
-                }
+                if (int connection = program_.ConnectAtStartup(); connection != kExitOk)
+                    return connection;
                 connected = true;
+            }
+            if (command.name == "connect") {
+                if (int verdict = program_.Connect(); verdict == kExitPortUnavailable)
+                    return verdict;
+                else if (verdict != kExitOk)
+                    status = kExitFailed;
+                continue;
             }
             if (!RunOne(command))
                 status = kExitFailed;
@@ -103,8 +108,6 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
-        if (name == "connect")
-            return program_.Connect();
         if (name == "auto")
             return app().OnAutoRunFunctions();
         if (name == "new")

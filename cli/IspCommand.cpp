@@ -51,14 +51,19 @@ public:
     {
     }
 
+    // A Writer whose firmware is broken may not answer the start-up connection as it should;
+    // the update is how it is mended, so only a port that cannot be opened stops it.
     int Run()
     {
         if (args_.port)
             program_.UsePort(*args_.port);
-        program_.ConnectAtStartup();
-        bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
+        int status = program_.ConnectAtStartup();
+        if (status != kExitPortUnavailable) {
+            bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
+            status = passed ? kExitOk : kExitFailed;
+        }
         program_.Close();
-        return passed ? kExitOk : kExitFailed;
+        return status;
     }
 
 private:

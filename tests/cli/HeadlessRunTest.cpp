@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace kvw {
 namespace {
 
 using test::TempFolder;
+namespace fs = std::filesystem;
 
 using RunResult = test::CliRunResult;
 
@@ -172,6 +174,24 @@ TEST_F(HeadlessRunTest, AnInformationFileWithASizeTheWriterCannotAddressSendsNot
             << "told at the selection and by each command\n"
             << run.err;
         EXPECT_TRUE(Contains(run.out, "Chip Erase =>PASS")) << "erase needs no size";
+    }
+}
+
+TEST_F(HeadlessRunTest, APortThatCannotBeOpenedStopsEveryCommandBeforeItRuns)
+{
+    fs::create_symlink(folder.File("unplugged"), folder.File("ports/COM2"));
+    for (const std::vector<std::string>& commands :
+        { std::vector<std::string> { "erase", "blank" }, std::vector<std::string> { "connect", "erase" } }) {
+        std::vector<std::string> args = { "--port", "2", "--chip", "KV16A08" };
+        args.insert(args.end(), commands.begin(), commands.end());
+        RunResult run = RunCommand(cli::RunHeadless, args);
+        EXPECT_EQ(run.status, cli::kExitPortUnavailable) << commands.front();
+        EXPECT_EQ(run.out.find("ERASE"), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(
+                      "kvw7310-cli: COM2 (" + folder.File("ports/COM2") + ") could not be opened; nothing was sent\n"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(ParseRecord(folder.Read(kRecordFileName)).items.comPort, 2) << "the record is still written";
     }
 }
 
