@@ -37,8 +37,12 @@ void PrintUsage(std::ostream& stream)
         stream << "  kvw7310-cli " << command.usage << "\n      " << command.summary << "\n";
     stream << "  kvw7310-cli " << kvw::cli::kHeadlessUsage << "\n"
            << "      run chip operations as the program does, printing the log; connects first as\n"
-           << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
-           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
+           << "      start-up does unless the first command is connect. PORT is a COM number or a\n"
+           << "      device path. -q: the log lines only, no advice, no progress; -v: each burst on\n"
+           << "      the line on stderr; --trace FILE: every byte, timestamped; --dry-run: check\n"
+           << "      every input, open nothing, send nothing. Exit status: 0 every command passed,\n"
+           << "      1 one failed or did not run, 2 an input was rejected, 3 the port could not be\n"
+           << "      opened, 4 the start-up connection got no accepted answer, 64 bad arguments,\n"
            << "      70 an unexpected failure (out of memory).\n";
 }
 
