@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/FolderOption.h"
 #include "platform/PortNames.h"
 #include "platform/SerialDevices.h"
 
@@ -50,9 +51,7 @@ void PrintOtherLinks(std::ostream& out, const ProgramFolders& folders, const std
 int RunPorts(const std::vector<std::string>& args, CliContext& context)
 {
     std::optional<std::string> folder;
-    if (args.size() == 2 && args[0] == "--folder")
-        folder = args[1];
-    else if (!args.empty()) {
+    if (!ParseFolderOption(args, folder)) {
         context.err << "usage: kvw7310-cli " << kPortsUsage << "\n";
         return kExitUsage;
     }

@@ -5,15 +5,14 @@
 
 #include "app/ProgramVersion.h"
 #include "cli/Commands.h"
+#include "cli/FolderOption.h"
 
 namespace kvw::cli {
 
 int RunVersion(const std::vector<std::string>& args, CliContext& context)
 {
     std::optional<std::string> folder;
-    if (args.size() == 2 && args[0] == "--folder")
-        folder = args[1];
-    else if (!args.empty()) {
+    if (!ParseFolderOption(args, folder)) {
         context.err << "usage: kvw7310-cli " << kVersionUsage << "\n";
         return kExitUsage;
     }
