@@ -1,10 +1,10 @@
 #include "app/WriterApp.h"
 
 #include "app/AppShell.h"
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
 #include "ops/AutoRun.h"
 #include "platform/Prompts.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/WriterEngine.h"
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
-#include "ops/CommandFile.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "platform/SystemClock.h"
+#include "session/CommandFile.h"
+#include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 
 namespace {

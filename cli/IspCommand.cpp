@@ -8,7 +8,7 @@
 
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
-#include "isp/UpdateIsp.h"
+#include "ops/UpdateIsp.h"
 
 namespace kvw::cli {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 

@@ -5,10 +5,10 @@
 #include <span>
 
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
 #include "platform/PortNames.h"
 #include "platform/PosixSerialPort.h"
+#include "session/WriterEngine.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogCommands.h"

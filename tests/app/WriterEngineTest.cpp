@@ -1,4 +1,4 @@
-#include "app/WriterEngine.h"
+#include "session/WriterEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "app/ConnectDecision.h"
 #include "link/WriterCodes.h"
-#include "ops/CommandFile.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
+#include "session/CommandFile.h"
 #include "sim/WriterSim.h"
 #include "tests/app/WorkedReplies.h"
 #include "tests/support/FakeClock.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "isp/IspUpdater.h"
+#include "session/IspUpdater.h"
 #include "tests/isp/IspBench.h"
 
 namespace kvw::test {

@@ -6,10 +6,10 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
 #include "platform/PosixSerialPort.h"
+#include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogLines.h"

@@ -1,4 +1,4 @@
-#include "ops/CommandFile.h"
+#include "session/CommandFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "isp/UpdateIsp.h"
+#include "ops/UpdateIsp.h"
 
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
-#include "isp/IspUpdater.h"
 #include "link/WriterCodes.h"
 #include "platform/Prompts.h"
+#include "session/IspUpdater.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 

@@ -1,9 +1,9 @@
-#include "app/WriterEngine.h"
+#include "session/WriterEngine.h"
 
 #include "link/WriterCodes.h"
-#include "ops/CommandFile.h"
 #include "platform/PortNames.h"
 #include "platform/SerialPort.h"
+#include "session/CommandFile.h"
 
 namespace kvw {
 

@@ -1,10 +1,10 @@
-#include "ops/ConfigRead.h"
+#include "session/ConfigRead.h"
 
 #include <algorithm>
 
-#include "app/WriterEngine.h"
 #include "link/WriterCodes.h"
 #include "platform/Prompts.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 

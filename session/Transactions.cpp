@@ -7,11 +7,11 @@
 #include <span>
 #include <string>
 
-#include "app/WriterEngine.h"
 #include "doc/BufferFile.h"
 #include "link/WriterCodes.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 

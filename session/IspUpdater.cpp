@@ -1,14 +1,14 @@
-#include "isp/IspUpdater.h"
+#include "session/IspUpdater.h"
 
 #include <algorithm>
 
-#include "app/WriterEngine.h"
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
 #include "link/WriterCodes.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 
