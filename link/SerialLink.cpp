@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <span>
 
+#include "link/WriterCodes.h"
 #include "platform/Clock.h"
 
 namespace kvw {
-
-namespace {
-
-constexpr uint32_t kPollPauseMs = 100;
-constexpr uint32_t kNoAnswerPauseMs = 500;
-
-} // namespace
 
 SerialLink::SerialLink(std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver, int firstByteMs)
     : port_(std::move(port))
@@ -106,7 +100,7 @@ std::optional<size_t> SerialLink::ReadIntoBuffer()
 
 size_t SerialLink::TransferSize() const
 {
-    return std::min<size_t>(byteCount, kBufferSize);
+    return std::min<size_t>(byteCount, kPacketLimit);
 }
 
 } // namespace kvw

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "link/WriterCodes.h"
 #include "platform/SerialPort.h"
 
 namespace kvw {
@@ -21,26 +22,17 @@ class Clock;
 // vanishes closes the link, which stays closed until the next Open.
 class SerialLink {
 public:
-    static constexpr size_t kBufferSize = 550;
-
-    // Written into rxBuffer[0] before an exchange whose silence must show: no Writer sends it.
-    static constexpr uint8_t kNoAnswer = 0xFF;
-
-    // Long enough for the Writer to erase a large chip before its status byte.
-    static constexpr int kDefaultFirstByteMs = 10000;
-
     // The device that a COM number opens; nullopt when it names none.
     using PortResolver = std::function<std::optional<std::string>(int port)>;
 
-    SerialLink(
-        std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver, int firstByteMs = kDefaultFirstByteMs);
+    SerialLink(std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver, int firstByteMs = kFirstByteMs);
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
     uint32_t byteCount = 0;
-    std::array<uint8_t, kBufferSize> txBuffer {};
-    std::array<uint8_t, kBufferSize> rxBuffer {}; // a receive overwrites only what arrives
+    std::array<uint8_t, kPacketLimit> txBuffer {};
+    std::array<uint8_t, kPacketLimit> rxBuffer {}; // a receive overwrites only what arrives
 
     // 1 when the port is open and configured, 0 when not; only the low 8 bits of port count.
     int Open(int port);

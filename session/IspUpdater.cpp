@@ -14,17 +14,7 @@ namespace kvw {
 
 namespace {
 
-constexpr uint32_t kBlockSize = 512;
-
-// The top block, 0xFE00 to 0xFFFF, is never sent: the loader does not take it.
-constexpr uint32_t kUnsentTopBlock = 0xFE00;
-
 constexpr uint8_t kHexFill = 0xFF;
-constexpr int kEraseAttempts = 2;
-constexpr uint32_t kAskAgainPauseMs = 1000;
-constexpr uint32_t kErasePauseMs = 1000;
-constexpr uint32_t kKind2StepPauseMs = 150;
-constexpr uint32_t kSettleMs = 1;
 
 constexpr uint8_t kKind2Versions[] = { kLoaderKind2Version, 0x28, 0xA7, 0xA8 };
 
@@ -121,16 +111,16 @@ LoaderKind IspUpdater::QueryLoaderKind()
     SerialLink& link = engine_.link;
     link.Purge();
     SendLoaderCommand({ kLoaderVersionQuery, 0xFF });
-    link.rxBuffer[0] = SerialLink::kNoAnswer;
+    link.rxBuffer[0] = kNoAnswer;
     link.byteCount = 1;
     if (link.ReceivePolled() == 0)
         link.ReceivePolled();
     uint8_t version = link.rxBuffer[0];
     if (version == kLoaderAskAgain) {
-        engine_.clock().Sleep(kAskAgainPauseMs);
+        engine_.clock().Sleep(kLoaderAskAgainPauseMs);
         link.Purge();
         SendLoaderCommand({ kLoaderVersionQueryAgain, 0xFF });
-        version = ReceiveReply().value_or(SerialLink::kNoAnswer);
+        version = ReceiveReply().value_or(kNoAnswer);
     }
     LoaderKind kind = KindOfVersion(version);
     if (kind == LoaderKind::Unknown)
@@ -143,15 +133,15 @@ uint8_t IspUpdater::EraseFirmware()
     Progress& progress = engine_.progress();
     StartEraseProgress();
     engine_.link.Purge();
-    uint8_t reply = SerialLink::kNoAnswer;
-    for (int attempt = 0; attempt < kEraseAttempts && reply != kLoaderPassed; ++attempt) {
+    uint8_t reply = kNoAnswer;
+    for (int attempt = 0; attempt < kLoaderEraseAttempts && reply != kLoaderPassed; ++attempt) {
         SendLoaderCommand({ kLoaderErase });
         progress.SetPos(3);
         progress.SetText("Erasing 75%");
-        engine_.clock().Sleep(kErasePauseMs);
-        reply = ReceiveReply().value_or(SerialLink::kNoAnswer);
+        engine_.clock().Sleep(kLoaderErasePauseMs);
+        reply = ReceiveReply().value_or(kNoAnswer);
         if (reply == kLoaderEraseBusy)
-            reply = ReceiveReply().value_or(SerialLink::kNoAnswer);
+            reply = ReceiveReply().value_or(kNoAnswer);
     }
     progress.SetPos(4);
     progress.SetText("Erasing 100%");
@@ -169,16 +159,16 @@ void IspUpdater::EraseFirmwareKind2()
     for (int percent = 0; percent < 100; percent += 20) {
         progress.StepIt();
         progress.SetText("Erasing " + std::to_string(percent) + " %");
-        clock.Sleep(kKind2StepPauseMs);
+        clock.Sleep(kLoaderKind2StepPauseMs);
     }
     if (ReceiveReply()) {
         // This loader wants its erase confirmed twice.
         for (int confirmation = 0; confirmation < 2; ++confirmation) {
-            clock.Sleep(kSettleMs);
+            clock.Sleep(kLoaderSettleMs);
             SendByte(kLoaderPassed);
             ReceiveReply();
         }
-        clock.Sleep(kSettleMs);
+        clock.Sleep(kLoaderSettleMs);
         progress.StepIt();
         progress.SetText("Erasing 100%");
     }
@@ -206,7 +196,7 @@ bool IspUpdater::SendBlocks(const std::string& name, std::span<const uint8_t> fi
     if (file.empty())
         return true;
     uint32_t address = (static_cast<uint32_t>(file.size()) - 1) / kBlockSize * kBlockSize;
-    if (address == kUnsentTopBlock)
+    if (address == kLoaderUnsentTopBlock)
         address -= kBlockSize;
     for (;; address -= kBlockSize) {
         if (!SendBlock(name, file, address))
@@ -219,7 +209,7 @@ bool IspUpdater::SendBlocks(const std::string& name, std::span<const uint8_t> fi
 // The bar moves on a block's first round only; a repeated block is the same step.
 bool IspUpdater::SendBlock(const std::string& name, std::span<const uint8_t> file, uint32_t address)
 {
-    for (int round = 0; round < kRoundsPerBlock; ++round) {
+    for (int round = 0; round < kLoaderRoundsPerBlock; ++round) {
         if (round > 0 && !RequestRepeats(address))
             return false;
         if (!SendBlockHeader(address))
@@ -236,7 +226,7 @@ bool IspUpdater::SendBlock(const std::string& name, std::span<const uint8_t> fil
 bool IspUpdater::SendBlockHeader(uint32_t address)
 {
     SerialLink& link = engine_.link;
-    for (int attempt = 0; attempt < kHeaderAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kLoaderHeaderAttempts; ++attempt) {
         link.Purge();
         SendLoaderCommand({ kLoaderBlockHeader, High(address + 0x1FF), 0xFF, High(address - 1), 0xFF });
         std::optional<uint8_t> reply = ReceiveReply();
@@ -271,7 +261,7 @@ IspUpdater::SumReply IspUpdater::SendBlockData(std::span<const uint8_t> file, ui
     link.byteCount = kBlockSize;
     link.Send();
     std::optional<uint8_t> reply = ReceiveReply();
-    engine_.clock().Sleep(kSettleMs);
+    engine_.clock().Sleep(kLoaderSettleMs);
     if (!reply)
         return SumReply::Silent;
     return *reply == sum ? SumReply::Matched : SumReply::Differs;
@@ -279,7 +269,7 @@ IspUpdater::SumReply IspUpdater::SendBlockData(std::span<const uint8_t> file, ui
 
 bool IspUpdater::RequestRepeats(uint32_t address)
 {
-    for (int request = 0; request < kRepeatRequests; ++request) {
+    for (int request = 0; request < kLoaderRepeatRequests; ++request) {
         std::optional<uint8_t> reply = RequestBlockRepeat(kLoaderBlockRepeat, High(address + 0x1FF));
         if (!reply)
             return false;
@@ -293,9 +283,9 @@ std::optional<uint8_t> IspUpdater::RequestBlockRepeat(uint8_t code, uint8_t high
 {
     engine_.link.Purge();
     SendLoaderCommand({ code, high, 0xFF });
-    engine_.clock().Sleep(kSettleMs);
+    engine_.clock().Sleep(kLoaderSettleMs);
     std::optional<uint8_t> reply = ReceiveReply();
-    engine_.clock().Sleep(kSettleMs);
+    engine_.clock().Sleep(kLoaderSettleMs);
     return reply;
 }
 

@@ -17,16 +17,6 @@ enum class LoaderKind { Unknown, Kind2, Kind4 };
 // the firmware goes out in 512-byte blocks from the top address down, each checked by its sum.
 class IspUpdater {
 public:
-    // The loader's firmware area; a longer file is cut here.
-    static constexpr uint32_t kFirmwareLimit = 65536;
-
-    // The Writer's answers may go wrong, so every retry has a budget: a block header is offered
-    // this many times, a block whose sum keeps differing goes out this many rounds, and each
-    // round asks for the repeat this many times.
-    static constexpr int kHeaderAttempts = 16;
-    static constexpr int kRoundsPerBlock = 8;
-    static constexpr int kRepeatRequests = 16;
-
     // programFolder (ending in '/') receives the image of a HEX firmware.
     IspUpdater(WriterEngine& engine, std::string programFolder);
 
@@ -40,7 +30,7 @@ public:
     void EnterIsp();
     LoaderKind QueryLoaderKind();
 
-    // The last reply byte, 0xAA when the area was erased; SerialLink::kNoAnswer when the Writer
+    // The last reply byte, 0xAA when the area was erased; kNoAnswer when the Writer
     // stayed silent.
     uint8_t EraseFirmware();
     void EraseFirmwareKind2();

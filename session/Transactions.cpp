@@ -17,12 +17,6 @@ namespace kvw {
 
 namespace {
 
-constexpr uint32_t kBlockSize = 512;
-
-// Read all takes a refused block again; a Writer that never confirms one must not keep the
-// program reading for ever.
-constexpr int kMaxBlockRepeats = 16;
-
 // Hides the progress display (and ends the wait cursor) on every path out of a transaction.
 class ProgressScope {
 public:
@@ -122,7 +116,7 @@ std::optional<uint32_t> ReadSum(WriterEngine& engine, uint8_t pollByte)
         if (link.Receive() != 1)
             return std::nullopt;
         sum = sum << 8 | link.rxBuffer[0];
-        engine.clock().Sleep(1);
+        engine.clock().Sleep(kSumBytePauseMs);
     }
     return sum;
 }
@@ -194,7 +188,7 @@ uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile
     link.txBuffer[6] = static_cast<uint8_t>(lastByte >> 8);
     link.txBuffer[7] = static_cast<uint8_t>(lastByte);
     link.Send();
-    clock().Sleep(50);
+    clock().Sleep(kProgramStartPauseMs);
 
     for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
         // A single block would divide by zero; it is the whole job, so it shows 100.
@@ -213,7 +207,7 @@ uint8_t WriterEngine::Verify(const std::string& chipName, uint32_t expectedSum, 
 {
     if (!OpenExchange(kOpVerify) || !SendPacket(*this, chipName, "_Verify.kcs"))
         return 0;
-    clock().Sleep(100);
+    clock().Sleep(kVerifySumPauseMs);
     // The poll byte is whatever the packet left in txBuffer[0].
     auto sum = ReadSum(*this, link.txBuffer[0]);
     if (!sum)
@@ -262,7 +256,7 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
         if (link.rxBuffer[0] == kStatusPassed) {
             offset += kBlockSize;
             repeats = 0;
-        } else if (++repeats > kMaxBlockRepeats) {
+        } else if (++repeats > kReadAllBlockRepeats) {
             return 0;
         }
     }
@@ -282,12 +276,12 @@ uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFil
     link.Send();
 
     // The Writer erases its data flash meanwhile; nothing is exchanged.
-    bar.StartBar(5);
+    bar.StartBar(kTransferEraseSteps);
     blockCounter = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kTransferEraseSteps; ++i) {
         bar.Step("Erasing Data Flash...");
         ++blockCounter;
-        clock().Sleep(400);
+        clock().Sleep(kTransferErasePauseMs);
     }
 
     bar.StartBar(chipSize / kBlockSize + 1);

@@ -7,12 +7,6 @@
 
 namespace kvw {
 
-namespace {
-
-constexpr uint32_t kLineRate = 115200;
-
-} // namespace
-
 // The port links lie in the program folder, which every Connect hands over as commandFolder.
 WriterEngine::WriterEngine(
     std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
@@ -37,7 +31,7 @@ int WriterEngine::Connect(int port, const std::string& folder)
 uint8_t WriterEngine::Handshake()
 {
     link.Purge();
-    link.rxBuffer[0] = SerialLink::kNoAnswer;
+    link.rxBuffer[0] = kNoAnswer;
     link.byteCount = 1;
     link.txBuffer[0] = kOpVersion;
     link.Send();

@@ -20,7 +20,7 @@ class WriterEngine {
 public:
     // firstByteMs bounds every wait for the Writer's first byte of a reply.
     WriterEngine(std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress,
-        int firstByteMs = SerialLink::kDefaultFirstByteMs);
+        int firstByteMs = kFirstByteMs);
     WriterEngine(const WriterEngine&) = delete;
     WriterEngine& operator=(const WriterEngine&) = delete;
 

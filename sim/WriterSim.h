@@ -11,9 +11,6 @@
 
 namespace kvw::sim {
 
-// The Writer moves chips and firmware in blocks of this many bytes.
-inline constexpr size_t kBlockSize = 512;
-
 // Faults on demand. Every field's default means "behave as a good Writer". Faults set while an
 // exchange runs take effect when the next exchange begins; the byte counts below start from there.
 struct Faults {

@@ -133,7 +133,7 @@ TEST_F(EngineOnSim, LoadsCommandFilesFromTheFolderOfTheLastConnection)
     CommandFile expected = ReadCommandFile(folder.File(name));
     ASSERT_EQ(expected.status, CommandFileStatus::Loaded);
 
-    std::array<uint8_t, SerialLink::kBufferSize> packet {};
+    std::array<uint8_t, kPacketLimit> packet {};
     EXPECT_EQ(engine.LoadCommandFile(name, packet.data()), expected.sendCount);
     EXPECT_TRUE(std::equal(expected.packet.begin(), expected.packet.end(), packet.begin()));
     EXPECT_TRUE(prompts.shown.empty());

@@ -54,13 +54,13 @@ TEST_F(LinkOnPty, APortThatCannotBeOpenedFailsEveryExchangeAtOnce)
     EXPECT_EQ(link.Open(9), 0);
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::NoDevice);
 
-    link.rxBuffer[0] = SerialLink::kNoAnswer;
+    link.rxBuffer[0] = kNoAnswer;
     link.byteCount = 1;
     link.Purge();
     EXPECT_EQ(link.Send(), 0);
     EXPECT_EQ(link.Receive(), 0);
     EXPECT_EQ(link.ReceivePolled(), 0);
-    EXPECT_EQ(link.rxBuffer[0], SerialLink::kNoAnswer);
+    EXPECT_EQ(link.rxBuffer[0], kNoAnswer);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
     EXPECT_EQ(clock.NowMs(), 600u); // the fixed pauses and nothing else
 }
@@ -116,7 +116,7 @@ TEST_F(LinkOnPty, ReceivePolledReadsBetweenFixedPauses)
 {
     ASSERT_EQ(link.Open(kPtyPort), 1);
     pty.Write({ 0xE7 });
-    link.rxBuffer[0] = SerialLink::kNoAnswer;
+    link.rxBuffer[0] = kNoAnswer;
     link.byteCount = 1;
     EXPECT_EQ(link.ReceivePolled(), 1);
     EXPECT_EQ(link.rxBuffer[0], 0xE7);

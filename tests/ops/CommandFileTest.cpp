@@ -165,7 +165,7 @@ protected:
 
     test::TempFolder folder;
     test::RecordingPrompts prompts;
-    std::array<uint8_t, SerialLink::kBufferSize> buffer {};
+    std::array<uint8_t, kPacketLimit> buffer {};
 };
 
 TEST_F(LoadCommandFileTest, PlacesCountBytesAndReturnsTheBytesToSend)
