@@ -94,7 +94,7 @@ private:
         const std::string& name = command.name;
         if (name == "connect") {
             ConnectOutcome outcome = app().OnConnect();
-            ExplainRefusedPort(program_.engine().link, doc().comPort, context_.err);
+            ExplainRefusedPort(program_.engine().lastOpenStatus(), doc().comPort, context_.err);
             PrintLine(context_.out, outcome.message.text);
             PrintLine(context_.out, app().firmwareVersionText);
             return outcome.accepted;

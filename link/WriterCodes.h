@@ -20,6 +20,10 @@ inline constexpr size_t kPacketLimit = 550;
 // Long enough for the Writer to erase a large chip before its status byte.
 inline constexpr int kFirstByteMs = 10000;
 
+// The Writer gives up an exchange that stops halfway after this long without a byte, and
+// waits for the next operation code.
+inline constexpr int kWriterGiveUpMs = 5000;
+
 // Stands in for a reply that never came: no Writer sends it.
 inline constexpr uint8_t kNoAnswer = 0xFF;
 

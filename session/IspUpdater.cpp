@@ -1,6 +1,7 @@
 #include "session/IspUpdater.h"
 
 #include <algorithm>
+#include <array>
 
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
@@ -97,85 +98,114 @@ void IspUpdater::ShowOpenFail()
     engine_.prompts().Show({ "OPEN " + fileName + " FILE FAIL!" });
 }
 
-void IspUpdater::EnterIsp()
+ExchangeResult IspUpdater::EnterIsp()
 {
-    SendByte(kOpEnterLoader);
-    if (ReceiveReply() == kOpEnterLoader)
-        SendByte(kOpEnterLoader);
-    else
+    ExchangeResult result = engine_.BeginExchange();
+    if (result.ok())
+        result = SendByte(Step::EnterLoader, kOpEnterLoader);
+    uint8_t echo = kNoAnswer;
+    if (result.ok())
+        result = engine_.ReceiveByte(Step::EnterLoader, echo);
+    if (result.ok() && echo == kOpEnterLoader)
+        return SendByte(Step::EnterLoader, kOpEnterLoader);
+    if (result.ok())
+        result = { .step = Step::EnterLoader, .kind = Failure::NoEcho, .reply = echo };
+    if (!result.cancelled())
         engine_.prompts().Show({ "Go to ISP Fail!" });
+    return result;
 }
 
-LoaderKind IspUpdater::QueryLoaderKind()
+LoaderKind IspUpdater::QueryLoaderKind(ExchangeResult& result)
 {
-    SerialLink& link = engine_.link;
+    SerialLink& link = engine_.link();
     link.Purge();
-    SendLoaderCommand({ kLoaderVersionQuery, 0xFF });
-    link.rxBuffer[0] = kNoAnswer;
-    link.byteCount = 1;
-    if (link.ReceivePolled() == 0)
-        link.ReceivePolled();
-    uint8_t version = link.rxBuffer[0];
+    result = SendLoaderCommand(Step::LoaderVersion, { kLoaderVersionQuery, 0xFF });
+    uint8_t version = kNoAnswer;
+    if (!result.cancelled()) {
+        LinkStatus polled = link.ReceivePolled(version);
+        if (polled == LinkStatus::TimedOut || polled == LinkStatus::Gone)
+            polled = link.ReceivePolled(version);
+        if (result.ok())
+            result = ExchangeResult::FromLink(polled, Step::LoaderVersion, link);
+    }
     if (version == kLoaderAskAgain) {
-        engine_.clock().Sleep(kLoaderAskAgainPauseMs);
+        result = engine_.Pause(Step::LoaderVersion, kLoaderAskAgainPauseMs);
         link.Purge();
-        SendLoaderCommand({ kLoaderVersionQueryAgain, 0xFF });
-        version = ReceiveReply().value_or(kNoAnswer);
+        if (result.ok())
+            result = SendLoaderCommand(Step::LoaderVersion, { kLoaderVersionQueryAgain, 0xFF });
+        version = kNoAnswer;
+        if (result.ok())
+            result = engine_.ReceiveByte(Step::LoaderVersion, version);
     }
     LoaderKind kind = KindOfVersion(version);
-    if (kind == LoaderKind::Unknown)
+    if (kind != LoaderKind::Unknown)
+        return kind;
+    if (result.ok())
+        result = { .step = Step::LoaderVersion, .kind = Failure::WrongStatus, .reply = version };
+    if (!result.cancelled())
         engine_.prompts().Show({ "Out of ISP Version!" });
     return kind;
 }
 
-uint8_t IspUpdater::EraseFirmware()
+ExchangeResult IspUpdater::EraseFirmware()
 {
     Progress& progress = engine_.progress();
     StartEraseProgress();
-    engine_.link.Purge();
+    engine_.link().Purge();
+    ExchangeResult result = ExchangeResult::Failed(Step::LoaderErase, Failure::NoReply);
     uint8_t reply = kNoAnswer;
     for (int attempt = 0; attempt < kLoaderEraseAttempts && reply != kLoaderPassed; ++attempt) {
-        SendLoaderCommand({ kLoaderErase });
+        result = SendLoaderCommand(Step::LoaderErase, { kLoaderErase });
         progress.SetPos(3);
         progress.SetText("Erasing 75%");
-        engine_.clock().Sleep(kLoaderErasePauseMs);
-        reply = ReceiveReply().value_or(kNoAnswer);
-        if (reply == kLoaderEraseBusy)
-            reply = ReceiveReply().value_or(kNoAnswer);
+        if (result.ok())
+            result = engine_.Pause(Step::LoaderErase, kLoaderErasePauseMs);
+        reply = kNoAnswer;
+        if (result.ok())
+            result = engine_.ReceiveByte(Step::LoaderErase, reply);
+        if (result.ok() && reply == kLoaderEraseBusy)
+            result = engine_.ReceiveByte(Step::LoaderErase, reply);
     }
     progress.SetPos(4);
     progress.SetText("Erasing 100%");
     progress.Hide();
-    return reply;
+    if (result.ok() && reply != kLoaderPassed)
+        return { .step = Step::LoaderErase, .kind = Failure::WrongStatus, .reply = reply };
+    return result;
 }
 
-void IspUpdater::EraseFirmwareKind2()
+ExchangeResult IspUpdater::EraseFirmwareKind2()
 {
     Progress& progress = engine_.progress();
-    Clock& clock = engine_.clock();
     StartEraseProgress();
-    engine_.link.Purge();
-    SendLoaderCommand({ kLoaderErase });
+    engine_.link().Purge();
+    ExchangeResult result = SendLoaderCommand(Step::LoaderErase, { kLoaderErase });
     for (int percent = 0; percent < 100; percent += 20) {
         progress.StepIt();
         progress.SetText("Erasing " + std::to_string(percent) + " %");
-        clock.Sleep(kLoaderKind2StepPauseMs);
+        if (result.ok())
+            result = engine_.Pause(Step::LoaderErase, kLoaderKind2StepPauseMs);
     }
-    if (ReceiveReply()) {
+    uint8_t reply = 0;
+    if (result.ok() && engine_.ReceiveByte(Step::LoaderErase, reply).ok()) {
         // This loader wants its erase confirmed twice.
-        for (int confirmation = 0; confirmation < 2; ++confirmation) {
-            clock.Sleep(kLoaderSettleMs);
-            SendByte(kLoaderPassed);
-            ReceiveReply();
+        for (int confirmation = 0; confirmation < 2 && result.ok(); ++confirmation) {
+            result = engine_.Pause(Step::LoaderErase, kLoaderSettleMs);
+            if (result.ok())
+                result = SendByte(Step::LoaderErase, kLoaderPassed);
+            if (result.ok())
+                (void)engine_.ReceiveByte(Step::LoaderErase, reply); // the confirmation's answer does not decide
         }
-        clock.Sleep(kLoaderSettleMs);
+        if (result.ok())
+            result = engine_.Pause(Step::LoaderErase, kLoaderSettleMs);
         progress.StepIt();
         progress.SetText("Erasing 100%");
     }
     progress.Hide();
+    return result;
 }
 
-bool IspUpdater::ProgramFirmware(const std::string& name, std::span<const uint8_t> file)
+ExchangeResult IspUpdater::ProgramFirmware(const std::string& name, std::span<const uint8_t> file)
 {
     file = file.first(std::min<size_t>(file.size(), kFirmwareLimit));
     Progress& progress = engine_.progress();
@@ -184,141 +214,141 @@ bool IspUpdater::ProgramFirmware(const std::string& name, std::span<const uint8_
     progress.SetRange(static_cast<uint16_t>(file.size() / kBlockSize + 1));
     progress.SetStep(1);
     progress.SetPos(0);
-    engine_.blockCounter = 0;
-    bool taken = SendBlocks(name, file);
+    blockCounter_ = 0;
+    ExchangeResult taken = SendBlocks(name, file);
     progress.Hide();
     progress.EndWaitCursor();
     return taken;
 }
 
-bool IspUpdater::SendBlocks(const std::string& name, std::span<const uint8_t> file)
+ExchangeResult IspUpdater::SendBlocks(const std::string& name, std::span<const uint8_t> file)
 {
     if (file.empty())
-        return true;
+        return ExchangeResult::Passed();
     uint32_t address = (static_cast<uint32_t>(file.size()) - 1) / kBlockSize * kBlockSize;
     if (address == kLoaderUnsentTopBlock)
         address -= kBlockSize;
     for (;; address -= kBlockSize) {
-        if (!SendBlock(name, file, address))
-            return false;
-        if (address == 0)
-            return true;
+        ExchangeResult sent = SendBlock(name, file, address);
+        if (!sent.ok() || address == 0)
+            return sent;
     }
 }
 
 // The bar moves on a block's first round only; a repeated block is the same step.
-bool IspUpdater::SendBlock(const std::string& name, std::span<const uint8_t> file, uint32_t address)
+ExchangeResult IspUpdater::SendBlock(const std::string& name, std::span<const uint8_t> file, uint32_t address)
 {
     for (int round = 0; round < kLoaderRoundsPerBlock; ++round) {
-        if (round > 0 && !RequestRepeats(address))
-            return false;
-        if (!SendBlockHeader(address))
-            return false;
+        if (round > 0) {
+            ExchangeResult repeated = RequestRepeats(address);
+            if (!repeated.ok())
+                return repeated;
+        }
+        ExchangeResult header = SendBlockHeader(address);
+        if (!header.ok())
+            return header;
         if (round == 0)
             ShowBlockProgress(name, file.size());
-        SumReply reply = SendBlockData(file, address);
-        if (reply != SumReply::Differs)
-            return reply == SumReply::Matched;
+        bool differs = false;
+        ExchangeResult data = SendBlockData(file, address, differs);
+        if (!data.ok() || !differs)
+            return data;
     }
-    return false;
+    return ExchangeResult::Failed(Step::Block, Failure::SumsDiffer, address);
 }
 
-bool IspUpdater::SendBlockHeader(uint32_t address)
+ExchangeResult IspUpdater::SendBlockHeader(uint32_t address)
 {
-    SerialLink& link = engine_.link;
+    uint8_t reply = kNoAnswer;
     for (int attempt = 0; attempt < kLoaderHeaderAttempts; ++attempt) {
-        link.Purge();
-        SendLoaderCommand({ kLoaderBlockHeader, High(address + 0x1FF), 0xFF, High(address - 1), 0xFF });
-        std::optional<uint8_t> reply = ReceiveReply();
-        if (!reply)
-            return false;
-        if (*reply == kLoaderPassed)
-            return true;
+        engine_.link().Purge();
+        ExchangeResult sent = SendLoaderCommand(
+            Step::BlockHeader, { kLoaderBlockHeader, High(address + 0x1FF), 0xFF, High(address - 1), 0xFF }, address);
+        if (!sent.ok())
+            return sent;
+        ExchangeResult received = engine_.ReceiveByte(Step::BlockHeader, reply, address);
+        if (!received.ok())
+            return received;
+        if (reply == kLoaderPassed)
+            return received;
     }
-    return false;
+    return { .step = Step::BlockHeader, .kind = Failure::WrongStatus, .address = address, .reply = reply };
 }
 
 void IspUpdater::ShowBlockProgress(const std::string& name, size_t fileSize)
 {
     Progress& progress = engine_.progress();
-    uint32_t percent = engine_.blockCounter * 51200u / static_cast<uint32_t>(fileSize);
+    uint32_t percent = blockCounter_ * 51200u / static_cast<uint32_t>(fileSize);
     progress.SetText(name + "\nFile: " + name + "\nProgramming " + std::to_string(percent) + " %");
     progress.StepIt();
-    ++engine_.blockCounter;
+    ++blockCounter_;
 }
 
 // The block goes out highest address first; bytes past the end of the file are 0xFF.
-IspUpdater::SumReply IspUpdater::SendBlockData(std::span<const uint8_t> file, uint32_t address)
+ExchangeResult IspUpdater::SendBlockData(std::span<const uint8_t> file, uint32_t address, bool& differs)
 {
-    SerialLink& link = engine_.link;
+    std::array<uint8_t, kBlockSize> block {};
     uint8_t sum = 0;
     for (uint32_t i = 0; i < kBlockSize; ++i) {
         uint32_t at = address + kBlockSize - 1 - i;
-        uint8_t byte = at < file.size() ? file[at] : uint8_t { 0xFF };
-        link.txBuffer[i] = byte;
-        sum = static_cast<uint8_t>(sum + byte);
+        block[i] = at < file.size() ? file[at] : uint8_t { 0xFF };
+        sum = static_cast<uint8_t>(sum + block[i]);
     }
-    link.byteCount = kBlockSize;
-    link.Send();
-    std::optional<uint8_t> reply = ReceiveReply();
-    engine_.clock().Sleep(kLoaderSettleMs);
-    if (!reply)
-        return SumReply::Silent;
-    return *reply == sum ? SumReply::Matched : SumReply::Differs;
+    ExchangeResult sent = engine_.SendBytes(Step::Block, block, address);
+    if (!sent.ok())
+        return sent;
+    uint8_t reply = 0;
+    ExchangeResult received = engine_.ReceiveByte(Step::Block, reply, address);
+    ExchangeResult settled = engine_.Pause(Step::Block, kLoaderSettleMs);
+    if (!received.ok())
+        return received;
+    differs = reply != sum;
+    return settled;
 }
 
-bool IspUpdater::RequestRepeats(uint32_t address)
+ExchangeResult IspUpdater::RequestRepeats(uint32_t address)
 {
     for (int request = 0; request < kLoaderRepeatRequests; ++request) {
-        std::optional<uint8_t> reply = RequestBlockRepeat(kLoaderBlockRepeat, High(address + 0x1FF));
-        if (!reply)
-            return false;
-        if (*reply == kLoaderPassed)
-            break;
+        uint8_t reply = 0;
+        ExchangeResult requested = RequestBlockRepeat(address, reply);
+        if (!requested.ok() || reply == kLoaderPassed)
+            return requested;
     }
-    return true;
+    return ExchangeResult::Passed();
 }
 
-std::optional<uint8_t> IspUpdater::RequestBlockRepeat(uint8_t code, uint8_t high)
+ExchangeResult IspUpdater::RequestBlockRepeat(uint32_t address, uint8_t& reply)
 {
-    engine_.link.Purge();
-    SendLoaderCommand({ code, high, 0xFF });
-    engine_.clock().Sleep(kLoaderSettleMs);
-    std::optional<uint8_t> reply = ReceiveReply();
-    engine_.clock().Sleep(kLoaderSettleMs);
-    return reply;
+    engine_.link().Purge();
+    ExchangeResult sent
+        = SendLoaderCommand(Step::BlockRepeat, { kLoaderBlockRepeat, High(address + 0x1FF), 0xFF }, address);
+    if (sent.ok())
+        sent = engine_.Pause(Step::BlockRepeat, kLoaderSettleMs);
+    if (!sent.ok())
+        return sent;
+    ExchangeResult received = engine_.ReceiveByte(Step::BlockRepeat, reply, address);
+    ExchangeResult settled = engine_.Pause(Step::BlockRepeat, kLoaderSettleMs);
+    return received.ok() ? settled : received;
 }
 
-void IspUpdater::LeaveIsp()
+ExchangeResult IspUpdater::LeaveIsp()
 {
-    engine_.link.Purge();
-    SendLoaderCommand({ kLoaderLeave, 0xFF, 0xFF });
+    engine_.link().Purge();
+    return SendLoaderCommand(Step::LeaveLoader, { kLoaderLeave, 0xFF, 0xFF });
 }
 
-void IspUpdater::SendLoaderCommand(std::initializer_list<uint8_t> bytes)
+ExchangeResult IspUpdater::SendLoaderCommand(
+    Step step, std::initializer_list<uint8_t> bytes, std::optional<uint32_t> address)
 {
-    SerialLink& link = engine_.link;
-    auto end = std::copy(bytes.begin(), bytes.end(), link.txBuffer.begin());
-    std::copy(kLoaderGuard.begin(), kLoaderGuard.end(), end);
-    link.byteCount = static_cast<uint32_t>(bytes.size() + kLoaderGuard.size());
-    link.Send();
+    std::array<uint8_t, 8> command {};
+    auto end = std::copy(bytes.begin(), bytes.end(), command.begin());
+    end = std::copy(kLoaderGuard.begin(), kLoaderGuard.end(), end);
+    return engine_.SendBytes(step, std::span(command.begin(), end), address);
 }
 
-void IspUpdater::SendByte(uint8_t byte)
+ExchangeResult IspUpdater::SendByte(Step step, uint8_t byte)
 {
-    engine_.link.txBuffer[0] = byte;
-    engine_.link.byteCount = 1;
-    engine_.link.Send();
-}
-
-// An old byte in rxBuffer is never taken for an answer.
-std::optional<uint8_t> IspUpdater::ReceiveReply()
-{
-    SerialLink& link = engine_.link;
-    link.byteCount = 1;
-    if (link.Receive() != 1)
-        return std::nullopt;
-    return link.rxBuffer[0];
+    return engine_.SendBytes(step, std::span(&byte, 1));
 }
 
 void IspUpdater::StartEraseProgress()

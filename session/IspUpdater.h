@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "session/ExchangeResult.h"
+
 namespace kvw {
 
 class WriterEngine;
@@ -27,44 +29,45 @@ public:
     // Reads the chosen firmware; false after its message.
     bool OpenFirmwareFile(const std::string& path);
 
-    void EnterIsp();
-    LoaderKind QueryLoaderKind();
+    // The update goes on after a failed request: the version query then tells.
+    [[nodiscard]] ExchangeResult EnterIsp();
 
-    // The last reply byte, 0xAA when the area was erased; kNoAnswer when the Writer
-    // stayed silent.
-    uint8_t EraseFirmware();
-    void EraseFirmwareKind2();
+    // Unknown after its message; result then says why when the line failed.
+    [[nodiscard]] LoaderKind QueryLoaderKind(ExchangeResult& result);
 
-    // True when the Writer took every block. A Writer that stays silent for a whole wait has
+    // Passes when the loader answered kLoaderPassed.
+    [[nodiscard]] ExchangeResult EraseFirmware();
+
+    // What this loader answers to its erase does not decide; only a line that failed shows.
+    [[nodiscard]] ExchangeResult EraseFirmwareKind2();
+
+    // Passes when the Writer took every block. A Writer that stays silent for a whole wait has
     // gone, so the first such wait ends the programming.
-    bool ProgramFirmware(const std::string& name, std::span<const uint8_t> file);
+    [[nodiscard]] ExchangeResult ProgramFirmware(const std::string& name, std::span<const uint8_t> file);
 
-    // The reply byte, nothing when the Writer stayed silent.
-    std::optional<uint8_t> RequestBlockRepeat(uint8_t code, uint8_t high);
-
-    void LeaveIsp();
+    [[nodiscard]] ExchangeResult LeaveIsp();
 
 private:
     bool ReadBinary(const std::string& path);
     bool ReadHex(const std::string& path);
     void ShowOpenFail();
 
-    void SendLoaderCommand(std::initializer_list<uint8_t> bytes);
-    void SendByte(uint8_t byte);
-    std::optional<uint8_t> ReceiveReply();
+    ExchangeResult SendLoaderCommand(
+        Step step, std::initializer_list<uint8_t> bytes, std::optional<uint32_t> address = {});
+    ExchangeResult SendByte(Step step, uint8_t byte);
     void StartEraseProgress();
 
-    enum class SumReply { Matched, Differs, Silent };
-
-    bool SendBlocks(const std::string& name, std::span<const uint8_t> file);
-    bool SendBlock(const std::string& name, std::span<const uint8_t> file, uint32_t address);
-    bool SendBlockHeader(uint32_t address);
+    ExchangeResult SendBlocks(const std::string& name, std::span<const uint8_t> file);
+    ExchangeResult SendBlock(const std::string& name, std::span<const uint8_t> file, uint32_t address);
+    ExchangeResult SendBlockHeader(uint32_t address);
     void ShowBlockProgress(const std::string& name, size_t fileSize);
-    SumReply SendBlockData(std::span<const uint8_t> file, uint32_t address);
-    bool RequestRepeats(uint32_t address);
+    ExchangeResult SendBlockData(std::span<const uint8_t> file, uint32_t address, bool& differs);
+    ExchangeResult RequestRepeats(uint32_t address);
+    ExchangeResult RequestBlockRepeat(uint32_t address, uint8_t& reply);
 
     WriterEngine& engine_;
     std::string programFolder_;
+    uint32_t blockCounter_ = 0;
 };
 
 } // namespace kvw

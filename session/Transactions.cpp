@@ -1,15 +1,14 @@
 // The seven chip transactions of the Writer engine. Each clears the link, sends the operation
 // code and waits for its echo, sends the chip's command packet, moves its data and judges the
-// Writer's final status byte.
+// Writer's final status byte. The first step that fails ends the transaction with its result.
 
 #include <algorithm>
-#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "doc/BufferFile.h"
 #include "link/WriterCodes.h"
-#include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "session/WriterEngine.h"
 
@@ -44,11 +43,13 @@ public:
         shown_ = true;
         progress_.SetStep(1);
         progress_.SetPos(0);
+        steps_ = 0;
     }
     void Step(const std::string& text)
     {
         progress_.SetText(text);
         progress_.StepIt();
+        ++steps_;
     }
     void HideNow()
     {
@@ -56,11 +57,13 @@ public:
             progress_.Hide();
         shown_ = false;
     }
+    uint32_t steps() const { return steps_; }
 
 private:
     Progress& progress_;
     bool waitCursor_;
     bool shown_ = false;
+    uint32_t steps_ = 0;
 };
 
 std::string ProgrammingText(const std::string& chipName, uint32_t percent)
@@ -68,243 +71,259 @@ std::string ProgrammingText(const std::string& chipName, uint32_t percent)
     return "\nDevice:" + chipName + ", \nProgramming " + std::to_string(percent) + " %";
 }
 
-// Loads the chip's packet into txBuffer; 0 means nothing may be sent.
-int LoadPacket(WriterEngine& engine, const std::string& chipName, const char* suffix)
+// The Writer's status byte must say passed.
+ExchangeResult AwaitPassed(WriterEngine& engine)
 {
-    int n = engine.LoadCommandFile(chipName + suffix, engine.link.txBuffer.data());
-    if (n > 0)
-        engine.link.byteCount = static_cast<uint32_t>(n);
-    return n;
-}
-
-bool SendPacket(WriterEngine& engine, const std::string& chipName, const char* suffix)
-{
-    if (LoadPacket(engine, chipName, suffix) <= 0)
-        return false;
-    engine.link.Send();
-    return true;
-}
-
-// The Writer's status byte, or nothing when it did not answer in time.
-std::optional<uint8_t> AwaitStatus(WriterEngine& engine)
-{
-    engine.link.byteCount = 1;
-    if (engine.link.Receive() != 1)
-        return std::nullopt;
-    return engine.link.rxBuffer[0];
-}
-
-bool AwaitPassed(WriterEngine& engine)
-{
-    return AwaitStatus(engine) == kStatusPassed;
+    uint8_t status = 0;
+    ExchangeResult received = engine.ReceiveByte(Step::Status, status);
+    if (!received.ok())
+        return received;
+    if (status != kStatusPassed)
+        return { .step = Step::Status, .kind = Failure::WrongStatus, .reply = status };
+    return ExchangeResult::Passed();
 }
 
 // The Writer's 24-bit sum, most significant byte first, with one poll byte before the second
 // and before the third.
-std::optional<uint32_t> ReadSum(WriterEngine& engine, uint8_t pollByte)
+ExchangeResult ReadSum(WriterEngine& engine, uint8_t pollByte, uint32_t& sum)
 {
-    SerialLink& link = engine.link;
-    uint32_t sum = 0;
-    link.txBuffer[0] = pollByte;
+    sum = 0;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            link.rxBuffer[0] = 0;
-            link.byteCount = 1;
-            link.Send();
+            ExchangeResult polled = engine.SendBytes(Step::Sum, std::span(&pollByte, 1));
+            if (!polled.ok())
+                return polled;
         }
-        link.byteCount = 1;
-        if (link.Receive() != 1)
-            return std::nullopt;
-        sum = sum << 8 | link.rxBuffer[0];
-        engine.clock().Sleep(kSumBytePauseMs);
+        uint8_t byte = 0;
+        ExchangeResult received = engine.ReceiveByte(Step::Sum, byte);
+        if (!received.ok())
+            return received;
+        sum = sum << 8 | byte;
+        ExchangeResult paused = engine.Pause(Step::Sum, kSumBytePauseMs);
+        if (!paused.ok())
+            return paused;
     }
-    return sum;
+    return ExchangeResult::Passed();
 }
 
-uint8_t Verdict(WriterEngine& engine, uint32_t writerSum, uint32_t expected)
+ExchangeResult SendVerdict(WriterEngine& engine, uint32_t writerSum, uint32_t expected)
 {
     bool equal = writerSum == (expected & 0xFFFFFFu);
-    engine.link.txBuffer[0] = equal ? kVerdictEqual : kVerdictDiffer;
-    engine.link.byteCount = 1;
-    engine.link.Send();
-    return equal ? 1 : 0;
+    uint8_t verdict = equal ? kVerdictEqual : kVerdictDiffer;
+    ExchangeResult sent = engine.SendBytes(Step::Verdict, std::span(&verdict, 1));
+    if (!sent.ok())
+        return sent;
+    return equal ? ExchangeResult::Passed() : ExchangeResult::Failed(Step::Verdict, Failure::SumsDiffer);
 }
 
-// One 512-byte block of the image from address a; bytes the file does not have go out as 0xFF.
-void FillBlockFromImage(WriterEngine& engine, const BufferFile& imageFile, uint32_t address)
+// The image's blocks from address 0 to lastBlock; bytes the file does not have go out as 0xFF.
+// percentOf: what the bar's percentage is taken of (0 shows 100). sum, when given, adds up the
+// bytes sent.
+ExchangeResult SendImageBlocks(WriterEngine& engine, ProgressScope& bar, const std::string& chipName,
+    const BufferFile& imageFile, uint32_t lastBlock, uint32_t percentOf, uint32_t* sum)
 {
-    auto block = std::span<uint8_t>(engine.link.txBuffer.data(), kBlockSize);
-    std::fill(block.begin(), block.end(), uint8_t { 0xFF });
-    imageFile.ReadAt(address, block);
+    std::array<uint8_t, kBlockSize> block {};
+    for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
+        uint32_t address = static_cast<uint32_t>(a);
+        uint32_t percent = percentOf == 0 ? 100 : static_cast<uint32_t>(uint64_t { bar.steps() } * 51200 / percentOf);
+        bar.Step(ProgrammingText(chipName, percent));
+        block.fill(0xFF);
+        imageFile.ReadAt(address, block);
+        ExchangeResult sent = engine.SendBytes(Step::Block, block, address);
+        if (!sent.ok())
+            return sent;
+        if (sum) {
+            for (uint8_t byte : block)
+                *sum += byte;
+        }
+    }
+    return ExchangeResult::Passed();
 }
 
 } // namespace
 
-uint8_t WriterEngine::Erase(const std::string& chipName)
+ExchangeResult WriterEngine::Erase(const std::string& chipName)
 {
-    if (!OpenExchange(kOpErase))
-        return 0;
-    link.Purge();
-    if (!SendPacket(*this, chipName, "_Erase.kcs"))
-        return 0;
-    auto status = AwaitStatus(*this);
-    if (status == kStatusPassed)
-        return 1;
+    ExchangeResult opened = OpenExchange(kOpErase);
+    if (!opened.ok())
+        return opened;
+    link_.Purge();
+    ExchangeResult sent = SendPacket(chipName, "_Erase.kcs");
+    if (!sent.ok())
+        return sent;
+    uint8_t status = 0;
+    ExchangeResult received = ReceiveByte(Step::Status, status);
+    if (!received.ok() || status == kStatusPassed)
+        return received;
     // A Writer may first report that erasing has begun, then the result.
-    if (status == kStatusBusy && AwaitPassed(*this))
-        return 1;
-    return 0;
+    if (status == kStatusBusy)
+        return AwaitPassed(*this);
+    return { .step = Step::Status, .kind = Failure::WrongStatus, .reply = status };
 }
 
-uint8_t WriterEngine::BlankCheck(const std::string& chipName)
+ExchangeResult WriterEngine::BlankCheck(const std::string& chipName)
 {
-    if (!OpenExchange(kOpBlankCheck) || !SendPacket(*this, chipName, "_Blank.kcs"))
-        return 0;
-    return AwaitPassed(*this) ? 1 : 0;
+    ExchangeResult opened = OpenExchange(kOpBlankCheck);
+    if (!opened.ok())
+        return opened;
+    ExchangeResult sent = SendPacket(chipName, "_Blank.kcs");
+    return sent.ok() ? AwaitPassed(*this) : sent;
 }
 
-uint8_t WriterEngine::Lock(const std::string& chipName)
+ExchangeResult WriterEngine::Lock(const std::string& chipName)
 {
-    if (!OpenExchange(kOpLock) || !SendPacket(*this, chipName, "_Lock.kcs"))
-        return 0;
-    return AwaitPassed(*this) ? 1 : 0;
+    ExchangeResult opened = OpenExchange(kOpLock);
+    if (!opened.ok())
+        return opened;
+    ExchangeResult sent = SendPacket(chipName, "_Lock.kcs");
+    return sent.ok() ? AwaitPassed(*this) : sent;
 }
 
-uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
-    int32_t configValue, uint32_t /*startAddress*/, uint32_t endAddress)
+ExchangeResult WriterEngine::Program(
+    const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue, uint32_t endAddress)
 {
     uint32_t lastBlock = std::min(endAddress, chipSize - 1u) / kBlockSize * kBlockSize;
     uint32_t lastByte = lastBlock + kBlockSize - 1;
 
     ProgressScope bar(progress(), false);
     bar.StartBar(lastBlock / kBlockSize + 1);
-    blockCounter = 0;
 
-    if (!OpenExchange(kOpProgram) || LoadPacket(*this, chipName, "_Program.kcs") <= 0)
-        return 0;
-    link.txBuffer[1] = static_cast<uint8_t>(configValue);
-    link.txBuffer[2] = link.txBuffer[3] = link.txBuffer[4] = 0;
-    link.txBuffer[5] = static_cast<uint8_t>(lastByte >> 16);
-    link.txBuffer[6] = static_cast<uint8_t>(lastByte >> 8);
-    link.txBuffer[7] = static_cast<uint8_t>(lastByte);
-    link.Send();
-    clock().Sleep(kProgramStartPauseMs);
+    ExchangeResult opened = OpenExchange(kOpProgram);
+    if (!opened.ok())
+        return opened;
+    size_t count = 0;
+    ExchangeResult loaded = LoadCommandFile(chipName + "_Program.kcs", count);
+    if (!loaded.ok())
+        return loaded;
+    packet_[1] = static_cast<uint8_t>(configValue);
+    packet_[2] = packet_[3] = packet_[4] = 0;
+    packet_[5] = static_cast<uint8_t>(lastByte >> 16);
+    packet_[6] = static_cast<uint8_t>(lastByte >> 8);
+    packet_[7] = static_cast<uint8_t>(lastByte);
+    ExchangeResult sent = SendBytes(Step::CommandPacket, std::span(packet_).first(count));
+    if (!sent.ok())
+        return sent;
+    ExchangeResult paused = Pause(Step::CommandPacket, kProgramStartPauseMs);
+    if (!paused.ok())
+        return paused;
 
-    for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
-        // A single block would divide by zero; it is the whole job, so it shows 100.
-        uint32_t percent = lastBlock == 0 ? 100 : static_cast<uint32_t>(uint64_t { blockCounter } * 51200 / lastBlock);
-        bar.Step(ProgrammingText(chipName, percent));
-        ++blockCounter;
-        FillBlockFromImage(*this, imageFile, static_cast<uint32_t>(a));
-        link.byteCount = kBlockSize;
-        link.Send();
-    }
+    ExchangeResult blocks = SendImageBlocks(*this, bar, chipName, imageFile, lastBlock, lastBlock, nullptr);
+    if (!blocks.ok())
+        return blocks;
     bar.HideNow();
-    return AwaitPassed(*this) ? 1 : 0;
+    return AwaitPassed(*this);
 }
 
-uint8_t WriterEngine::Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum)
+ExchangeResult WriterEngine::Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum)
 {
-    if (!OpenExchange(kOpVerify) || !SendPacket(*this, chipName, "_Verify.kcs"))
-        return 0;
-    clock().Sleep(kVerifySumPauseMs);
-    // The poll byte is whatever the packet left in txBuffer[0].
-    auto sum = ReadSum(*this, link.txBuffer[0]);
-    if (!sum)
-        return 0;
-    writerSum = *sum;
-    return Verdict(*this, *sum, expectedSum);
+    ExchangeResult opened = OpenExchange(kOpVerify);
+    if (!opened.ok())
+        return opened;
+    ExchangeResult sent = SendPacket(chipName, "_Verify.kcs");
+    if (!sent.ok())
+        return sent;
+    ExchangeResult paused = Pause(Step::CommandPacket, kVerifySumPauseMs);
+    if (!paused.ok())
+        return paused;
+    // The poll byte is the packet's first byte.
+    uint32_t sum = 0;
+    ExchangeResult read = ReadSum(*this, packet_[0], sum);
+    if (!read.ok())
+        return read;
+    writerSum = sum;
+    return SendVerdict(*this, sum, expectedSum);
 }
 
-uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize)
+ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize)
 {
-    // Blocks are stored whole, so only a positive multiple of the block size fits dataBlock.
+    // Blocks are stored whole, so only a positive multiple of the block size fits the image.
     if (chipSize == 0 || chipSize % kBlockSize != 0)
-        return 0;
+        return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
 
     ProgressScope bar(progress(), true);
-    if (dataBlockSize != chipSize) {
-        dataBlock.assign(chipSize, 0);
-        dataBlockSize = chipSize;
-    } else {
-        std::fill(dataBlock.begin(), dataBlock.end(), uint8_t { 0 });
-    }
+    std::vector<uint8_t> image(chipSize, 0);
     bar.StartBar(chipSize / 655);
-    blockCounter = 0;
 
-    if (!OpenExchange(kOpReadAll) || !SendPacket(*this, chipName, "_ReadAll.kcs"))
-        return 0;
+    ExchangeResult opened = OpenExchange(kOpReadAll);
+    if (!opened.ok())
+        return opened;
+    ExchangeResult sent = SendPacket(chipName, "_ReadAll.kcs");
+    if (!sent.ok())
+        return sent;
 
     uint64_t accumulator = 0;
     int repeats = 0;
     for (uint32_t offset = 0; offset < chipSize;) {
-        link.byteCount = kBlockSize;
-        if (link.Receive() != 1)
-            return 0;
+        auto block = std::span(image).subspan(offset, kBlockSize);
+        ExchangeResult received = Noted(ExchangeResult::FromLink(link_.Receive(block), Step::Block, link_, offset));
+        if (!received.ok())
+            return received;
         accumulator += 51200;
-        if (accumulator > uint64_t { blockCounter } * 65536) {
-            bar.Step("\n Reading " + std::to_string(uint64_t { blockCounter } * 65536 / chipSize) + " %");
-            ++blockCounter;
-        }
-        std::copy_n(link.rxBuffer.begin(), kBlockSize, dataBlock.begin() + offset);
+        if (accumulator > uint64_t { bar.steps() } * 65536)
+            bar.Step("\n Reading " + std::to_string(uint64_t { bar.steps() } * 65536 / chipSize) + " %");
 
-        link.txBuffer[0] = link.rxBuffer[kBlockSize - 1];
-        link.byteCount = 1;
-        link.Send();
-        if (link.Receive() != 1)
-            return 0;
-        if (link.rxBuffer[0] == kStatusPassed) {
+        ExchangeResult echoed = SendBytes(Step::Block, block.last(1), offset);
+        if (!echoed.ok())
+            return echoed;
+        uint8_t status = 0;
+        ExchangeResult answered = ReceiveByte(Step::Block, status, offset);
+        if (!answered.ok())
+            return answered;
+        if (status == kStatusPassed) {
             offset += kBlockSize;
             repeats = 0;
         } else if (++repeats > kReadAllBlockRepeats) {
-            return 0;
+            return { .step = Step::Block, .kind = Failure::WrongStatus, .address = offset, .reply = status };
         }
     }
     bar.HideNow();
-    return imageFile.WriteAt(0, dataBlock) ? 1 : 0;
+    if (!imageFile.WriteAt(0, image))
+        return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
+    return ExchangeResult::Passed();
 }
 
-uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
-    int32_t configValue, uint32_t /*expectedSum*/, uint32_t& writerSum, uint8_t autoOperations)
+ExchangeResult WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+    int32_t configValue, uint32_t& writerSum, uint8_t autoOperations)
 {
     ProgressScope bar(progress(), true);
     uint32_t lastBlock = (chipSize - 1u) / kBlockSize * kBlockSize;
 
-    if (!OpenExchange(kOpTransfer) || LoadPacket(*this, chipName, "_Transfer.kcs") <= 0)
-        return 0;
-    link.txBuffer[1] = static_cast<uint8_t>(configValue);
-    link.Send();
+    ExchangeResult opened = OpenExchange(kOpTransfer);
+    if (!opened.ok())
+        return opened;
+    size_t count = 0;
+    ExchangeResult loaded = LoadCommandFile(chipName + "_Transfer.kcs", count);
+    if (!loaded.ok())
+        return loaded;
+    packet_[1] = static_cast<uint8_t>(configValue);
+    ExchangeResult sent = SendBytes(Step::CommandPacket, std::span(packet_).first(count));
+    if (!sent.ok())
+        return sent;
 
     // The Writer erases its data flash meanwhile; nothing is exchanged.
     bar.StartBar(kTransferEraseSteps);
-    blockCounter = 0;
     for (int i = 0; i < kTransferEraseSteps; ++i) {
         bar.Step("Erasing Data Flash...");
-        ++blockCounter;
-        clock().Sleep(kTransferErasePauseMs);
+        ExchangeResult paused = Pause(Step::CommandPacket, kTransferErasePauseMs);
+        if (!paused.ok())
+            return paused;
     }
 
     bar.StartBar(chipSize / kBlockSize + 1);
-    blockCounter = 0;
     uint32_t sum = 0;
     if (chipSize != 0) {
-        for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
-            bar.Step(ProgrammingText(chipName, static_cast<uint32_t>(uint64_t { blockCounter } * 51200 / chipSize)));
-            ++blockCounter;
-            FillBlockFromImage(*this, imageFile, static_cast<uint32_t>(a));
-            link.byteCount = kBlockSize;
-            link.Send();
-            for (uint32_t i = 0; i < kBlockSize; ++i)
-                sum += link.txBuffer[i];
-        }
+        ExchangeResult blocks = SendImageBlocks(*this, bar, chipName, imageFile, lastBlock, chipSize, &sum);
+        if (!blocks.ok())
+            return blocks;
     }
     bar.HideNow();
 
-    auto reported = ReadSum(*this, autoOperations);
-    if (!reported)
-        return 0;
-    writerSum = *reported;
-    return Verdict(*this, *reported, sum);
+    uint32_t reported = 0;
+    ExchangeResult read = ReadSum(*this, autoOperations, reported);
+    if (!read.ok())
+        return read;
+    writerSum = reported;
+    return SendVerdict(*this, reported, sum);
 }
 
 } // namespace kvw

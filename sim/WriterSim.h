@@ -40,7 +40,7 @@ struct SimConfig {
 
     // A program that falls silent this long in the middle of an exchange has given up on it.
     // Longer than the two seconds of erase wait that the transfer keeps after its packet.
-    int exchangeTimeoutMs = 5000;
+    int exchangeTimeoutMs = kWriterGiveUpMs;
 };
 
 // What the Writer saw of the last exchange that got past its echo.

@@ -156,7 +156,12 @@ class LoadCommandFileTest : public testing::Test {
 protected:
     LoadCommandFileTest() { buffer.fill(kUntouched); }
 
-    int Load(const std::string& name) { return LoadCommandFile(folder.File(name), buffer.data(), prompts); }
+    // The bytes to send, 0 when the file was refused.
+    size_t Load(const std::string& name)
+    {
+        size_t count = 0;
+        return LoadCommandFile(folder.File(name), buffer, prompts, count) == CommandFileStatus::Loaded ? count : 0;
+    }
 
     bool BufferUntouched() const
     {
