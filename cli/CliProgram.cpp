@@ -16,6 +16,7 @@ CliProgram::CliProgram(const std::string& folder, CliContext& context)
     , app_(doc_, engine_, clock_, prompts_, shell_)
     , printer_(doc_, context.out, context.err)
 {
+    engine_.SetStopToken(context.stop);
 }
 
 void CliProgram::ConnectAtStartup()
