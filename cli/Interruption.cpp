@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 #include "cli/CliCommand.h"
@@ -29,8 +30,13 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
     std::stop_source stop;
     std::atomic<bool> ended = false;
     int status = kExitOk;
+    std::exception_ptr failure;
     std::thread worker([&] {
-        status = command(stop.get_token());
+        try {
+            status = command(stop.get_token());
+        } catch (...) {
+            failure = std::current_exception(); // for the program's last-resort handler
+        }
         ended = true;
     });
     const timespec tick { 0, kWatchTickNs };
@@ -40,6 +46,8 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
     }
     worker.join();
     pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+    if (failure)
+        std::rethrow_exception(failure);
     return status;
 }
 

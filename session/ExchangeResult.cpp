@@ -108,7 +108,7 @@ std::string Reason(const ExchangeResult& result)
     case Failure::SumsDiffer:
         return Joined("the Writer's sum differs from the program's", place);
     case Failure::BufferUnavailable:
-        return "the buffer image cannot take the chip's data";
+        return "the buffer image is not available";
     case Failure::Cancelled:
         return "cancelled";
     }

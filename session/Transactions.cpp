@@ -9,6 +9,7 @@
 
 #include "doc/BufferFile.h"
 #include "link/WriterCodes.h"
+#include "platform/OutOfMemory.h"
 #include "platform/Progress.h"
 #include "session/WriterEngine.h"
 
@@ -240,8 +241,13 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& im
     if (chipSize == 0 || chipSize % kBlockSize != 0)
         return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
 
+    std::vector<uint8_t> image;
+    if (!OrWhenOutOfMemory(prompts(), false, [&image, chipSize] {
+            image.assign(chipSize, 0);
+            return true;
+        }))
+        return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
     ProgressScope bar(progress(), true);
-    std::vector<uint8_t> image(chipSize, 0);
     bar.StartBar(chipSize / 655);
 
     ExchangeResult opened = OpenExchange(kOpReadAll);

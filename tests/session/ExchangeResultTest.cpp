@@ -36,7 +36,7 @@ TEST(ExchangeResult, ReasonNamesTheKindTheStepAndTheBlock)
         { "malformed packet", ExchangeResult::Failed(Step::CommandPacket, Failure::PacketMalformed),
             "the chip's command file is malformed" },
         { "buffer", ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable),
-            "the buffer image cannot take the chip's data" },
+            "the buffer image is not available" },
         { "cancel says only that", ExchangeResult::Failed(Step::Block, Failure::Cancelled, 0x200), "cancelled" },
     };
     for (const Case& c : cases)
