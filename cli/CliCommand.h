@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ inline constexpr int kExitRejected = 2;
 inline constexpr int kExitPortUnavailable = 3; // the port could not be opened: nothing was sent
 inline constexpr int kExitNoWriter = 4; // the start-up connection got no answer it accepts
 inline constexpr int kExitUsage = 64;
+inline constexpr int kExitInterrupted = 130; // Ctrl+C, as a shell reports SIGINT
 
 struct CliContext {
     // The folders found without a --folder option; asked only when a command needs them, since
@@ -24,6 +26,7 @@ struct CliContext {
     std::function<ProgramFolders()> defaultFolders;
     std::ostream& out;
     std::ostream& err;
+    std::stop_token stop {}; // Ctrl+C: the Writer's exchanges stop at their next block or wait
 
     // The folder of a --folder option holds everything; without one, the default folders.
     ProgramFolders Folders(const std::optional<std::string>& chosen) const

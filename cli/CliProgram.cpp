@@ -3,10 +3,10 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/PortAdvice.h"
 #include "link/WatchedPort.h"
 #include "platform/PortNames.h"
 #include "platform/PosixSerialPort.h"
+#include "platform/UsbAccess.h"
 
 namespace kvw::cli {
 
@@ -20,8 +20,9 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     , engine_(std::make_unique<WatchedPort>(std::make_unique<PosixSerialPort>(clock_), watch_), clock_, prompts_,
           style.quiet ? static_cast<Progress&>(noProgress_) : terminalProgress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
-    , printer_(doc_, context.out)
+    , printer_(doc_, context.out, context.err)
 {
+    engine_.SetStopToken(context.stop);
     if (!ready_)
         context_.err << "kvw7310-cli: can't create the trace file " << style.tracePath << "\n";
 }
@@ -35,7 +36,7 @@ void CliProgram::UsePort(const PortSpec& port)
     if (auto number = PortNames(doc_.folders.settings).PortOf(port.devicePath))
         doc_.comPort = *number;
     else
-        engine_.pinnedDevice = port.devicePath;
+        engine_.PinDevice(port.devicePath);
 }
 
 int CliProgram::ConnectAtStartup()
@@ -60,18 +61,18 @@ int CliProgram::Connect()
     return PortUnavailable().value_or(outcome.accepted ? kExitOk : kExitFailed);
 }
 
+// The device and why it would not open, on one line: the connection's own message said only
+// that the Writer did not answer.
 std::optional<int> CliProgram::PortUnavailable() const
 {
-    const std::optional<PortOpenStatus> status = engine_.link.lastOpenStatus();
+    const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
     if (!status || *status == PortOpenStatus::Open)
         return std::nullopt;
     const int port = doc_.comPort & 0xFF;
     const std::optional<std::string> device
-        = engine_.pinnedDevice ? engine_.pinnedDevice : PortNames(doc_.folders.settings).DevicePath(port);
+        = engine_.pinnedDevice() ? engine_.pinnedDevice() : PortNames(doc_.folders.settings).DevicePath(port);
     context_.err << "kvw7310-cli: COM" << port << " (" << device.value_or("no device for this number")
-                 << ") could not be opened; nothing was sent\n";
-    if (!style_.quiet)
-        ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+                 << ") could not be opened: " << UsbAccess::Probe().Refusal(*status) << "; nothing was sent\n";
     return kExitPortUnavailable;
 }
 

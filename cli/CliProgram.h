@@ -4,7 +4,6 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "cli/CliCommand.h"
 #include "cli/LineWatch.h"
 #include "cli/LogPrinter.h"
@@ -13,6 +12,7 @@
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
 #include "platform/SystemClock.h"
+#include "session/WriterEngine.h"
 
 namespace kvw::cli {
 

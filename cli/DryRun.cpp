@@ -14,8 +14,8 @@
 #include "doc/SysDoc.h"
 #include "doc/WholeFile.h"
 #include "files/BufferCommands.h"
-#include "ops/CommandFile.h"
 #include "platform/PortNames.h"
+#include "session/CommandFile.h"
 
 namespace kvw::cli {
 

@@ -91,6 +91,9 @@ private:
             }
             if (!RunOne(command))
                 status = kExitFailed;
+            // The interrupted command has written its FAIL line; the rest do not run.
+            if (context_.stop.stop_requested())
+                return kExitInterrupted;
         }
         return status;
     }

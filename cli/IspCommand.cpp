@@ -7,7 +7,7 @@
 
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
-#include "isp/UpdateIsp.h"
+#include "ops/UpdateIsp.h"
 
 namespace kvw::cli {
 
@@ -48,6 +48,7 @@ public:
     IspSession(const IspArgs& args, CliContext& context)
         : args_(args)
         , program_(context.Folders(args.folder), context)
+        , stop_(context.stop)
     {
     }
 
@@ -60,7 +61,8 @@ public:
         int status = program_.ConnectAtStartup();
         if (status != kExitPortUnavailable) {
             bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
-            status = passed ? kExitOk : kExitFailed;
+            // Ctrl+C counts only before the loader's erase; after it the update ran to its end.
+            status = passed ? kExitOk : stop_.stop_requested() ? kExitInterrupted : kExitFailed;
         }
         program_.Close();
         return status;
@@ -69,6 +71,7 @@ public:
 private:
     const IspArgs& args_;
     CliProgram program_;
+    std::stop_token stop_;
 };
 
 } // namespace

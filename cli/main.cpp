@@ -4,6 +4,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "cli/Interruption.h"
 #include "platform/GuardedMain.h"
 #include "platform/SystemFolders.h"
 
@@ -43,6 +44,7 @@ void PrintUsage(std::ostream& stream)
            << "      every input, open nothing, send nothing. Exit status: 0 every command passed,\n"
            << "      1 one failed or did not run, 2 an input was rejected, 3 the port could not be\n"
            << "      opened, 4 the start-up connection got no accepted answer, 64 bad arguments,\n"
+           << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory).\n";
 }
 
@@ -57,12 +59,15 @@ int Main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr };
-    for (const auto& command : kCommands) {
-        if (args[0] == command.name)
-            return command.run({ args.begin() + 1, args.end() }, context);
-    }
-    return kvw::cli::RunHeadless(args, context);
+    return kvw::cli::RunInterruptibly([&](std::stop_token stop) {
+        kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr,
+            stop };
+        for (const auto& command : kCommands) {
+            if (args[0] == command.name)
+                return command.run({ args.begin() + 1, args.end() }, context);
+        }
+        return kvw::cli::RunHeadless(args, context);
+    });
 }
 
 } // namespace

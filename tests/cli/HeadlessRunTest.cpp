@@ -187,12 +187,23 @@ TEST_F(HeadlessRunTest, APortThatCannotBeOpenedStopsEveryCommandBeforeItRuns)
         RunResult run = RunCommand(cli::RunHeadless, args);
         EXPECT_EQ(run.status, cli::kExitPortUnavailable) << commands.front();
         EXPECT_EQ(run.out.find("ERASE"), std::string::npos) << run.out;
-        EXPECT_NE(run.err.find(
-                      "kvw7310-cli: COM2 (" + folder.File("ports/COM2") + ") could not be opened; nothing was sent\n"),
-            std::string::npos)
-            << run.err;
+        const std::string told
+            = "kvw7310-cli: COM2 (" + folder.File("ports/COM2") + ") could not be opened: no such device";
+        EXPECT_NE(run.err.find(told), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("; nothing was sent\n"), std::string::npos) << run.err;
         EXPECT_EQ(ParseRecord(folder.Read(kRecordFileName)).items.comPort, 2) << "the record is still written";
     }
+}
+
+TEST_F(HeadlessRunTest, EveryFailLineHasItsReasonOnStderr)
+{
+    sim->SetFaults({ .wrongStatus = 0x00 });
+    RunResult run = Run({ "--chip", "KV16A08", "erase", "erase" });
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nERASE...\nChip Erase =>FAIL\n");
+    size_t first = run.err.find("reason: ");
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("reason: ", first + 1), std::string::npos) << "one for each FAIL line:\n" << run.err;
 }
 
 TEST_F(HeadlessRunTest, ASilentWriterStopsTheRunBeforeAnyOperation)
