@@ -47,7 +47,7 @@ bool IsPortable(const std::string& folder)
     return ::access((folder + kCatalogue).c_str(), R_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
-// The XDG specification asks for folders only their owner can enter.
+// The user's base folders are for their owner alone, as XDG has them.
 void MakeFolder(const std::string& folder)
 {
     std::error_code error;
