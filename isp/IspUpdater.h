@@ -17,9 +17,6 @@ enum class LoaderKind { Unknown, Kind2, Kind4 };
 // the firmware goes out in 512-byte blocks from the top address down, each checked by its sum.
 class IspUpdater {
 public:
-    // The loader's firmware area; a longer file is cut here.
-    static constexpr uint32_t kFirmwareLimit = 65536;
-
     // The Writer's answers may go wrong, so every retry has a budget: a block header is offered
     // this many times, a block whose sum keeps differing goes out this many rounds, and each
     // round asks for the repeat this many times.
@@ -55,10 +52,6 @@ public:
     void LeaveIsp();
 
 private:
-    bool ReadBinary(const std::string& path);
-    bool ReadHex(const std::string& path);
-    void ShowOpenFail();
-
     void SendLoaderCommand(std::initializer_list<uint8_t> bytes);
     void SendByte(uint8_t byte);
     std::optional<uint8_t> ReceiveReply();

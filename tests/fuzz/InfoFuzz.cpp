@@ -1,0 +1,43 @@
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "catalog/Catalog.h"
+
+namespace {
+
+// The size as the rules give it: past any leading 'K', the digits after an optional sign,
+// leading white space skipped; in 32 bits.
+int32_t PlainSizeKb(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] == 'K')
+        ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+} // namespace
+
+// The text shown is the used part of the file, the first 500 bytes up to a zero byte, and the
+// size is read from it.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The bytes in a buffer of their exact size, so that the address sanitizer sees a read past it.
+    const std::vector<char> bytes(data, data + size);
+    std::string_view text(bytes.data(), bytes.size());
+    const kvw::DeviceInformation information = kvw::ParseDeviceInformation(text);
+    text = text.substr(0, kvw::kCatalogFileLimit);
+    text = text.substr(0, text.find('\0'));
+    if (information.text != text || information.sizeKb != PlainSizeKb(text))
+        std::abort();
+    return 0;
+}
