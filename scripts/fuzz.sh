@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh              every target for 20 s, all at once
 #   scripts/fuzz.sh --runs N     every target for N executions, three at a time
 #   scripts/fuzz.sh ... TARGET.. only the targets named
+# JOBS sets the build's parallel jobs (all processors by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,7 @@ targets=("$@")
 
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON -DKVW_FUZZ=ON \
   -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
+cmake --build build-fuzz -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 # libFuzzer adds what it finds to the first folder, so each run starts from a copy of the seeds.
 run_target() {
