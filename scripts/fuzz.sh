@@ -37,16 +37,16 @@ run_target() {
 }
 
 status=0
-pids=()
+running=0
 for target in "${targets[@]}"; do
-  run_target "$target" &
-  pids+=($!)
-  if [ "$parallel" -gt 0 ] && [ ${#pids[@]} -ge "$parallel" ]; then
-    wait "${pids[0]}" || status=1
-    pids=("${pids[@]:1}")
+  if [ "$parallel" -gt 0 ] && [ "$running" -ge "$parallel" ]; then
+    wait -n || status=1
+    running=$((running - 1))
   fi
+  run_target "$target" &
+  running=$((running + 1))
 done
-for pid in "${pids[@]}"; do
-  wait "$pid" || status=1
+for ((; running > 0; running--)); do
+  wait -n || status=1
 done
 exit $status
