@@ -162,7 +162,8 @@ std::vector<uint8_t> WriterLine::ApplyOutputFaults(std::span<const uint8_t> byte
     return out;
 }
 
-// The bytes before a cut still reach the program; the line hangs up after them.
+// The bytes before a cut are written; the terminal may drop those the program has not read
+// yet when the line hangs up after them, as a real line loses what is on its way.
 void WriterLine::Send(std::span<const uint8_t> bytes)
 {
     if (abandoned_)

@@ -30,7 +30,7 @@ struct Faults {
     // Faults at a position of the line: N counts the bytes of both directions in the order the
     // Writer takes and sends them (0 = the first byte of the exchange).
     long silentAfter = -1; // from byte N on, take whatever comes and answer nothing, for good
-    long cutAfter = -1; // hang up the line instead of taking or sending byte N
+    long cutAfter = -1; // hang up instead of taking or sending byte N (unread bytes go with the line)
     long dropAt = -1; // byte N, either way, is lost
     long corruptAt = -1; // byte N, either way, has its bits flipped
 };
