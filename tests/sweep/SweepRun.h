@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ enum class Exchange {
 };
 
 const char* ExchangeName(Exchange exchange);
+
+// Test names and failure output show the exchange by name.
+inline void PrintTo(Exchange exchange, std::ostream* out)
+{
+    *out << ExchangeName(exchange);
+}
 
 // One byte of an exchange as the line carried it.
 struct LineByte {
