@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ops/CommandFile.h"
+#include "tests/fuzz/PlainNumber.h"
 
 namespace {
 
@@ -35,19 +36,19 @@ public:
             if (c != ';') {
                 piece += c;
             } else if (!piece.empty()) {
-                values.push_back(Atoi(piece));
+                values.push_back(kvw::fuzz::PlainLeadingNumber(piece));
                 piece.clear();
             }
         }
         int64_t count = values.empty() ? 0 : values[0];
         if (count < 2 || count != static_cast<int64_t>(lineFeeds) - 2)
             return { kvw::CommandFileStatus::BadFormat, {}, 0 };
-        kvw::CommandFile file_ { kvw::CommandFileStatus::Loaded, {}, static_cast<int>(count - 2) };
+        kvw::CommandFile read { kvw::CommandFileStatus::Loaded, {}, static_cast<int>(count - 2) };
         for (int64_t i = 0; i < count; ++i) {
             size_t position = static_cast<size_t>(3 + i);
-            file_.packet.push_back(position < values.size() ? static_cast<uint8_t>(values[position] & 0xFF) : 0);
+            read.packet.push_back(position < values.size() ? static_cast<uint8_t>(values[position] & 0xFF) : 0);
         }
-        return file_;
+        return read;
     }
 
 private:
@@ -63,21 +64,6 @@ private:
         if (cursor < text.size())
             ++cursor;
         return piece;
-    }
-
-    // As C's atoi, wrapping in 32 bits.
-    static int32_t Atoi(const std::string& text)
-    {
-        size_t i = 0;
-        while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-            ++i;
-        bool negative = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-            ++i;
-        uint32_t value = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            value = value * 10 + static_cast<uint32_t>(text[i] - '0');
-        return static_cast<int32_t>(negative ? 0u - value : value);
     }
 };
 

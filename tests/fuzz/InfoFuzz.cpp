@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -5,25 +6,14 @@
 
 #include "catalog/Catalog.h"
 #include "doc/ChipSize.h"
+#include "tests/fuzz/PlainNumber.h"
 
 namespace {
 
-// The size as the rules give it: past any leading 'K', the digits after an optional sign,
-// leading white space skipped; in 32 bits.
+// The size as the rules give it: past any leading 'K', the leading number.
 int32_t PlainSizeKb(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && text[i] == 'K')
-        ++i;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + static_cast<uint32_t>(text[i] - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
+    return kvw::fuzz::PlainLeadingNumber(text.substr(std::min(text.find_first_not_of('K'), text.size())));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iostream>
 
 #include "tests/sweep/SweepRun.h"
@@ -35,12 +34,7 @@ std::string Figures(const Tally& tally)
         + " PASS with wrong data";
 }
 
-struct FaultKind {
-    const char* name;
-    std::function<sim::Faults(long)> at;
-};
-
-const FaultKind kKinds[] = {
+const FaultAtPosition kFaults[] = {
     { "inverted byte", [](long k) { return sim::Faults { .corruptAt = k }; } },
     { "lost byte", [](long k) { return sim::Faults { .dropAt = k }; } },
 };
@@ -59,11 +53,8 @@ TEST_P(CorruptionCensus, CountsWhatTheExchangeNotices)
     };
     ASSERT_TRUE(dataRight(clean));
 
-    for (const FaultKind& kind : kKinds) {
-        std::vector<sim::Faults> faults;
-        for (size_t k = 0; k < clean.line.size(); ++k)
-            faults.push_back(kind.at(static_cast<long>(k)));
-        const std::vector<RunResult> results = RunAll(exchange, faults, kFirstByteMs);
+    for (const FaultAtPosition& kind : kFaults) {
+        const std::vector<RunResult> results = RunAtEveryPosition(exchange, kind, clean.line.size());
 
         Tally fromPc, fromWriter;
         for (size_t k = 0; k < results.size(); ++k) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <iostream>
 
 #include "tests/sweep/SweepRun.h"
@@ -27,12 +26,7 @@ size_t LastNeededByte(Exchange exchange, const std::vector<LineByte>& line)
     return fromWriter.empty() ? 0 : fromWriter.back();
 }
 
-struct FaultKind {
-    const char* name;
-    std::function<sim::Faults(long)> at;
-};
-
-const FaultKind kKinds[] = {
+const FaultAtPosition kFaults[] = {
     { "cut", [](long k) { return sim::Faults { .cutAfter = k }; } },
     { "silent", [](long k) { return sim::Faults { .silentAfter = k }; } },
 };
@@ -48,11 +42,8 @@ TEST_P(FaultSweep, EveryCutAndSilenceEndsInFailWithinTheBoundAndChangesNothing)
     ASSERT_FALSE(clean.line.empty());
     const size_t positions = LastNeededByte(exchange, clean.line) + 1;
 
-    for (const FaultKind& kind : kKinds) {
-        std::vector<sim::Faults> faults;
-        for (size_t k = 0; k < positions; ++k)
-            faults.push_back(kind.at(static_cast<long>(k)));
-        const std::vector<RunResult> results = RunAll(exchange, faults, kFirstByteMs);
+    for (const FaultAtPosition& kind : kFaults) {
+        const std::vector<RunResult> results = RunAtEveryPosition(exchange, kind, positions);
 
         size_t failedInBound = 0, overBound = 0, changed = 0;
         int64_t longest = 0;

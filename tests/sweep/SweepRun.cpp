@@ -145,6 +145,22 @@ struct Program {
     WriterApp app;
 };
 
+std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>& faults)
+{
+    constexpr unsigned kParallelRuns = 8;
+    std::vector<RunResult> results(faults.size());
+    std::atomic<size_t> next = 0;
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < kParallelRuns; ++i)
+        workers.emplace_back([&] {
+            for (size_t k; (k = next++) < faults.size();)
+                results[k] = RunExchange(exchange, faults[k], kFirstByteMs);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    return results;
+}
+
 } // namespace
 
 const char* ExchangeName(Exchange exchange)
@@ -202,20 +218,12 @@ RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByt
     return result;
 }
 
-std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>& faults, int firstByteMs)
+std::vector<RunResult> RunAtEveryPosition(Exchange exchange, const FaultAtPosition& fault, size_t positions)
 {
-    constexpr unsigned kParallelRuns = 8;
-    std::vector<RunResult> results(faults.size());
-    std::atomic<size_t> next = 0;
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < kParallelRuns; ++i)
-        workers.emplace_back([&] {
-            for (size_t k; (k = next++) < faults.size();)
-                results[k] = RunExchange(exchange, faults[k], firstByteMs);
-        });
-    for (std::thread& worker : workers)
-        worker.join();
-    return results;
+    std::vector<sim::Faults> faults;
+    for (size_t k = 0; k < positions; ++k)
+        faults.push_back(fault.at(static_cast<long>(k)));
+    return RunAll(exchange, faults);
 }
 
 } // namespace kvw::test

@@ -72,7 +72,14 @@ inline constexpr int kCleanFirstByteMs = 2000;
 // partial block and the scheduling of a busy machine.
 inline constexpr int64_t kBoundMs = 4 * kFirstByteMs + 300;
 
-// One run per set of faults, several at once, as the runs mostly wait for the line.
-std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>& faults, int firstByteMs);
+// A fault placed at position k of the line.
+struct FaultAtPosition {
+    const char* name;
+    sim::Faults (*at)(long k);
+};
+
+// The fault at every position from 0 up to positions - 1, one run each, several at once, as the
+// runs mostly wait for the line.
+std::vector<RunResult> RunAtEveryPosition(Exchange exchange, const FaultAtPosition& fault, size_t positions);
 
 } // namespace kvw::test
