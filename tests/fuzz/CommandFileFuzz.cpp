@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ops/CommandFile.h"
+#include "session/CommandFile.h"
 #include "tests/fuzz/PlainNumber.h"
 
 namespace {

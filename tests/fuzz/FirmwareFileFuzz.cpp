@@ -9,7 +9,8 @@
 #include "doc/WholeFile.h"
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
-#include "isp/FirmwareFile.h"
+#include "link/WriterCodes.h"
+#include "session/FirmwareFile.h"
 
 namespace {
 

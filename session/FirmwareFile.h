@@ -8,9 +8,6 @@
 
 namespace kvw {
 
-// The loader's firmware area; a longer file is cut here.
-inline constexpr uint32_t kFirmwareLimit = 65536;
-
 enum class FirmwareStatus {
     Read,
     UnknownKind, // the name holds neither ".bin" nor ".hex"
@@ -21,7 +18,7 @@ enum class FirmwareStatus {
 struct FirmwareFile {
     FirmwareStatus status = FirmwareStatus::CannotOpen;
     HexStatus hexStatus = HexStatus::Ok;
-    std::vector<uint8_t> bytes; // at most kFirmwareLimit; empty unless Read
+    std::vector<uint8_t> bytes; // at most kFirmwareLimit (64 KB); empty unless Read
 };
 
 // A chosen firmware file: the first 64 KB of a binary file, or the image of an Intel HEX file

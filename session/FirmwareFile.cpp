@@ -1,8 +1,9 @@
-#include "isp/FirmwareFile.h"
+#include "session/FirmwareFile.h"
 
 #include <algorithm>
 
 #include "files/ChosenFile.h"
+#include "link/WriterCodes.h"
 
 namespace kvw {
 

@@ -1,0 +1,45 @@
+#include "session/ConfigRead.h"
+
+#include <algorithm>
+
+#include "link/WriterCodes.h"
+#include "platform/Prompts.h"
+#include "session/WriterEngine.h"
+
+namespace kvw {
+
+namespace {
+
+void WarnCheckFailed(WriterEngine& engine)
+{
+    engine.prompts().Show({ "Check Command Error!", kCaptionConfigure, MessageIcon::Warning });
+}
+
+} // namespace
+
+std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& deviceName, int32_t selectedN)
+{
+    ExchangeResult opened = engine.OpenExchange(kOpConfigRead);
+    if (!opened.ok())
+        WarnCheckFailed(engine);
+
+    size_t count = 0;
+    if (!engine.LoadCommandFile(deviceName + "_Program.kcs", count).ok())
+        return std::nullopt;
+    std::span<uint8_t> packet = engine.packet();
+    packet[1] = static_cast<uint8_t>(selectedN);
+    std::fill(packet.begin() + 2, packet.begin() + 8, uint8_t { 0 });
+    uint8_t reply = kNoAnswer;
+    ExchangeResult answered = engine.SendBytes(Step::CommandPacket, packet.first(count));
+    if (answered.ok())
+        answered = engine.ReceiveByte(Step::Status, reply);
+    // Without a reply there is no value to show: the echo's byte is not one.
+    if (!answered.ok()) {
+        if (opened.ok() && !answered.cancelled())
+            WarnCheckFailed(engine);
+        return std::nullopt;
+    }
+    return std::to_string(reply);
+}
+
+} // namespace kvw
