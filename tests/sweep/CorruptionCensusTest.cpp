@@ -47,9 +47,11 @@ TEST_P(CorruptionCensus, CountsWhatTheExchangeNotices)
     const RunResult clean = RunExchange(exchange, {}, kCleanFirstByteMs, true);
     ASSERT_TRUE(clean.connected);
     ASSERT_FALSE(clean.failed);
-    // Programmed, the chip holds the buffer; read, the buffer holds the chip.
+    // Programmed, the chip holds the buffer and the configuration value sent (0); read, the
+    // buffer holds the chip.
     auto dataRight = [&](const RunResult& run) {
-        return exchange == Exchange::Program ? run.chip == StartingPoint().buffer : run.buffer == StartingPoint().chip;
+        return exchange == Exchange::Program ? run.chip == StartingPoint().buffer && run.configValue == 0
+                                             : run.buffer == StartingPoint().chip;
     };
     ASSERT_TRUE(dataRight(clean));
 

@@ -209,6 +209,7 @@ RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByt
     result.buffer = AsBytes(folder.Read(kBufferFileName));
     result.record = folder.Read(kRecordFileName);
     result.chip = writer.Memory();
+    result.configValue = writer.ConfigValue();
     if (withTranscript) {
         result.line = LineOf(folder.Read(kTranscriptName));
         // The connection before the exchange is one request and its reply.

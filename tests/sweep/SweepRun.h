@@ -44,6 +44,7 @@ struct RunResult {
     std::vector<uint8_t> buffer; // BufferData.bin after the record was written
     std::string record; // Sys_Record.INI after the record was written
     std::vector<uint8_t> chip; // the Writer's chip memory afterwards
+    uint8_t configValue = 0; // the Writer's configuration value afterwards (0 at the start)
     std::vector<LineByte> line; // the bytes of the exchange, when a transcript was asked for
     std::string story; // the log lines and the messages shown, one a line, for failure output
 };
