@@ -35,7 +35,7 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 
 OperationContext WriterApp::Context()
 {
-    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); } };
+    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare };
 }
 
 CommandOutcome WriterApp::RunOperation(Operation operation)
@@ -44,8 +44,16 @@ CommandOutcome WriterApp::RunOperation(Operation operation)
     return RunOperationCommand(operation, context);
 }
 
+CommandOutcome WriterApp::OnCompareMcu()
+{
+    OperationContext context = Context();
+    return RunCompareCommand(context, lastCompare);
+}
+
+// A reason left by an earlier compare must not be taken for this run's.
 bool WriterApp::OnAutoRunFunctions()
 {
+    lastCompare = {};
     OperationContext context = Context();
     return RunAutoRun(context, clock_);
 }

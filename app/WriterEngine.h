@@ -13,6 +13,7 @@ class BufferFile;
 class Clock;
 class Progress;
 class Prompts;
+class ReadAllBlocks;
 class SerialPort;
 
 // The object through which every exchange with the Writer passes.
@@ -50,6 +51,9 @@ public:
         uint32_t startAddress, uint32_t endAddress);
     uint8_t Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
     uint8_t ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
+    // Read all with each block handed to blocks, which may have it sent again; the buffer is
+    // not touched.
+    uint8_t ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks);
     uint8_t Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue,
         uint32_t expectedSum, uint32_t& writerSum, uint8_t autoOperations);
 

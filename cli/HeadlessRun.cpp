@@ -59,8 +59,10 @@ private:
             doc().deviceFuseSize = *options_.config;
             doc().UpdateAllViews();
         }
-        if (options_.autoSet)
+        if (options_.autoSet) {
+            doc().ownSettings.compareInAutoRun = options_.autoCompare;
             ApplyAutoSelection(doc(), true, *options_.autoSet);
+        }
         return true;
     }
 
@@ -89,6 +91,14 @@ private:
         return outcome == CommandOutcome::Passed;
     }
 
+    // The log line stays as it is; why a compare failed goes beside it, on stderr.
+    bool Reasoned(bool passed)
+    {
+        if (!app().lastCompare.reason.empty())
+            context_.err << "reason: " << app().lastCompare.reason << "\n";
+        return passed;
+    }
+
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
@@ -100,7 +110,9 @@ private:
             return outcome.accepted;
         }
         if (name == "auto")
-            return app().OnAutoRunFunctions();
+            return Reasoned(app().OnAutoRunFunctions());
+        if (name == "compare")
+            return Reasoned(Refused(name, app().OnCompareMcu()));
         if (name == "new") {
             NewBuffer(doc());
             return true;

@@ -42,7 +42,9 @@ void PrintUsage(std::ostream& stream)
     stream << "  kvw7310-cli " << kvw::cli::kHeadlessUsage << "\n"
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
-           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments.\n";
+           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments.\n"
+           << "      compare reads the chip twice into an image of its own and lists the bytes that\n"
+           << "      differ from the buffer; why it failed is printed on stderr as \"reason: ...\".\n";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ops/AutoRun.h"
 
 #include "doc/SysDoc.h"
+#include "ops/CompareCommand.h"
 #include "platform/Clock.h"
 
 namespace kvw {
@@ -23,6 +24,21 @@ void ApplyAutoSelection(SysDoc& doc, bool confirmed, int32_t chosenSet)
     doc.UpdateAllViews();
 }
 
+namespace {
+
+// Compare is no bit of the operation set: the record keeps the set and the transfer sends it to
+// the Writer. Chosen, it follows verify, before security makes the chip unreadable.
+void RunCompareStep(OperationContext& context, Clock& clock)
+{
+    if (!context.doc.ownSettings.compareInAutoRun || context.compare == nullptr)
+        return;
+    clock.Sleep(500);
+    if (context.lastOperationPassed != 0)
+        RunCompareCommand(context, *context.compare);
+}
+
+} // namespace
+
 bool RunAutoRun(OperationContext& context, Clock& clock)
 {
     SysDoc& doc = context.doc;
@@ -32,6 +48,8 @@ bool RunAutoRun(OperationContext& context, Clock& clock)
         clock.Sleep(500);
         if ((doc.autoFunction & step.bit) && context.lastOperationPassed != 0)
             RunOperationCommand(step.operation, context);
+        if (step.operation == Operation::Verify)
+            RunCompareStep(context, clock);
     }
     bool passed = context.lastOperationPassed == 1;
     if (passed)

@@ -6,10 +6,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/WriterEngine.h"
 #include "doc/BufferFile.h"
 #include "link/WriterCodes.h"
+#include "ops/ReadAllBlocks.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
 
@@ -144,6 +146,29 @@ void FillBlockFromImage(WriterEngine& engine, const BufferFile& imageFile, uint3
     imageFile.ReadAt(address, block);
 }
 
+// Blocks are stored whole, so only a positive multiple of the block size can be read.
+bool IsWholeBlocks(uint32_t chipSize)
+{
+    return chipSize != 0 && chipSize % kBlockSize == 0;
+}
+
+// Read all as the read command does it: every block confirmed as it comes, into dataBlock.
+class IntoDataBlock final : public ReadAllBlocks {
+public:
+    explicit IntoDataBlock(std::vector<uint8_t>& dataBlock)
+        : dataBlock_(dataBlock)
+    {
+    }
+    bool Take(uint32_t offset, std::span<const uint8_t> block) override
+    {
+        std::copy(block.begin(), block.end(), dataBlock_.begin() + offset);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>& dataBlock_;
+};
+
 } // namespace
 
 uint8_t WriterEngine::Erase(const std::string& chipName)
@@ -224,17 +249,26 @@ uint8_t WriterEngine::Verify(const std::string& chipName, uint32_t expectedSum, 
 
 uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize)
 {
-    // Blocks are stored whole, so only a positive multiple of the block size fits dataBlock.
-    if (chipSize == 0 || chipSize % kBlockSize != 0)
+    if (!IsWholeBlocks(chipSize))
         return 0;
-
-    ProgressScope bar(progress(), true);
     if (dataBlockSize != chipSize) {
         dataBlock.assign(chipSize, 0);
         dataBlockSize = chipSize;
     } else {
         std::fill(dataBlock.begin(), dataBlock.end(), uint8_t { 0 });
     }
+    IntoDataBlock receiver(dataBlock);
+    if (ReadAll(chipName, chipSize, receiver) != 1)
+        return 0;
+    return imageFile.WriteAt(0, dataBlock) ? 1 : 0;
+}
+
+uint8_t WriterEngine::ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks)
+{
+    if (!IsWholeBlocks(chipSize))
+        return 0;
+
+    ProgressScope bar(progress(), true);
     bar.StartBar(chipSize / 655);
     blockCounter = 0;
 
@@ -252,14 +286,19 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
             bar.Step("\n Reading " + std::to_string(uint64_t { blockCounter } * 65536 / chipSize) + " %");
             ++blockCounter;
         }
-        std::copy_n(link.rxBuffer.begin(), kBlockSize, dataBlock.begin() + offset);
+        auto block = std::span<const uint8_t>(link.rxBuffer.data(), kBlockSize);
+        bool confirm = blocks.Take(offset, block);
 
-        link.txBuffer[0] = link.rxBuffer[kBlockSize - 1];
+        // Any byte but the block's last one makes the Writer send the block again.
+        uint8_t lastByte = link.rxBuffer[kBlockSize - 1];
+        link.txBuffer[0] = confirm ? lastByte : static_cast<uint8_t>(~lastByte);
         link.byteCount = 1;
         link.Send();
         if (link.Receive() != 1)
             return 0;
-        if (link.rxBuffer[0] == kStatusPassed) {
+        bool movedOn = link.rxBuffer[0] == kStatusPassed;
+        blocks.Answered(offset, confirm, movedOn);
+        if (movedOn) {
             offset += kBlockSize;
             repeats = 0;
         } else if (++repeats > kMaxBlockRepeats) {
@@ -267,7 +306,7 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
         }
     }
     bar.HideNow();
-    return imageFile.WriteAt(0, dataBlock) ? 1 : 0;
+    return 1;
 }
 
 uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
