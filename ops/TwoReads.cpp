@@ -12,6 +12,12 @@ TwoReads::TwoReads(uint32_t chipSize)
 {
 }
 
+void TwoReads::StartSecondRead()
+{
+    secondRead_ = true;
+    anyTaken_ = false;
+}
+
 bool TwoReads::Take(uint32_t offset, std::span<const uint8_t> block)
 {
     bool newBlock = !anyTaken_ || offset != lastOffset_;

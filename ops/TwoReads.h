@@ -24,7 +24,7 @@ public:
     explicit TwoReads(uint32_t chipSize);
 
     // From now on the readings belong to the second read.
-    void StartSecondRead() { secondRead_ = true; }
+    void StartSecondRead();
 
     bool Take(uint32_t offset, std::span<const uint8_t> block) override;
     void Answered(uint32_t offset, bool confirmed, bool movedOn) override;
@@ -36,7 +36,8 @@ public:
     std::vector<uint32_t> lineErrorBlocks() const { return Flagged(lineError_); }
     std::vector<uint32_t> unsettledBlocks() const { return Flagged(unsettled_); }
 
-    // The block last handed in, and whether any was: where a read that broke off stopped.
+    // The block last handed in, and whether any was in this read: where a read that broke off
+    // stopped.
     uint32_t lastOffset() const { return lastOffset_; }
     bool anyTaken() const { return anyTaken_; }
 
