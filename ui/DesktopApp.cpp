@@ -37,6 +37,7 @@ constexpr WriterCommand kWriterCommands[] = {
     { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
     { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
     { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
+    { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
     { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
@@ -104,7 +105,8 @@ void DesktopApp::CreateProgressDialog()
     engine_
         = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
-    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
+    dialogCommands_
+        = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_, *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -123,6 +125,8 @@ void DesktopApp::Execute(CommandId command)
         writerCommand->run(*writerApp_);
         if (command == Connect)
             ShowWhyPortFailed();
+        if (command == CompareMcu || command == AutoRunFunctions)
+            ShowWhyCompareFailed();
         return;
     }
     dialogCommands_->Run(command);
@@ -132,6 +136,14 @@ void DesktopApp::ShowAbout()
 {
     AboutDialog about(writerApp_->firmwareVersionText, frame_.get());
     about.exec();
+}
+
+// The log's FAIL line stays as it is; the status bar says why.
+void DesktopApp::ShowWhyCompareFailed()
+{
+    const std::string& reason = writerApp_->lastCompare.reason;
+    if (!reason.empty())
+        frame_->statusBar()->showMessage(QStringLiteral("Compare failed: ") + FromAnsi(reason));
 }
 
 // The connection's own messages stay as they are; the status bar adds why the port would not

@@ -49,6 +49,7 @@ private:
     void CreateProgressDialog();
     void ShowAbout();
     void ShowWhyPortFailed();
+    void ShowWhyCompareFailed();
 
     std::string programFolder_;
     Prompts& prompts_;

@@ -7,6 +7,7 @@
 #include "files/BufferCommands.h"
 #include "isp/UpdateIsp.h"
 #include "ops/AutoRun.h"
+#include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
 #include "ui/AutoSelectionDialog.h"
 #include "ui/BufferEditorFrame.h"
@@ -36,10 +37,11 @@ constexpr DialogCommand kDialogCommands[] = {
 
 } // namespace
 
-DialogCommands::DialogCommands(
-    SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts, QWidget& owner)
+DialogCommands::DialogCommands(SysDoc& document, WriterEngine& engine, const CompareRecord& compare, FileChooser& files,
+    Prompts& prompts, QWidget& owner)
     : document_(document)
     , engine_(engine)
+    , compare_(compare)
     , files_(files)
     , prompts_(prompts)
     , owner_(owner)
@@ -97,8 +99,10 @@ void DialogCommands::OnEditAuto()
 {
     if (IsSkippedChip(document_.deviceName))
         return;
-    AutoSelectionDialog dialog(document_.autoFunction, &owner_);
+    AutoSelectionDialog dialog(document_.autoFunction, document_.ownSettings.compareInAutoRun, &owner_);
     bool confirmed = dialog.exec() == QDialog::Accepted;
+    if (confirmed)
+        document_.ownSettings.compareInAutoRun = dialog.CompareChosen();
     ApplyAutoSelection(document_, confirmed, dialog.ChosenSet());
 }
 
@@ -121,7 +125,7 @@ void DialogCommands::OnUpdateIsp()
 // Each use opens a further editor on its own copy; those opened before stay open.
 void DialogCommands::OnEditBuffer()
 {
-    BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, files_, prompts_, &owner_);
+    BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, compare_.chipImage, files_, prompts_, &owner_);
 }
 
 } // namespace kvw::ui
