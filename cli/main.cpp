@@ -7,6 +7,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "platform/GuardedMain.h"
 
 namespace {
 
@@ -42,14 +43,13 @@ void PrintUsage(std::ostream& stream)
     stream << "  kvw7310-cli " << kvw::cli::kHeadlessUsage << "\n"
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
-           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments.\n"
+           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
+           << "      70 an unexpected failure (out of memory).\n"
            << "      compare reads the chip twice into an image of its own and lists the bytes that\n"
            << "      differ from the buffer; why it failed is printed on stderr as \"reason: ...\".\n";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
@@ -66,4 +66,11 @@ int main(int argc, char** argv)
             return command.run({ args.begin() + 1, args.end() }, context);
     }
     return kvw::cli::RunHeadless(args, context);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("kvw7310-cli", [&] { return Main(argc, argv); });
 }

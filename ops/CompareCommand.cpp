@@ -6,6 +6,7 @@
 #include "doc/SysDoc.h"
 #include "ops/DifferenceList.h"
 #include "ops/TwoReads.h"
+#include "platform/OutOfMemory.h"
 
 namespace kvw {
 
@@ -67,6 +68,20 @@ std::string Judge(const SysDoc& doc, const TwoReads& reads, std::vector<std::str
     return DifferReason(differences);
 }
 
+// Reads and compares; the reason of a FAIL goes to the record, the lines after it to linesAfter.
+void ReadAndJudge(OperationContext& context, CompareRecord& record, std::vector<std::string>& linesAfter)
+{
+    SysDoc& doc = context.doc;
+    TwoReads reads(doc.deviceSize);
+    record.reason = ReadTwice(context.engine, doc.deviceName, doc.deviceSize, reads);
+    for (uint32_t block : reads.lineErrorBlocks())
+        doc.AddLogLine("line error in block " + Hex(block) + ", read again");
+    if (!record.reason.empty())
+        return;
+    record.chipImage = reads.chip();
+    record.reason = Judge(doc, reads, linesAfter);
+}
+
 } // namespace
 
 CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& record)
@@ -78,15 +93,14 @@ CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& recor
     context.updateWindow();
 
     record = {};
-    TwoReads reads(doc.deviceSize);
-    record.reason = ReadTwice(context.engine, doc.deviceName, doc.deviceSize, reads);
-    for (uint32_t block : reads.lineErrorBlocks())
-        doc.AddLogLine("line error in block " + Hex(block) + ", read again");
-
     std::vector<std::string> linesAfter;
-    if (record.reason.empty()) {
-        record.chipImage = reads.chip();
-        record.reason = Judge(doc, reads, linesAfter);
+    if (!doc.CheckBufferImage()) {
+        record.reason = "the buffer image is not available to this copy";
+    } else if (!OrWhenOutOfMemory(context.engine.prompts(), false, [&] {
+                   ReadAndJudge(context, record, linesAfter);
+                   return true;
+               })) {
+        record = { {}, "not enough memory for the chip's image" };
     }
     bool passed = record.reason.empty();
     context.lastOperationPassed = passed ? 1 : 0;

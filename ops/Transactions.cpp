@@ -13,6 +13,7 @@
 #include "link/WriterCodes.h"
 #include "ops/ReadAllBlocks.h"
 #include "platform/Clock.h"
+#include "platform/OutOfMemory.h"
 #include "platform/Progress.h"
 
 namespace kvw {
@@ -251,11 +252,16 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
 {
     if (!IsWholeBlocks(chipSize))
         return 0;
-    if (dataBlockSize != chipSize) {
+
+    bool allocated = OrWhenOutOfMemory(prompts(), false, [this, chipSize] {
         dataBlock.assign(chipSize, 0);
         dataBlockSize = chipSize;
-    } else {
-        std::fill(dataBlock.begin(), dataBlock.end(), uint8_t { 0 });
+        return true;
+    });
+    if (!allocated) {
+        dataBlock = {};
+        dataBlockSize = 0;
+        return 0;
     }
     IntoDataBlock receiver(dataBlock);
     if (ReadAll(chipName, chipSize, receiver) != 1)
