@@ -127,14 +127,17 @@ void DialogCommands::OnUpdateIsp()
     kvw::OnUpdateIsp(document_, engine_, [this] { return files_.ChooseFirmwareFile(&owner_); });
 }
 
-// Each use opens a further editor on its own copy; those opened before stay open.
+// Each use opens a further editor on its own copy; those opened before stay open. A chip image
+// read for another chip size stands beside nothing.
 void DialogCommands::OnEditBuffer()
 {
     if (!document_.CheckBufferImage())
         return;
-    OrWhenOutOfMemory(prompts_, false, [this] {
-        BufferEditorFrame::Open(
-            document_.bufferFile, document_.deviceSize, compare_.chipImage, files_, prompts_, &owner_);
+    std::span<const uint8_t> chipImage = compare_.chipImage;
+    if (chipImage.size() != document_.deviceSize)
+        chipImage = {};
+    OrWhenOutOfMemory(prompts_, false, [this, chipImage] {
+        BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, chipImage, files_, prompts_, &owner_);
         return true;
     });
 }
