@@ -55,8 +55,14 @@ struct Measurement {
     bool passed;
 };
 
-template <typename Transaction> Measurement Measure(const char* name, double wireSeconds, Transaction transaction)
+// Long enough for the Writer to give up an exchange that a failed transaction left behind, so that
+// one failure does not spoil the next measurement.
+constexpr int kSettleMs = 6000;
+
+template <typename Transaction>
+Measurement Measure(const sim::WriterSim& writer, const char* name, double wireSeconds, Transaction transaction)
 {
+    writer.WaitIdle(kSettleMs);
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
     bool passed = transaction() == 1;
@@ -105,12 +111,12 @@ bool RunChip(const std::string& folder, const std::string& chip)
     OperationContext context { doc, engine, lastOperationPassed };
     CompareRecord compare;
     Measurement results[] = {
-        Measure("program", WireSeconds(2 + program + size + 1, 50),
+        Measure(writer, "program", WireSeconds(2 + program + size + 1, 50),
             [&] { return engine.Program(chip, doc.bufferFile, size, 0, 0, size - 1); }),
-        Measure("verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
+        Measure(writer, "verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
             [&] { return engine.Verify(chip, sum, writerSum); }),
-        Measure("read all", readAllWire, [&] { return engine.ReadAll(chip, doc.bufferFile, size); }),
-        Measure("compare", 2 * readAllWire,
+        Measure(writer, "read all", readAllWire, [&] { return engine.ReadAll(chip, doc.bufferFile, size); }),
+        Measure(writer, "compare", 2 * readAllWire,
             [&] { return RunCompareCommand(context, compare) == CommandOutcome::Passed ? 1 : 0; }),
     };
     for (const Measurement& m : results) {
