@@ -23,7 +23,7 @@ public:
 
     int32_t lastOperationPassed = 0;
     std::string firmwareVersionText;
-    CompareRecord lastCompare; // the chip's image and reason of the last compare
+    CompareRecord lastCompare; // the chip's image as the last compare read it
 
     // Open the document's port, ask the Writer for its version and tell the user.
     ConnectOutcome ConnectAtStartup() { return Connect(ConnectPath::Startup); }

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/WriterEngine.h"
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
-#include "ops/CommandFile.h"
 #include "ops/CompareCommand.h"
 #include "platform/GuardedMain.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "platform/SystemClock.h"
+#include "session/CommandFile.h"
+#include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 
 namespace {
@@ -65,7 +65,7 @@ Measurement Measure(const sim::WriterSim& writer, const char* name, double wireS
     writer.WaitIdle(kSettleMs);
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
-    bool passed = transaction() == 1;
+    bool passed = transaction();
     double cpu = ThreadCpuSeconds() - cpuStart;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return { name, seconds, cpu, wireSeconds, passed };
@@ -90,7 +90,8 @@ bool RunChip(const std::string& folder, const std::string& chip)
     if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
         return false;
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
-    engine.Connect(1, folder);
+    if (!engine.Connect(1, folder))
+        return false;
 
     std::vector<uint8_t> image(size);
     for (size_t i = 0; i < image.size(); ++i)
@@ -112,20 +113,21 @@ bool RunChip(const std::string& folder, const std::string& chip)
     CompareRecord compare;
     Measurement results[] = {
         Measure(writer, "program", WireSeconds(2 + program + size + 1, 50),
-            [&] { return engine.Program(chip, doc.bufferFile, size, 0, 0, size - 1); }),
+            [&] { return engine.Program(chip, doc.bufferFile, size, 0, size - 1).ok(); }),
         Measure(writer, "verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
-            [&] { return engine.Verify(chip, sum, writerSum); }),
-        Measure(writer, "read all", readAllWire, [&] { return engine.ReadAll(chip, doc.bufferFile, size); }),
+            [&] { return engine.Verify(chip, sum, writerSum).ok(); }),
+        Measure(writer, "read all", readAllWire, [&] { return engine.ReadAll(chip, doc.bufferFile, size).ok(); }),
         Measure(writer, "compare", 2 * readAllWire,
-            [&] { return RunCompareCommand(context, compare) == CommandOutcome::Passed ? 1 : 0; }),
+            [&] { return RunCompareCommand(context, compare) == CommandOutcome::Passed; }),
     };
     for (const Measurement& m : results) {
         std::printf("%-9s %4u KB  %-8s %8.3f s  wire %8.3f s  ratio %5.3f  cpu %7.4f s  %s\n", chip.c_str(),
             size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
             m.passed ? "PASS" : "FAIL");
     }
-    if (!compare.reason.empty())
-        std::printf("%-9s compare: %s\n", chip.c_str(), compare.reason.c_str());
+    for (const TextSegment& line : doc.logList)
+        if (!line.reason.empty())
+            std::printf("%-9s %s: %s\n", chip.c_str(), line.text.c_str(), line.reason.c_str());
     doc.OnCloseDocument();
     return true;
 }

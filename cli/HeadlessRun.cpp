@@ -85,6 +85,9 @@ private:
             }
             if (!RunOne(command))
                 status = kExitFailed;
+            // The interrupted command has written its FAIL line; the rest do not run.
+            if (context_.stop.stop_requested())
+                return kExitInterrupted;
         }
         return status;
     }
@@ -99,28 +102,20 @@ private:
         return outcome == CommandOutcome::Passed;
     }
 
-    // The log line stays as it is; why a compare failed goes beside it, on stderr.
-    bool Reasoned(bool passed)
-    {
-        if (!app().lastCompare.reason.empty())
-            context_.err << "reason: " << app().lastCompare.reason << "\n";
-        return passed;
-    }
-
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
         if (name == "connect") {
             ConnectOutcome outcome = app().OnConnect();
-            ExplainRefusedPort(program_.engine().link, doc().comPort, context_.err);
+            ExplainRefusedPort(program_.engine().lastOpenStatus(), doc().comPort, context_.err);
             PrintLine(context_.out, outcome.message.text);
             PrintLine(context_.out, app().firmwareVersionText);
             return outcome.accepted;
         }
         if (name == "auto")
-            return Reasoned(app().OnAutoRunFunctions());
+            return app().OnAutoRunFunctions();
         if (name == "compare")
-            return Reasoned(Refused(name, app().OnCompareMcu()));
+            return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         if (name == "save")

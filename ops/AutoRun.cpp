@@ -1,6 +1,7 @@
 #include "ops/AutoRun.h"
 
 #include "doc/SysDoc.h"
+#include "link/WriterCodes.h"
 #include "ops/CompareCommand.h"
 #include "platform/Clock.h"
 
@@ -32,7 +33,7 @@ void RunCompareStep(OperationContext& context, Clock& clock)
 {
     if (!context.doc.ownSettings.compareInAutoRun || context.compare == nullptr)
         return;
-    clock.Sleep(500);
+    clock.Sleep(kAutoStepPauseMs);
     if (context.lastOperationPassed != 0)
         RunCompareCommand(context, *context.compare);
 }
@@ -45,7 +46,7 @@ bool RunAutoRun(OperationContext& context, Clock& clock)
     context.lastOperationPassed = 1;
     doc.AddLogLine("---------- AUTO RUN START ----------- " + clock.TimeOfDay());
     for (const AutoStep& step : kAutoSteps) {
-        clock.Sleep(500);
+        clock.Sleep(kAutoStepPauseMs);
         if ((doc.autoFunction & step.bit) && context.lastOperationPassed != 0)
             RunOperationCommand(step.operation, context);
         if (step.operation == Operation::Verify)

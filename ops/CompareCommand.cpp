@@ -1,35 +1,38 @@
 #include "ops/CompareCommand.h"
 
 #include <cstdio>
+#include <string>
 
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
 #include "ops/DifferenceList.h"
 #include "ops/TwoReads.h"
 #include "platform/OutOfMemory.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 
 namespace {
 
-std::string Hex(uint32_t value, const char* format = "0x%04X")
+std::string Hex(uint32_t value)
 {
     char text[16];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, "0x%X", value);
     return text;
 }
 
-// Why a read did not come through; empty when both did.
-std::string ReadTwice(WriterEngine& engine, const std::string& chipName, uint32_t chipSize, TwoReads& reads)
+// The result of the read that failed, with which one it was; a pass when both came through.
+struct ReadOutcome {
+    ExchangeResult result;
+    const char* read = "";
+};
+
+ReadOutcome ReadTwice(WriterEngine& engine, const std::string& chipName, uint32_t chipSize, TwoReads& reads)
 {
     for (const char* read : { "first", "second" }) {
-        if (engine.ReadAll(chipName, chipSize, reads) == 1) {
-            reads.StartSecondRead();
-            continue;
-        }
-        if (!reads.anyTaken())
-            return std::string("the Writer sent no block of the ") + read + " read";
-        return std::string("the ") + read + " read broke off at block " + Hex(reads.lastOffset());
+        ExchangeResult result = engine.ReadAll(chipName, chipSize, reads);
+        if (!result.ok())
+            return { result, read };
+        reads.StartSecondRead();
     }
     return {};
 }
@@ -45,7 +48,7 @@ std::string UnsettledReason(const std::vector<uint32_t>& blocks)
 std::string DifferReason(const DifferenceList& differences)
 {
     std::string count = differences.count == 1 ? "1 byte differs" : std::to_string(differences.count) + " bytes differ";
-    return count + ", the first at " + Hex(differences.first.front().address, "%05XH");
+    return count + ", the first at " + Hex(differences.first.front().address);
 }
 
 // The buffer as the program command sends it: bytes that the file lacks go out as 0xFF.
@@ -56,30 +59,34 @@ std::vector<uint8_t> BufferImage(const SysDoc& doc)
     return buffer;
 }
 
-// The reason of a FAIL with the lines that follow it; an empty reason is a PASS.
-std::string Judge(const SysDoc& doc, const TwoReads& reads, std::vector<std::string>& linesAfter)
+// How a compare ended: the reason of a FAIL (empty for a PASS) and the lines after it.
+struct Verdict {
+    std::string reason;
+    std::vector<std::string> linesAfter;
+    bool cancelled = false;
+};
+
+Verdict Judge(const SysDoc& doc, const TwoReads& reads)
 {
     if (auto unsettled = reads.unsettledBlocks(); !unsettled.empty())
-        return UnsettledReason(unsettled);
+        return { UnsettledReason(unsettled) };
     DifferenceList differences = ListDifferences(BufferImage(doc), reads.chip());
     if (differences.count == 0)
         return {};
-    linesAfter = DifferenceLines(differences);
-    return DifferReason(differences);
+    return { DifferReason(differences), DifferenceLines(differences) };
 }
 
-// Reads and compares; the reason of a FAIL goes to the record, the lines after it to linesAfter.
-void ReadAndJudge(OperationContext& context, CompareRecord& record, std::vector<std::string>& linesAfter)
+Verdict ReadAndJudge(OperationContext& context, CompareRecord& record)
 {
     SysDoc& doc = context.doc;
     TwoReads reads(doc.deviceSize);
-    record.reason = ReadTwice(context.engine, doc.deviceName, doc.deviceSize, reads);
+    ReadOutcome outcome = ReadTwice(context.engine, doc.deviceName, doc.deviceSize, reads);
     for (uint32_t block : reads.lineErrorBlocks())
         doc.AddLogLine("line error in block " + Hex(block) + ", read again");
-    if (!record.reason.empty())
-        return;
+    if (!outcome.result.ok())
+        return { Reason(outcome.result) + " in the " + outcome.read + " read", {}, outcome.result.cancelled() };
     record.chipImage = reads.chip();
-    record.reason = Judge(doc, reads, linesAfter);
+    return Judge(doc, reads);
 }
 
 } // namespace
@@ -93,21 +100,27 @@ CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& recor
     context.updateWindow();
 
     record = {};
-    std::vector<std::string> linesAfter;
+    Verdict verdict;
     if (!doc.CheckBufferImage()) {
-        record.reason = "the buffer image is not available to this copy";
+        verdict.reason = Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable));
     } else if (!OrWhenOutOfMemory(context.engine.prompts(), false, [&] {
-                   ReadAndJudge(context, record, linesAfter);
+                   verdict = ReadAndJudge(context, record);
                    return true;
                })) {
-        record = { {}, "not enough memory for the chip's image" };
+        record = {};
+        verdict = { "not enough memory for the chip's image" };
     }
-    bool passed = record.reason.empty();
+    bool passed = verdict.reason.empty();
     context.lastOperationPassed = passed ? 1 : 0;
-    doc.AddLogLine(passed ? "Compare =>PASS" : "Compare =>FAIL");
-    for (const std::string& line : linesAfter)
-        doc.AddLogLine(line);
+    // The result line and its differing bytes appear together, so its reason stays in sight.
+    doc.logList.emplace_back(passed ? "Compare =>PASS" : "Compare =>FAIL", verdict.reason);
+    for (const std::string& line : verdict.linesAfter)
+        doc.logList.emplace_back(line);
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews();
     context.updateWindow();
+    if (verdict.cancelled)
+        return CommandOutcome::Cancelled;
     return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
 }
 

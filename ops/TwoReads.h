@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "ops/ReadAllBlocks.h"
+#include "session/ReadAllBlocks.h"
 
 namespace kvw {
 

@@ -49,7 +49,6 @@ private:
     void CreateProgressDialog();
     void ShowAbout();
     void ShowWhyPortFailed();
-    void ShowWhyCompareFailed();
 
     std::string programFolder_;
     Prompts& prompts_;

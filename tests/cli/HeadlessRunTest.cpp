@@ -182,6 +182,11 @@ TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
     EXPECT_EQ(run.status, cli::kExitFailed);
     EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nBLANK CHECK...\nBlank Check =>FAIL\n");
     EXPECT_TRUE(Contains(run.err, "Connect Fail, No Respond.")) << run.err;
+    // One reason for each FAIL line, on stderr beside the log on stdout.
+    const std::string reason = "reason: the port is not open or its device has gone\n";
+    size_t first = run.err.find(reason);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(reason, first + reason.size()), std::string::npos) << run.err;
 }
 
 TEST_F(HeadlessRunTest, CompareListsTheDifferencesAndPrintsItsReasonOnStderr)
@@ -199,7 +204,7 @@ TEST_F(HeadlessRunTest, CompareListsTheDifferencesAndPrintsItsReasonOnStderr)
     RunResult differs = Run({ "compare" });
     EXPECT_EQ(differs.status, cli::kExitFailed);
     EXPECT_EQ(differs.out, "COMPARE...\nCompare =>FAIL\n1 byte differs:\n00012H: buffer 03, chip 33\n");
-    EXPECT_TRUE(Contains(differs.err, "reason: 1 byte differs, the first at 00012H\n")) << differs.err;
+    EXPECT_TRUE(Contains(differs.err, "reason: 1 byte differs, the first at 0x12\n")) << differs.err;
 }
 
 TEST_F(HeadlessRunTest, AutoSetCompareIsKeptBesideTheRecord)

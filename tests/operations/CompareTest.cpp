@@ -21,6 +21,15 @@ std::vector<uint8_t> Pattern(size_t length)
     return bytes;
 }
 
+// Why the compare failed, as the log gives it beside its FAIL line; empty without one.
+std::string FailReason(const SysDoc& doc)
+{
+    for (const TextSegment& line : doc.logList)
+        if (line.text == "Compare =>FAIL")
+            return line.reason;
+    return {};
+}
+
 // The outgoing byte of read all that carries byte `byte` of the block at `offset`, counted from
 // the first exchange after the faults were set: the echo, then each block and its status byte.
 long ReadAllByteIndex(uint32_t offset, uint32_t byte)
@@ -42,20 +51,20 @@ TEST(Compare, NamesEveryDifferingByteAndTellsALineErrorApart)
             .chipChanges = { { 0x0010, 0x00 }, { 0x1234, 0xA5 }, { 0x3FFF, 0xFF } },
             .log = { "COMPARE...", "Compare =>FAIL", "3 bytes differ:", "00010H: buffer D0, chip 00",
                 "01234H: buffer F6, chip A5", "03FFFH: buffer 22, chip FF" },
-            .reason = "3 bytes differ, the first at 00010H" },
+            .reason = "3 bytes differ, the first at 0x10" },
         { .intent = "a byte changed on the line in the first read only is a line error, and passes",
             .faults = { .corruptByteAt = ReadAllByteIndex(0x1200, 5) },
             .log = { "COMPARE...", "line error in block 0x1200, read again", "Compare =>PASS" } },
         { .intent = "a silent Writer fails with its reason",
             .faults = { .silent = true },
             .log = { "COMPARE...", "Compare =>FAIL" },
-            .reason = "the Writer sent no block of the first read" },
+            .reason = "no answer from the Writer to the operation code within 300 ms in the first read" },
         { .intent = "a Writer that hangs up in the second read fails where it stopped",
             // Each read: the code, the 3-byte packet, then one byte per block of 32; the line goes
             // after the second block's byte of the second read.
             .faults = { .closeAfterBytes = (1 + 3 + 32) + (1 + 3 + 2) },
             .log = { "COMPARE...", "Compare =>FAIL" },
-            .reason = "the second read broke off at block 0x0200" },
+            .reason = "the port is not open or its device has gone at block 0x200 in the second read" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -71,7 +80,7 @@ TEST(Compare, NamesEveryDifferingByteAndTellsALineErrorApart)
         CommandOutcome outcome = bench.app->OnCompareMcu();
         EXPECT_EQ(outcome, c.reason.empty() ? CommandOutcome::Passed : CommandOutcome::Failed);
         EXPECT_EQ(bench.Log(), c.log);
-        EXPECT_EQ(bench.app->lastCompare.reason, c.reason);
+        EXPECT_EQ(FailReason(*bench.doc), c.reason);
         EXPECT_EQ(bench.app->lastOperationPassed, c.reason.empty() ? 1 : 0);
         EXPECT_EQ(bench.Buffer(), buffer) << "the buffer file is never written";
         EXPECT_FALSE(bench.progress.visible);
