@@ -1,6 +1,5 @@
 #include "ops/CompareCommand.h"
 
-#include <cstdio>
 #include <string>
 
 #include "doc/SysDoc.h"
@@ -12,13 +11,6 @@
 namespace kvw {
 
 namespace {
-
-std::string Hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 // The result of the read that failed, with which one it was; a pass when both came through.
 struct ReadOutcome {

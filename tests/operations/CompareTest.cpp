@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,33 @@ TEST(Compare, FollowsVerifyInTheAutoRunWhenChosen)
         EXPECT_EQ(bench.sim->Locked(), !chosen) << "security does not follow a FAIL";
         EXPECT_EQ(std::count(bench.clock.sleeps.begin(), bench.clock.sleeps.end(), 500u), chosen ? 6 : 5);
     }
+}
+
+TEST(Compare, ACancelInTheSecondReadFailsAndTheNextCompareRunsToItsEnd)
+{
+    constexpr int kGiveUpMs = 300;
+    WriterBench bench("KV16A08", {}, kGiveUpMs);
+    ASSERT_TRUE(bench.started);
+    std::vector<uint8_t> buffer = Pattern(bench.doc->deviceSize);
+    bench.doc->bufferFile.WriteAt(0, buffer);
+    bench.sim->SetMemory(buffer);
+
+    std::stop_source stop;
+    bench.engine->SetStopToken(stop.get_token());
+    // The bar starts again for the second read.
+    bench.progress.onStep = [&](int) {
+        if (bench.progress.ranges.size() == 2)
+            stop.request_stop();
+    };
+    EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Cancelled);
+    EXPECT_EQ(bench.Log().back(), "Compare =>FAIL");
+    EXPECT_EQ(FailReason(*bench.doc), "cancelled in the second read");
+    EXPECT_TRUE(bench.app->lastCompare.chipImage.empty());
+
+    bench.progress.onStep = nullptr;
+    bench.engine->SetStopToken({});
+    EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.Buffer(), buffer);
 }
 
 TEST(Compare, LeavesTheSkippedChipAlone)
