@@ -34,9 +34,9 @@ int RunVersion(const std::vector<std::string>& args, CliContext& context);
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port PORT] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
-      "              [--config N] [--auto-set erase,blank,program,verify,security]\n"
+      "              [--config N] [--auto-set erase,blank,program,verify,compare,security]\n"
       "              [-q] [-v] [--trace FILE] [--dry-run] COMMAND...\n"
-      "    COMMAND: connect erase blank program verify security transfer read auto new | save FILE";
+      "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 
 } // namespace kvw::cli

@@ -37,6 +37,7 @@ constexpr CommandFiles kCommandFiles[] = {
     { "security", "_Lock.kcs", 16 },
     { "transfer", "_Transfer.kcs", 0 },
     { "read", "_ReadAll.kcs", 0 },
+    { "compare", "_ReadAll.kcs", 0 },
 };
 
 class DryRun {

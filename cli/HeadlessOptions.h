@@ -13,7 +13,7 @@
 namespace kvw::cli {
 
 struct HeadlessCommand {
-    std::string name; // connect, erase, blank, program, verify, security, transfer, read, auto, new, save
+    std::string name; // connect, erase, blank, program, verify, security, transfer, read, compare, auto, new, save
     std::string argument; // the file of save
 };
 
@@ -25,6 +25,7 @@ struct HeadlessOptions {
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
+    bool autoCompare = false; // with autoSet: compare follows verify
     bool quiet = false; // -q: the log lines, no advice, no progress
     bool verbose = false; // -v: each burst on the line summarised on stderr
     bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing

@@ -64,8 +64,10 @@ private:
             doc().deviceFuseSize = *options_.config;
             doc().UpdateAllViews();
         }
-        if (options_.autoSet)
+        if (options_.autoSet) {
+            doc().ownSettings.compareInAutoRun = options_.autoCompare;
             ApplyAutoSelection(doc(), true, *options_.autoSet);
+        }
         return kExitOk;
     }
 
@@ -113,6 +115,8 @@ private:
         const std::string& name = command.name;
         if (name == "auto")
             return app().OnAutoRunFunctions();
+        if (name == "compare")
+            return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         if (name == "save")

@@ -33,6 +33,8 @@ SysDoc::~SysDoc() = default;
 
 void SysDoc::ReadRecordFile()
 {
+    if (auto own = ReadWholeFile(folders.settings + OwnSettings::kFileName))
+        ownSettings = ParseOwnSettings(*own);
     std::optional<std::string> text = ReadWholeFile(folders.settings + kRecordFileName);
     if (!text) {
         Tell("Open Initialize System File Fail!");
@@ -46,7 +48,8 @@ void SysDoc::ReadRecordFile()
 
 bool SysDoc::WriteRecordFile() const
 {
-    return ReplaceWholeFile(folders.settings + kRecordFileName, FormatRecord(*this));
+    return ReplaceWholeFile(folders.settings + kRecordFileName, FormatRecord(*this))
+        && ReplaceWholeFile(folders.settings + OwnSettings::kFileName, FormatOwnSettings(ownSettings));
 }
 
 void SysDoc::OpenBufferFile()
