@@ -13,6 +13,7 @@
 #include "ui/BufferEditorFrame.h"
 #include "ui/ConfigSettingDialog.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiThread.h"
 #include "ui/LoadBufferDialog.h"
 #include "ui/SelectIcDialog.h"
 
@@ -120,7 +121,12 @@ void DialogCommands::OnBookSectorSetting()
 // The firmware file dialog opens only after the user has agreed to the update.
 void DialogCommands::OnUpdateIsp()
 {
-    kvw::OnUpdateIsp(document_, engine_, [this] { return files_.ChooseFirmwareFile(&owner_); });
+    // The update runs on the worker; its file dialog opens on the GUI thread.
+    kvw::OnUpdateIsp(document_, engine_, [this] {
+        std::optional<std::string> path;
+        RunOnGuiThreadAndWait(&owner_, [&] { path = files_.ChooseFirmwareFile(&owner_); });
+        return path;
+    });
 }
 
 // Each use opens a further editor on its own copy; those opened before stay open.

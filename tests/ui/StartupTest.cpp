@@ -101,6 +101,7 @@ struct StartupFixture {
     {
         app.OpenWindow();
         app.ConnectAtStartup();
+        app.WaitUntilIdle(); // the connection runs on the worker
     }
 
     QToolButton* Button(int command) const
@@ -195,6 +196,7 @@ private slots:
         QVERIFY(!f.app.frame().statusBar()->currentMessage().isEmpty());
         f.StartWriter();
         f.app.frame().Dispatch(kvw::ui::CommandId::Connect);
+        f.app.WaitUntilIdle();
         QCOMPARE(f.prompts.Texts().back(), std::string("     Connect Success\nKVW7310 Firmware V3.7"));
         QVERIFY(f.app.frame().statusBar()->currentMessage().isEmpty()); // the port's trouble is over
         QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("KVW7310  Firmware Version : 3.7"));
@@ -244,6 +246,7 @@ private slots:
         f.StartWriter();
         f.StartUp();
         QTest::mouseClick(f.Button(32778), Qt::LeftButton);
+        f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>PASS" }));
         QCOMPARE(f.app.writerApp().lastOperationPassed, 1);
     }
@@ -257,6 +260,7 @@ private slots:
         WId progressWindow = f.app.progressDialog().winId();
         for (int run = 0; run < 2; ++run) {
             QTest::mouseClick(f.Button(32784), Qt::LeftButton);
+            f.app.WaitUntilIdle();
             QVERIFY(f.app.progressDialog().isHidden());
             QVERIFY(f.app.progressDialog().statusText().text().contains("Reading")); // the read drove it
         }
@@ -273,6 +277,7 @@ private slots:
         f.StartWriter();
         f.StartUp();
         QTest::mouseClick(f.Button(32772), Qt::LeftButton);
+        f.app.WaitUntilIdle();
         QStringList lines = f.LogLines();
         QVERIFY2(lines.size() >= 6, qPrintable(lines.join('|')));
         QVERIFY(lines.first().startsWith("---------- AUTO RUN START"));
