@@ -3,9 +3,11 @@
 
 #include "platform/GuardedMain.h"
 #include "ui/DesktopApp.h"
+#include "ui/FirstPaintReport.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageBoxPrompts.h"
 #include "ui/SerialPortSource.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ int Main(int argc, char** argv)
     kvw::ui::SerialPortSource ports(programFolder);
     kvw::ui::DesktopApp app(programFolder, prompts, ports);
     app.OpenWindow();
+    kvw::ui::FirstPaintReport::WatchIfAsked(*app.frame().textView().viewport()); // the last pane drawn
     prompts.SetOwner(&app.frame());
     app.ConnectAtStartup();
     return application.exec();

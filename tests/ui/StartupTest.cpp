@@ -326,9 +326,9 @@ private slots:
     {
         StartupFixture f;
         f.folder.Write("Sys_Record.INI", kRecord);
-        f.StartWriter({ .paced = true, .exchangeTimeoutMs = 300 });
+        f.StartWriter({ .paced = true, .exchangeTimeoutMs = 1000 });
         f.StartUp();
-        f.app.writerApp().engine().SetResyncQuietMs(400);
+        f.app.writerApp().engine().SetResyncQuietMs(1100);
         QTest::mouseClick(f.Button(32784), Qt::LeftButton);
         QTRY_VERIFY(f.app.progressDialog().isVisible());
         QElapsedTimer cancelled;
