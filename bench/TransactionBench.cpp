@@ -49,17 +49,17 @@ struct Measurement {
     double seconds;
     double cpuSeconds;
     double wireSeconds;
-    bool passed;
+    std::string failure; // the reason, empty for a pass
 };
 
 template <typename Transaction> Measurement Measure(const char* name, double wireSeconds, Transaction transaction)
 {
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
-    bool passed = transaction().ok();
+    std::string failure = Reason(transaction());
     double cpu = ThreadCpuSeconds() - cpuStart;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return { name, seconds, cpu, wireSeconds, passed };
+    return { name, seconds, cpu, wireSeconds, failure };
 }
 
 double PacketLength(const std::string& folder, const std::string& chip, const char* suffix)
@@ -107,7 +107,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     for (const Measurement& m : results) {
         std::printf("%-9s %4u KB  %-8s %8.3f s  wire %8.3f s  ratio %5.3f  cpu %7.4f s  %s\n", chip.c_str(),
             size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
-            m.passed ? "PASS" : "FAIL");
+            m.failure.empty() ? "PASS" : ("FAIL: " + m.failure).c_str());
     }
     doc.OnCloseDocument();
     return true;

@@ -1,5 +1,6 @@
 #include "ui/DesktopApp.h"
 
+#include <QEventLoop>
 #include <QStatusBar>
 #include <algorithm>
 #include <span>
@@ -100,7 +101,8 @@ void DesktopApp::CreateProgressDialog()
     engine_ = std::make_unique<WriterEngine>(
         std::make_unique<PosixSerialPort>(clock_), clock_, workerPrompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
-    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
+    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_,
+        [this](const std::function<void()>& exchange) { RunOnWorkerAndWait(exchange); });
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -144,6 +146,14 @@ void DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
             frame_->SetWorking(false);
         });
     });
+}
+
+// A dialog's exchange: the dialog stays open and answering while the worker runs it.
+void DesktopApp::RunOnWorkerAndWait(const std::function<void()>& exchange)
+{
+    QEventLoop ended;
+    RunOnWorker(exchange, [&ended] { ended.quit(); });
+    ended.exec();
 }
 
 void DesktopApp::CancelRunning()

@@ -67,6 +67,7 @@ private:
 
     // Runs work on the worker with a fresh stop token; then, on the GUI thread, done.
     void RunOnWorker(std::function<void()> work, std::function<void()> done = {});
+    void RunOnWorkerAndWait(const std::function<void()>& exchange);
 
     std::string programFolder_;
     Prompts& prompts_;

@@ -38,13 +38,14 @@ constexpr DialogCommand kDialogCommands[] = {
 
 } // namespace
 
-DialogCommands::DialogCommands(
-    SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts, QWidget& owner)
+DialogCommands::DialogCommands(SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts,
+    QWidget& owner, ExchangeRunner runExchange)
     : document_(document)
     , engine_(engine)
     , files_(files)
     , prompts_(prompts)
     , owner_(owner)
+    , runExchange_(std::move(runExchange))
 {
 }
 
@@ -112,7 +113,7 @@ void DialogCommands::OnBookSectorSetting()
 {
     if (IsSkippedChip(document_.deviceName))
         return;
-    ConfigSettingDialog dialog(document_.deviceName, document_.deviceFuseSize, engine_, &owner_);
+    ConfigSettingDialog dialog(document_.deviceName, document_.deviceFuseSize, engine_, &owner_, runExchange_);
     if (dialog.exec() == QDialog::Accepted)
         document_.deviceFuseSize = dialog.selectedN();
     document_.UpdateAllViews();

@@ -320,17 +320,19 @@ private slots:
         QVERIFY(!names.join(' ').contains("COM5")); // an unplugged, pinned adapter is absent
     }
 
-    // A read at the Writer's pace, cancelled from the progress dialog: its FAIL line says why, and
-    // once the Writer has given up the exchange the same read passes.
+    // A read waiting for a silent Writer, cancelled from the progress dialog: its FAIL line says
+    // why, and with the Writer back the same read passes.
     void theProgressDialogsCancelStopsTheReadAndTheNextOnePasses()
     {
         StartupFixture f;
         f.folder.Write("Sys_Record.INI", kRecord);
-        f.StartWriter({ .paced = true, .exchangeTimeoutMs = 1000 });
+        f.StartWriter();
         f.StartUp();
-        f.app.writerApp().engine().SetResyncQuietMs(1100);
+        f.app.writerApp().engine().SetResyncQuietMs(300);
+        f.sim->SetFaults({ .silent = true });
         QTest::mouseClick(f.Button(32784), Qt::LeftButton);
         QTRY_VERIFY(f.app.progressDialog().isVisible());
+        QVERIFY(f.app.progressDialog().cancelButton().isEnabled());
         QElapsedTimer cancelled;
         cancelled.start();
         QTest::mouseClick(&f.app.progressDialog().cancelButton(), Qt::LeftButton);
@@ -340,9 +342,10 @@ private slots:
         QCOMPARE(f.app.document().logList.back().reason, std::string("cancelled"));
         QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: cancelled"));
 
+        f.sim->SetFaults({});
         QTest::mouseClick(f.Button(32784), Qt::LeftButton);
         f.app.WaitUntilIdle();
-        QCOMPARE(f.LogLines().back(), QString("Read Flash =>PASS"));
+        QVERIFY2(f.LogLines().back() == "Read Flash =>PASS", f.app.document().logList.back().reason.c_str());
     }
 
     // While the worker waits for a silent Writer the window answers: a repaint asked for is
