@@ -274,6 +274,8 @@ void CMainFrame::Dispatch(CommandId command)
 void CMainFrame::SetWorking(bool working)
 {
     working_ = working;
+    // The worker reads the port while a command runs; another one is chosen afterwards.
+    comPortMenu_.popup().setEnabled(!working_);
     if (!working_ && closeWhenDone_)
         close();
 }
