@@ -6,6 +6,7 @@
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
+#include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
 #include "ops/UpdateIsp.h"
 #include "platform/OutOfMemory.h"
@@ -38,10 +39,11 @@ constexpr DialogCommand kDialogCommands[] = {
 
 } // namespace
 
-DialogCommands::DialogCommands(SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts,
-    QWidget& owner, ExchangeRunner runExchange)
+DialogCommands::DialogCommands(SysDoc& document, WriterEngine& engine, const CompareRecord& compare, FileChooser& files,
+    Prompts& prompts, QWidget& owner, ExchangeRunner runExchange)
     : document_(document)
     , engine_(engine)
+    , compare_(compare)
     , files_(files)
     , prompts_(prompts)
     , owner_(owner)
@@ -104,8 +106,10 @@ void DialogCommands::OnEditAuto()
 {
     if (IsSkippedChip(document_.deviceName))
         return;
-    AutoSelectionDialog dialog(document_.autoFunction, &owner_);
+    AutoSelectionDialog dialog(document_.autoFunction, document_.ownSettings.compareInAutoRun, &owner_);
     bool confirmed = dialog.exec() == QDialog::Accepted;
+    if (confirmed)
+        document_.ownSettings.compareInAutoRun = dialog.CompareChosen();
     ApplyAutoSelection(document_, confirmed, dialog.ChosenSet());
 }
 
@@ -130,13 +134,17 @@ void DialogCommands::OnUpdateIsp()
     });
 }
 
-// Each use opens a further editor on its own copy; those opened before stay open.
+// Each use opens a further editor on its own copy; those opened before stay open. A chip image
+// read for another chip size stands beside nothing.
 void DialogCommands::OnEditBuffer()
 {
     if (!document_.CheckBufferImage())
         return;
-    OrWhenOutOfMemory(prompts_, false, [this] {
-        BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, files_, prompts_, &owner_);
+    std::span<const uint8_t> chipImage = compare_.chipImage;
+    if (chipImage.size() != document_.deviceSize)
+        chipImage = {};
+    OrWhenOutOfMemory(prompts_, false, [this, chipImage] {
+        BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, chipImage, files_, prompts_, &owner_);
         return true;
     });
 }

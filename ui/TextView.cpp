@@ -114,9 +114,14 @@ std::vector<TextView::Line> TextView::NewEntries()
 void TextView::Append(std::vector<Line> fresh)
 {
     if (!fresh.empty()) {
-        QString reason = FromAnsi(fresh.back().reason);
+        // A FAIL line that comes with lines of detail keeps its reason in sight.
+        std::string reason;
+        for (const Line& line : fresh) {
+            if (!line.reason.empty())
+                reason = line.reason;
+        }
         std::move(fresh.begin(), fresh.end(), std::back_inserter(lines_));
-        emit newestReasonChanged(reason);
+        emit newestReasonChanged(FromAnsi(reason));
     }
     UpdateScrollRanges();
     // The scroll area shows or hides its bars through a queued call; settle them now, so that
