@@ -21,14 +21,13 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 {
     // A port that cannot be opened needs no branch of its own: every exchange on it fails at
     // once, so the handshake reports no answer.
-    (void)engine_.Connect(doc_.comPort & 0xFF, doc_.folders);
+    (void)engine_.Connect(doc_.settings->comPort & 0xFF, doc_.folders);
     ConnectOutcome outcome = DecideConnection(path, engine_.Handshake());
     prompts_.Show(outcome.message);
     if (outcome.accepted)
         shell_.ShowToolBar();
     firmwareVersionText = outcome.firmwareVersionText;
-    doc_.SetModifiedFlag(true);
-    doc_.UpdateAllViews();
+    doc_.SetModifiedFlag();
     shell_.UpdateWindow();
     return outcome;
 }

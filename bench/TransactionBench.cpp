@@ -106,8 +106,8 @@ bool RunChip(const std::string& folder, const std::string& chip)
     double readAll = PacketLength(folder, chip, "_ReadAll.kcs");
     uint32_t writerSum = 0;
     double readAllWire = WireSeconds(2 + readAll + blocks * (512 + 2), 0);
-    doc.deviceName = chip;
-    doc.deviceSize = size;
+    doc.settings.Edit([&](SettingValues& values) { values.deviceName = chip; });
+    doc.settings.Edit([&](SettingValues& values) { values.deviceSize = size; });
     int32_t lastOperationPassed = 0;
     OperationContext context { doc, engine, lastOperationPassed };
     CompareRecord compare;
@@ -125,7 +125,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
             size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
             m.passed ? "PASS" : "FAIL");
     }
-    for (const TextSegment& line : doc.logList)
+    for (const TextSegment& line : doc.log.Lines())
         if (!line.reason.empty())
             std::printf("%-9s %s: %s\n", chip.c_str(), line.text.c_str(), line.reason.c_str());
     doc.OnCloseDocument();

@@ -149,11 +149,12 @@ void BM_AppendAndPaintAt100kLines(benchmark::State& state)
     std::unique_ptr<kvw::ui::DesktopApp> app;
     StartUpMs(folder.path(), prompts, ports, app);
     kvw::SysDoc& document = app->document();
+    std::vector<kvw::TextSegment> lines;
     for (int i = 0; i < 100000; ++i)
-        document.logList.emplace_back(i % 2 ? "Chip Erase =>PASS" : "ERASE...");
-    document.UpdateAllViews();
+        lines.emplace_back(i % 2 ? "Chip Erase =>PASS" : "ERASE...");
+    document.log.Add(std::move(lines));
     for (auto _ : state)
-        document.AddLogLine("Program =>PASS"); // appends, repaints both panes at once
+        document.log.Add("Program =>PASS"); // appends, repaints both panes at once
     state.SetLabel("target < 2 ms");
 }
 BENCHMARK(BM_AppendAndPaintAt100kLines)->Unit(benchmark::kMillisecond);

@@ -9,12 +9,13 @@ namespace kvw {
 void ConfirmTarget(
     SysDoc& doc, const std::string& name, const DeviceInformation& information, Prompts& prompts, BoardAdvice advice)
 {
-    doc.deviceName = name;
-    doc.deviceInformation = information.text;
-    doc.deviceSize = DeviceSizeBytes(information.sizeKb);
+    doc.settings.Edit([&](SettingValues& values) {
+        values.deviceName = name;
+        values.deviceInformation = information.text;
+        values.deviceSize = DeviceSizeBytes(information.sizeKb);
+    });
     if (auto board = AdaptorBoardAdvice(name); board && advice == BoardAdvice::Given)
         prompts.Show(*board);
-    doc.UpdateAllViews();
 }
 
 bool SelectTarget(SysDoc& doc, const std::string& name, Prompts& prompts, BoardAdvice advice)

@@ -29,12 +29,11 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
 
 void CliProgram::UsePort(const PortSpec& port)
 {
-    if (port.comNumber) {
-        doc_.comPort = *port.comNumber;
-        return;
-    }
-    if (auto number = PortNames(doc_.folders.settings).PortOf(port.devicePath))
-        doc_.comPort = *number;
+    std::optional<int32_t> number = port.comNumber;
+    if (!number)
+        number = PortNames(doc_.folders.settings).PortOf(port.devicePath);
+    if (number)
+        doc_.settings.Edit([&number](SettingValues& values) { values.comPort = *number; });
     else
         engine_.PinDevice(port.devicePath);
 }
@@ -46,7 +45,7 @@ int CliProgram::ConnectAtStartup()
         return *unavailable;
     if (accepted)
         return kExitOk;
-    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc_.comPort & 0xFF)
+    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc_.settings->comPort & 0xFF)
                  << "; nothing more was sent\n";
     return kExitNoWriter;
 }
@@ -68,7 +67,7 @@ std::optional<int> CliProgram::PortUnavailable() const
     const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
     if (!status || *status == PortOpenStatus::Open)
         return std::nullopt;
-    const int port = doc_.comPort & 0xFF;
+    const int port = doc_.settings->comPort & 0xFF;
     const std::optional<std::string> device
         = engine_.pinnedDevice() ? engine_.pinnedDevice() : PortNames(doc_.folders.settings).DevicePath(port);
     context_.err << "kvw7310-cli: COM" << port << " (" << device.value_or("no device for this number")

@@ -60,12 +60,11 @@ private:
             if (opened != OpenResult::Loaded)
                 return kExitRejected;
         }
-        if (options_.config) {
-            doc().deviceFuseSize = *options_.config;
-            doc().UpdateAllViews();
-        }
+        if (options_.config)
+            doc().settings.Edit([this](SettingValues& values) { values.deviceFuseSize = *options_.config; });
         if (options_.autoSet) {
-            doc().ownSettings.compareInAutoRun = options_.autoCompare;
+            doc().settings.Edit(
+                [this](SettingValues& values) { values.ownSettings.compareInAutoRun = options_.autoCompare; });
             ApplyAutoSelection(doc(), true, *options_.autoSet);
         }
         return kExitOk;
@@ -103,8 +102,8 @@ private:
     bool Refused(const std::string& name, CommandOutcome outcome)
     {
         if (outcome == CommandOutcome::Skipped)
-            context_.err << "kvw7310-cli: " << name << " skipped: the commands leave chip " << doc().deviceName
-                         << " alone\n";
+            context_.err << "kvw7310-cli: " << name << " skipped: the commands leave chip "
+                         << doc().settings->deviceName << " alone\n";
         if (outcome == CommandOutcome::NoFile)
             context_.err << "kvw7310-cli: " << name << " did not run: no target file is loaded\n";
         return outcome == CommandOutcome::Passed;

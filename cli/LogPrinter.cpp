@@ -7,22 +7,22 @@
 namespace kvw::cli {
 
 LogPrinter::LogPrinter(SysDoc& doc, std::ostream& out, std::ostream& err)
-    : doc_(doc)
+    : log_(doc.log)
     , out_(out)
     , err_(err)
 {
-    doc_.AddView(*this);
+    log_.AddView(*this);
 }
 
 LogPrinter::~LogPrinter()
 {
-    doc_.RemoveView(*this);
+    log_.RemoveView(*this);
 }
 
 void LogPrinter::OnDocumentUpdate()
 {
-    for (; printed_ < doc_.logList.size(); ++printed_) {
-        auto line = std::next(doc_.logList.begin(), static_cast<std::ptrdiff_t>(printed_));
+    for (; printed_ < log_.Lines().size(); ++printed_) {
+        auto line = std::next(log_.Lines().begin(), static_cast<std::ptrdiff_t>(printed_));
         out_ << line->text << "\n" << std::flush;
         if (!line->reason.empty())
             err_ << "reason: " << line->reason << "\n" << std::flush;

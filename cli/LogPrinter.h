@@ -6,8 +6,9 @@
 #include "doc/DocumentView.h"
 
 namespace kvw {
+class OperationLog;
 class SysDoc;
-}
+} // namespace kvw
 
 namespace kvw::cli {
 
@@ -23,7 +24,7 @@ public:
     void OnDocumentUpdate() override;
 
 private:
-    SysDoc& doc_;
+    OperationLog& log_;
     std::ostream& out_;
     std::ostream& err_;
     size_t printed_ = 0;

@@ -21,7 +21,7 @@ SysDoc::SysDoc(ProgramFolders programFolders, Prompts& prompts)
 {
     ReadRecordFile();
     OpenBufferFile();
-    bufferSum = ComputeBufferSum();
+    settings.Edit([this](SettingValues& values) { values.bufferSum = ComputeBufferSum(); });
 }
 
 SysDoc::SysDoc(std::string folder, Prompts& prompts)
@@ -34,22 +34,22 @@ SysDoc::~SysDoc() = default;
 void SysDoc::ReadRecordFile()
 {
     if (auto own = ReadWholeFile(folders.settings + OwnSettings::kFileName))
-        ownSettings = ParseOwnSettings(*own);
+        settings.Edit([&own](SettingValues& values) { values.ownSettings = ParseOwnSettings(*own); });
     std::optional<std::string> text = ReadWholeFile(folders.settings + kRecordFileName);
     if (!text) {
         Tell("Open Initialize System File Fail!");
         return;
     }
     ParsedRecord parsed = ParseRecord(*text);
-    static_cast<RecordItems&>(*this) = parsed.items;
+    settings.Edit([&parsed](SettingValues& values) { static_cast<RecordItems&>(values) = parsed.items; });
     if (!parsed.formatOk)
         Tell("The Format is FAIL!");
 }
 
 bool SysDoc::WriteRecordFile() const
 {
-    return ReplaceWholeFile(folders.settings + kRecordFileName, FormatRecord(*this))
-        && ReplaceWholeFile(folders.settings + OwnSettings::kFileName, FormatOwnSettings(ownSettings));
+    return ReplaceWholeFile(folders.settings + kRecordFileName, FormatRecord(*settings))
+        && ReplaceWholeFile(folders.settings + OwnSettings::kFileName, FormatOwnSettings(settings->ownSettings));
 }
 
 void SysDoc::OpenBufferFile()
@@ -85,7 +85,7 @@ bool SysDoc::CheckBufferImage() const
 {
     if (!CheckBufferHeld())
         return false;
-    if (IsAddressableChipSize(deviceSize))
+    if (IsAddressableChipSize(settings->deviceSize))
         return true;
     prompts_.Show(DeviceInformationWarning());
     return false;
@@ -100,8 +100,8 @@ uint32_t SysDoc::ComputeBufferSum() const
 {
     std::vector<uint8_t> chunk(kSumChunkSize);
     uint32_t sum = 0;
-    for (uint64_t offset = 0; offset < deviceSize;) {
-        size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size(), deviceSize - offset));
+    for (uint64_t offset = 0; offset < settings->deviceSize;) {
+        size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size(), settings->deviceSize - offset));
         size_t got = bufferFile.ReadAt(offset, std::span(chunk).first(wanted));
         sum = std::accumulate(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got), sum);
         if (got < wanted)
@@ -109,29 +109,6 @@ uint32_t SysDoc::ComputeBufferSum() const
         offset += got;
     }
     return sum;
-}
-
-void SysDoc::AddLogLine(const std::string& text, const std::string& reason)
-{
-    logList.emplace_back(text, reason);
-    SetModifiedFlag(true);
-    UpdateAllViews();
-}
-
-void SysDoc::AddView(DocumentView& view)
-{
-    views_.push_back(&view);
-}
-
-void SysDoc::RemoveView(DocumentView& view)
-{
-    std::erase(views_, &view);
-}
-
-void SysDoc::UpdateAllViews()
-{
-    for (DocumentView* view : views_)
-        view->OnDocumentUpdate();
 }
 
 bool SysDoc::OnCloseDocument()

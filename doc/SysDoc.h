@@ -1,16 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "doc/BufferFile.h"
-#include "doc/DocumentView.h"
-#include "doc/OwnSettings.h"
-#include "doc/RecordFile.h"
-#include "doc/TextSegment.h"
+#include "doc/OperationLog.h"
+#include "doc/RecordSettings.h"
 #include "platform/ProgramFolders.h"
 
 namespace kvw {
@@ -21,11 +17,9 @@ inline constexpr const char* kRecordFileName = "Sys_Record.INI";
 inline constexpr const char* kBufferFileName = "BufferData.bin";
 
 // The one document: all working state of the program, kept between runs in Sys_Record.INI
-// (settings) and BufferData.bin (the buffer image, never copied into memory).
-// The record items comPort, filePath, deviceName, deviceInformation, deviceFuseSize, deviceSize,
-// autoFunction, autoContent, bufferSize, bufferSum, bufferStartAddress, bufferEndAddress and
-// fileNumber are public fields inherited from RecordItems.
-class SysDoc : public RecordItems {
+// (settings) and BufferData.bin (the buffer image, never copied into memory). Its settings and
+// its log tell their own views when they change.
+class SysDoc {
 public:
     // Reads the record file, opens the buffer image and sums it; messages go to prompts.
     SysDoc(ProgramFolders programFolders, Prompts& prompts);
@@ -36,26 +30,17 @@ public:
     // Writes nothing: only OnCloseDocument saves the record.
     ~SysDoc();
 
-    std::list<TextSegment> logList;
+    RecordSettings settings; // read and written with the record
+    OperationLog log;
     BufferFile bufferFile;
     ProgramFolders folders;
-    int32_t passCount = 0;
-    int32_t failCount = 0;
-    OwnSettings ownSettings; // read and written with the record
 
     // The 32-bit byte sum of the buffer image over deviceSize bytes; bytes past its end count 0.
     uint32_t ComputeBufferSum() const;
 
-    // reason: why the line's operation failed, shown beside the line; empty for none.
-    void AddLogLine(const std::string& text, const std::string& reason = {});
-
-    bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
-
-    // Views register themselves and are told of every visible change, in registration order.
-    void AddView(DocumentView& view);
-    void RemoveView(DocumentView& view);
-    void UpdateAllViews();
+    // Modified once the log has a line or a connection was tried.
+    bool IsModified() const { return modified_ || !log.Lines().empty(); }
+    void SetModifiedFlag() { modified_ = true; }
 
     // Closing the main window: writes the record file and releases the buffer image; later calls
     // do nothing and give the same result. Returns false when the record could not be written
@@ -81,7 +66,6 @@ private:
     void TellBufferStatus() const;
 
     Prompts& prompts_;
-    std::vector<DocumentView*> views_;
     bool modified_ = false;
     std::optional<bool> closeResult_;
     BufferFile::OpenStatus bufferStatus_ = BufferFile::OpenStatus::Failed;

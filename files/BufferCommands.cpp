@@ -74,34 +74,33 @@ LoadedBytes ReadTargetFile(
 // Everything is allocated before the buffer or the document changes.
 OpenResult LoadIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts)
 {
-    LoadedBytes loaded = ReadTargetFile(doc.deviceSize, doc.folders.data, request, prompts);
+    LoadedBytes loaded = ReadTargetFile(doc.settings->deviceSize, doc.folders.data, request, prompts);
     if (loaded.result != OpenResult::Loaded)
         return loaded.result;
     std::vector<uint8_t> fill;
     if (request.fill != BufferFill::DontCare)
-        fill.assign(doc.deviceSize, request.fill == BufferFill::AllZero ? 0x00 : 0xFF);
+        fill.assign(doc.settings->deviceSize, request.fill == BufferFill::AllZero ? 0x00 : 0xFF);
 
     uint32_t start = HexTextToNumber(request.startAddressText);
-    doc.bufferStartAddress = start;
     doc.bufferFile.WriteAt(0, fill);
-
     auto n = static_cast<uint32_t>(loaded.bytes.size());
-    doc.bufferSize = n;
-    doc.bufferEndAddress = std::max(doc.bufferEndAddress, start + n - 1u);
-    doc.filePath = request.path + "\n";
-
-    uint32_t count = start >= doc.deviceSize ? 0 : std::min(n, doc.deviceSize - start);
+    uint32_t count = start >= doc.settings->deviceSize ? 0 : std::min(n, doc.settings->deviceSize - start);
     doc.bufferFile.WriteAt(start, std::span<const uint8_t>(loaded.bytes.data(), count));
 
-    doc.bufferSum = doc.ComputeBufferSum();
-    doc.UpdateAllViews();
+    doc.settings.Edit([&](SettingValues& values) {
+        values.bufferStartAddress = start;
+        values.bufferSize = n;
+        values.bufferEndAddress = std::max(values.bufferEndAddress, start + n - 1u);
+        values.filePath = request.path + "\n";
+        values.bufferSum = doc.ComputeBufferSum();
+    });
     return OpenResult::Loaded;
 }
 
 bool SaveImage(const SysDoc& doc, const std::string& path, Prompts& prompts)
 {
     // Addresses the image does not reach go out as 0xFF, as the program transaction sends them.
-    std::vector<uint8_t> block(doc.deviceSize, 0xFF);
+    std::vector<uint8_t> block(doc.settings->deviceSize, 0xFF);
     doc.bufferFile.ReadAt(0, block);
     if (!WriteFileBytes(path, block)) {
         prompts.Show({ "CREATE " + LowerFileName(path) + " FILE FAIL!" });
@@ -131,13 +130,14 @@ bool NewBuffer(SysDoc& doc)
 {
     if (!doc.CheckBufferHeld())
         return false;
-    doc.filePath = "None";
-    doc.bufferStartAddress = 0;
-    doc.bufferSum = 0;
-    doc.bufferSize = 0;
-    doc.fileNumber = 0;
     doc.bufferFile.SetLength(0);
-    doc.UpdateAllViews();
+    doc.settings.Edit([](SettingValues& values) {
+        values.filePath = "None";
+        values.bufferStartAddress = 0;
+        values.bufferSum = 0;
+        values.bufferSize = 0;
+        values.fileNumber = 0;
+    });
     return true;
 }
 

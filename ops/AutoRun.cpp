@@ -19,10 +19,11 @@ std::string AutoContentFor(int32_t autoFunction)
 
 void ApplyAutoSelection(SysDoc& doc, bool confirmed, int32_t chosenSet)
 {
-    if (confirmed)
-        doc.autoFunction = chosenSet & kAutoStepBits;
-    doc.autoContent = AutoContentFor(doc.autoFunction);
-    doc.UpdateAllViews();
+    doc.settings.Edit([&](SettingValues& values) {
+        if (confirmed)
+            values.autoFunction = chosenSet & kAutoStepBits;
+        values.autoContent = AutoContentFor(values.autoFunction);
+    });
 }
 
 namespace {
@@ -31,7 +32,7 @@ namespace {
 // the Writer. Chosen, it follows verify, before security makes the chip unreadable.
 void RunCompareStep(OperationContext& context, Clock& clock)
 {
-    if (!context.doc.ownSettings.compareInAutoRun || context.compare == nullptr)
+    if (!context.doc.settings->ownSettings.compareInAutoRun || context.compare == nullptr)
         return;
     clock.Sleep(kAutoStepPauseMs);
     if (context.lastOperationPassed != 0)
@@ -44,20 +45,17 @@ bool RunAutoRun(OperationContext& context, Clock& clock)
 {
     SysDoc& doc = context.doc;
     context.lastOperationPassed = 1;
-    doc.AddLogLine("---------- AUTO RUN START ----------- " + clock.TimeOfDay());
+    doc.log.Add("---------- AUTO RUN START ----------- " + clock.TimeOfDay());
     for (const AutoStep& step : kAutoSteps) {
         clock.Sleep(kAutoStepPauseMs);
-        if ((doc.autoFunction & step.bit) && context.lastOperationPassed != 0)
+        if ((doc.settings->autoFunction & step.bit) && context.lastOperationPassed != 0)
             RunOperationCommand(step.operation, context);
         if (step.operation == Operation::Verify)
             RunCompareStep(context, clock);
     }
     bool passed = context.lastOperationPassed == 1;
-    if (passed)
-        ++doc.passCount;
-    else
-        ++doc.failCount;
-    doc.AddLogLine("------------ AUTO RUN END ------------- " + clock.TimeOfDay());
+    doc.settings.Edit([passed](SettingValues& values) { ++(passed ? values.passCount : values.failCount); });
+    doc.log.Add("------------ AUTO RUN END ------------- " + clock.TimeOfDay());
     return passed;
 }
 

@@ -46,7 +46,7 @@ std::string DifferReason(const DifferenceList& differences)
 // The buffer as the program command sends it: bytes that the file lacks go out as 0xFF.
 std::vector<uint8_t> BufferImage(const SysDoc& doc)
 {
-    std::vector<uint8_t> buffer(doc.deviceSize, 0xFF);
+    std::vector<uint8_t> buffer(doc.settings->deviceSize, 0xFF);
     doc.bufferFile.ReadAt(0, buffer);
     return buffer;
 }
@@ -71,10 +71,10 @@ Verdict Judge(const SysDoc& doc, const TwoReads& reads)
 Verdict ReadAndJudge(OperationContext& context, CompareRecord& record)
 {
     SysDoc& doc = context.doc;
-    TwoReads reads(doc.deviceSize);
-    ReadOutcome outcome = ReadTwice(context.engine, doc.deviceName, doc.deviceSize, reads);
+    TwoReads reads(doc.settings->deviceSize);
+    ReadOutcome outcome = ReadTwice(context.engine, doc.settings->deviceName, doc.settings->deviceSize, reads);
     for (uint32_t block : reads.lineErrorBlocks())
-        doc.AddLogLine("line error in block " + Hex(block) + ", read again");
+        doc.log.Add("line error in block " + Hex(block) + ", read again");
     if (!outcome.result.ok())
         return { Reason(outcome.result) + " in the " + outcome.read + " read", {}, outcome.result.cancelled() };
     record.chipImage = reads.chip();
@@ -86,9 +86,9 @@ Verdict ReadAndJudge(OperationContext& context, CompareRecord& record)
 CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& record)
 {
     SysDoc& doc = context.doc;
-    if (IsSkippedChip(doc.deviceName))
+    if (IsSkippedChip(doc.settings->deviceName))
         return CommandOutcome::Skipped;
-    doc.AddLogLine("COMPARE...");
+    doc.log.Add("COMPARE...");
     context.updateWindow();
 
     record = {};
@@ -105,11 +105,10 @@ CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& recor
     bool passed = verdict.reason.empty();
     context.lastOperationPassed = passed ? 1 : 0;
     // The result line and its differing bytes appear together, so its reason stays in sight.
-    doc.logList.emplace_back(passed ? "Compare =>PASS" : "Compare =>FAIL", verdict.reason);
+    std::vector<TextSegment> lines { TextSegment(passed ? "Compare =>PASS" : "Compare =>FAIL", verdict.reason) };
     for (const std::string& line : verdict.linesAfter)
-        doc.logList.emplace_back(line);
-    doc.SetModifiedFlag(true);
-    doc.UpdateAllViews();
+        lines.emplace_back(line);
+    doc.log.Add(std::move(lines));
     context.updateWindow();
     if (verdict.cancelled)
         return CommandOutcome::Cancelled;

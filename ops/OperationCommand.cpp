@@ -75,7 +75,7 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
 {
     SysDoc& doc = context.doc;
     WriterEngine& engine = context.engine;
-    std::string chip = doc.deviceName;
+    std::string chip = doc.settings->deviceName;
     switch (operation) {
     case Operation::Erase:
         return engine.Erase(chip);
@@ -84,14 +84,15 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
     case Operation::Security:
         return engine.Lock(chip);
     case Operation::Program:
-        return engine.Program(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferEndAddress);
+        return engine.Program(chip, doc.bufferFile, doc.settings->deviceSize, doc.settings->deviceFuseSize,
+            doc.settings->bufferEndAddress);
     case Operation::Verify:
-        return engine.Verify(chip, doc.bufferSum, writerSum);
+        return engine.Verify(chip, doc.settings->bufferSum, writerSum);
     case Operation::Transfer:
-        return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, writerSum,
-            static_cast<uint8_t>(doc.autoFunction));
+        return engine.Transfer(chip, doc.bufferFile, doc.settings->deviceSize, doc.settings->deviceFuseSize, writerSum,
+            static_cast<uint8_t>(doc.settings->autoFunction));
     case Operation::Read:
-        return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);
+        return engine.ReadAll(chip, doc.bufferFile, doc.settings->deviceSize);
     }
     return ExchangeResult::Passed();
 }
@@ -107,24 +108,23 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
 {
     const CommandLines& lines = LinesOf(operation);
     SysDoc& doc = context.doc;
-    if (lines.chipGuard && IsSkippedChip(doc.deviceName))
+    if (lines.chipGuard && IsSkippedChip(doc.settings->deviceName))
         return CommandOutcome::Skipped;
 
-    doc.AddLogLine(lines.startLine);
+    doc.log.Add(lines.startLine);
     if (lines.repaints)
         context.updateWindow();
 
     if (!BufferReady(lines.buffer, doc)) {
         if (lines.recordsOutcome)
             context.lastOperationPassed = 0;
-        doc.AddLogLine(
-            WithSum(lines.failLine, 0), Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable)));
+        doc.log.Add(WithSum(lines.failLine, 0), Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable)));
         context.updateWindow();
         return CommandOutcome::Failed;
     }
 
-    if (lines.fileCheck && doc.bufferSize == 0) {
-        doc.AddLogLine("The target file isn't opened.");
+    if (lines.fileCheck && doc.settings->bufferSize == 0) {
+        doc.log.Add("The target file isn't opened.");
         context.updateWindow();
         return CommandOutcome::NoFile;
     }
@@ -137,14 +137,11 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
 
     std::string result = WithSum(passed ? lines.passLine : lines.failLine, writerSum);
     if (operation == Operation::Read) {
-        // The result line and the new checksum appear together.
-        doc.logList.emplace_back(result, Reason(exchange));
-        doc.bufferSum = doc.ComputeBufferSum();
-        doc.SetModifiedFlag(true);
-        doc.UpdateAllViews();
-    } else {
-        doc.AddLogLine(result, Reason(exchange));
+        // The new checksum is shown by the time the result line appears.
+        uint32_t sum = doc.ComputeBufferSum();
+        doc.settings.Edit([sum](SettingValues& values) { values.bufferSum = sum; });
     }
+    doc.log.Add(result, Reason(exchange));
     if (lines.repaints)
         context.updateWindow();
     if (exchange.cancelled())

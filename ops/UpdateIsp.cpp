@@ -130,10 +130,10 @@ bool UpdateRun::Run()
 
 bool OnUpdateIsp(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile)
 {
-    doc.AddLogLine("ISP Update...");
+    doc.log.Add("ISP Update...");
     UpdateRun run(doc, engine, chooseFile);
     bool passed = run.Run();
-    doc.AddLogLine(passed ? "ISP Update =>PASS" : "ISP Update =>CANCEL", passed ? "" : Reason(run.failure()));
+    doc.log.Add(passed ? "ISP Update =>PASS" : "ISP Update =>CANCEL", passed ? "" : Reason(run.failure()));
     return passed;
 }
 

@@ -104,7 +104,7 @@ void ComPortMenu::Rebuild(QMenuBar& menuBar)
 void ComPortMenu::FillItems(const std::vector<Port>& ports)
 {
     popup_.clear();
-    auto inUse = static_cast<unsigned>(document_.comPort);
+    auto inUse = static_cast<unsigned>(document_.settings->comPort);
     bool inUseListed = false;
     for (const Port& port : ports) {
         // The frame's commands reach port 32 only; the list ends at the first port past it.
@@ -130,7 +130,7 @@ void ComPortMenu::OnComPort(int command)
         = std::find_if(items.begin(), items.end(), [command](QAction* a) { return a->data().toInt() == command; });
     if (chosen != items.end())
         (*chosen)->setChecked(true);
-    document_.comPort = command - kComPortCommandBase;
+    document_.settings.Edit([command](SettingValues& values) { values.comPort = command - kComPortCommandBase; });
 }
 
 void ComPortMenu::Detach(QMenuBar& menuBar)

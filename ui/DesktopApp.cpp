@@ -83,7 +83,6 @@ void DesktopApp::OpenWindow()
     QIcon icon = SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16));
     document_ = std::make_unique<SysDoc>(folders_, prompts_);
     frame_ = std::make_unique<CMainFrame>(*document_, *this, ports_, prompts_);
-    document_->UpdateAllViews();
     frame_->setWindowIcon(icon);
     frame_->showNormal();
     frame_->setWindowTitle(QString::fromLatin1(kTitleFormat).arg(QString::fromLatin1(kProgramVersion)));
@@ -190,7 +189,7 @@ void DesktopApp::ShowWhyPortFailed()
         frame_->statusBar()->clearMessage();
         return;
     }
-    int port = document_->comPort & 0xFF;
+    int port = document_->settings->comPort & 0xFF;
     auto device = PortNames(folders_.settings).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
     frame_->statusBar()->showMessage(QStringLiteral("COM%1 (%2) could not be opened: %3")

@@ -58,21 +58,21 @@ std::string LowerHex(uint32_t value)
 
 DeviceView::DeviceView(SysDoc& document, QWidget* parent)
     : QScrollArea(parent)
-    , document_(document)
+    , settings_(document.settings)
 {
     setObjectName(QStringLiteral("DeviceView"));
     auto* form = new QWidget;
     controls_ = kDialog132.Build(*form);
     setWidget(form);
-    document_.AddView(*this);
+    settings_.AddView(*this);
 }
 
 DeviceView::~DeviceView()
 {
-    document_.RemoveView(*this);
+    settings_.RemoveView(*this);
 }
 
-std::vector<std::pair<int, std::string>> DeviceView::FieldTexts(const SysDoc& d)
+std::vector<std::pair<int, std::string>> DeviceView::FieldTexts(const SettingValues& d)
 {
     // Sizes and counters show as signed decimals, as the record file keeps them.
     return {
@@ -88,10 +88,10 @@ std::vector<std::pair<int, std::string>> DeviceView::FieldTexts(const SysDoc& d)
     };
 }
 
-// The texts are taken on the thread that changed the document and shown on the GUI thread.
+// The texts are taken on the thread that changed the settings and shown on the GUI thread.
 void DeviceView::OnDocumentUpdate()
 {
-    RunOnGuiThread(this, [this, texts = FieldTexts(document_)] {
+    RunOnGuiThread(this, [this, texts = FieldTexts(*settings_)] {
         for (const auto& [id, text] : texts)
             static_cast<QLabel*>(controls_.value(id))->setText(FromAnsiLines(text));
     });

@@ -10,7 +10,9 @@
 
 namespace kvw {
 class SysDoc;
-}
+class RecordSettings;
+struct SettingValues;
+} // namespace kvw
 
 namespace kvw::ui {
 
@@ -27,12 +29,12 @@ public:
     void OnDocumentUpdate() override;
 
     // The text of each data control, by control id, as the panel shows it.
-    static std::vector<std::pair<int, std::string>> FieldTexts(const SysDoc& document);
+    static std::vector<std::pair<int, std::string>> FieldTexts(const SettingValues& settings);
 
     QString ControlText(int id) const;
 
 private:
-    SysDoc& document_;
+    RecordSettings& settings_;
     QHash<int, QWidget*> controls_;
 };
 

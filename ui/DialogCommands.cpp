@@ -95,32 +95,38 @@ void DialogCommands::OnSelectIc()
         if (dialog.hasSelection()) {
             ConfirmTarget(document_, dialog.selectedName(), dialog.information(), prompts_);
         } else {
-            document_.deviceName.clear();
-            document_.deviceInformation.clear();
+            document_.settings.Edit([](SettingValues& values) {
+                values.deviceName.clear();
+                values.deviceInformation.clear();
+            });
         }
     }
-    document_.UpdateAllViews();
 }
 
 void DialogCommands::OnEditAuto()
 {
-    if (IsSkippedChip(document_.deviceName))
+    if (IsSkippedChip(document_.settings->deviceName))
         return;
-    AutoSelectionDialog dialog(document_.autoFunction, document_.ownSettings.compareInAutoRun, &owner_);
+    AutoSelectionDialog dialog(
+        document_.settings->autoFunction, document_.settings->ownSettings.compareInAutoRun, &owner_);
     bool confirmed = dialog.exec() == QDialog::Accepted;
-    if (confirmed)
-        document_.ownSettings.compareInAutoRun = dialog.CompareChosen();
+    if (confirmed) {
+        bool compare = dialog.CompareChosen();
+        document_.settings.Edit([compare](SettingValues& values) { values.ownSettings.compareInAutoRun = compare; });
+    }
     ApplyAutoSelection(document_, confirmed, dialog.ChosenSet());
 }
 
 void DialogCommands::OnBookSectorSetting()
 {
-    if (IsSkippedChip(document_.deviceName))
+    if (IsSkippedChip(document_.settings->deviceName))
         return;
-    ConfigSettingDialog dialog(document_.deviceName, document_.deviceFuseSize, engine_, &owner_, runExchange_);
-    if (dialog.exec() == QDialog::Accepted)
-        document_.deviceFuseSize = dialog.selectedN();
-    document_.UpdateAllViews();
+    ConfigSettingDialog dialog(
+        document_.settings->deviceName, document_.settings->deviceFuseSize, engine_, &owner_, runExchange_);
+    if (dialog.exec() == QDialog::Accepted) {
+        int32_t configValue = dialog.selectedN();
+        document_.settings.Edit([configValue](SettingValues& values) { values.deviceFuseSize = configValue; });
+    }
 }
 
 // The firmware file dialog opens only after the user has agreed to the update.
@@ -141,10 +147,11 @@ void DialogCommands::OnEditBuffer()
     if (!document_.CheckBufferImage())
         return;
     std::span<const uint8_t> chipImage = compare_.chipImage;
-    if (chipImage.size() != document_.deviceSize)
+    if (chipImage.size() != document_.settings->deviceSize)
         chipImage = {};
     OrWhenOutOfMemory(prompts_, false, [this, chipImage] {
-        BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, chipImage, files_, prompts_, &owner_);
+        BufferEditorFrame::Open(
+            document_.bufferFile, document_.settings->deviceSize, chipImage, files_, prompts_, &owner_);
         return true;
     });
 }

@@ -48,7 +48,7 @@ void SetRange(QScrollBar& bar, int content, int client)
 
 TextView::TextView(SysDoc& document, QWidget* parent)
     : QAbstractScrollArea(parent)
-    , document_(document)
+    , log_(document.log)
 {
     setObjectName(QStringLiteral("TextView"));
     viewport()->setBackgroundRole(QPalette::Base);
@@ -59,12 +59,12 @@ TextView::TextView(SysDoc& document, QWidget* parent)
         [this](int action) { ApplyStepRule(Qt::Vertical, action); });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
         [this](int action) { ApplyStepRule(Qt::Horizontal, action); });
-    document_.AddView(*this);
+    log_.AddView(*this);
 }
 
 TextView::~TextView()
 {
-    document_.RemoveView(*this);
+    log_.RemoveView(*this);
 }
 
 TextView::LineKind TextView::KindOf(std::string_view text)
@@ -101,7 +101,7 @@ void TextView::OnDocumentUpdate()
 
 std::vector<TextView::Line> TextView::NewEntries()
 {
-    const auto& log = document_.logList;
+    const auto& log = log_.Lines();
     size_t fresh = log.size() - std::min(log.size(), taken_);
     std::vector<Line> lines;
     lines.reserve(fresh);

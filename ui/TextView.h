@@ -10,8 +10,9 @@
 #include "doc/TextSegment.h"
 
 namespace kvw {
+class OperationLog;
 class SysDoc;
-}
+} // namespace kvw
 
 namespace kvw::ui {
 
@@ -65,7 +66,7 @@ private:
     void FollowNewestLine();
     void ApplyStepRule(Qt::Orientation orientation, int action);
 
-    SysDoc& document_;
+    OperationLog& log_;
     size_t taken_ = 0; // entries copied so far, on the thread that changes the log
     std::vector<Line> lines_;
 };

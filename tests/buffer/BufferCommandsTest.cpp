@@ -27,7 +27,10 @@ std::string Pattern(size_t length, int seed = 1)
 
 class BufferCommandsTest : public ::testing::Test {
 protected:
-    BufferCommandsTest() { doc.deviceSize = kChipSize; }
+    BufferCommandsTest()
+    {
+        doc.settings.Edit([](SettingValues& values) { values.deviceSize = kChipSize; });
+    }
 
     std::string Buffer() const { return folder.Read(kBufferFileName); }
 
@@ -60,21 +63,21 @@ TEST_F(BufferCommandsTest, BinaryFileFillsThenPlacesAtTheStartAddress)
         std::string expected(kChipSize, '\xFF');
         expected.replace(c.placedAt, 100, file);
         EXPECT_EQ(Buffer(), expected);
-        EXPECT_EQ(doc.bufferSize, 100u);
-        EXPECT_EQ(doc.bufferStartAddress, c.placedAt);
-        EXPECT_EQ(doc.filePath, folder.File("in/code.bin") + "\n");
+        EXPECT_EQ(doc.settings->bufferSize, 100u);
+        EXPECT_EQ(doc.settings->bufferStartAddress, c.placedAt);
+        EXPECT_EQ(doc.settings->filePath, folder.File("in/code.bin") + "\n");
         uint32_t sum = std::accumulate(
             expected.begin(), expected.end(), 0u, [](uint32_t s, char b) { return s + static_cast<uint8_t>(b); });
-        EXPECT_EQ(doc.bufferSum, sum);
+        EXPECT_EQ(doc.settings->bufferSum, sum);
     }
-    EXPECT_EQ(doc.bufferEndAddress, 0x1063u) << "the end address follows the higher load";
+    EXPECT_EQ(doc.settings->bufferEndAddress, 0x1063u) << "the end address follows the higher load";
 }
 
 TEST_F(BufferCommandsTest, FileLargerThanTheChipIsCutAtTheChipEnd)
 {
     std::string file = Pattern(kChipSize + 300);
     ASSERT_EQ(Open("big.bin", file, "10"), OpenResult::Loaded);
-    EXPECT_EQ(doc.bufferSize, kChipSize) << "counts every byte read";
+    EXPECT_EQ(doc.settings->bufferSize, kChipSize) << "counts every byte read";
     std::string buffer = Buffer();
     ASSERT_EQ(buffer.size(), kChipSize);
     EXPECT_EQ(buffer.substr(0x10), file.substr(0, kChipSize - 0x10));
@@ -87,7 +90,7 @@ TEST_F(BufferCommandsTest, DontCareKeepsBytesOutsideThePlacedRange)
     std::string expected(kChipSize, '\x11');
     expected.replace(0x100, 16, std::string(16, '\x22'));
     EXPECT_EQ(Buffer(), expected);
-    EXPECT_EQ(doc.bufferEndAddress, kChipSize - 1) << "never moves down";
+    EXPECT_EQ(doc.settings->bufferEndAddress, kChipSize - 1) << "never moves down";
 }
 
 TEST_F(BufferCommandsTest, HexImageGapsHoldTheFillEvenUnderDontCare)
@@ -99,14 +102,14 @@ TEST_F(BufferCommandsTest, HexImageGapsHoldTheFillEvenUnderDontCare)
     EXPECT_EQ(buffer.substr(0, 0x100), std::string(0x100, '\xFF'));
     EXPECT_EQ(buffer.substr(0x100, 4), std::string("\x01\x02\x03\x04"));
     EXPECT_EQ(buffer.substr(0x104, 4), std::string(4, '\x11'));
-    EXPECT_EQ(doc.bufferSize, 0x104u);
+    EXPECT_EQ(doc.settings->bufferSize, 0x104u);
     EXPECT_TRUE(folder.Exists("KVW7310_Temp.bin")) << "the converted image stays beside the program";
 }
 
 TEST_F(BufferCommandsTest, KindIsToldByTheLowerCasedName)
 {
     ASSERT_EQ(Open("firmware.bin.hex", "ABC"), OpenResult::Loaded) << ".bin wins over .hex";
-    EXPECT_EQ(doc.bufferSize, 3u);
+    EXPECT_EQ(doc.settings->bufferSize, 3u);
 
     EXPECT_EQ(OpenIntoBuffer(doc, { folder.File("MISSING.HEX") }, prompts), OpenResult::CannotOpen);
     ASSERT_FALSE(prompts.shown.empty());
@@ -117,7 +120,7 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
 {
     ASSERT_EQ(Open("a.bin", Pattern(200)), OpenResult::Loaded);
     const std::string buffer = Buffer();
-    const RecordItems before = doc;
+    const SettingValues before = *doc.settings;
 
     struct Case {
         const char* intent;
@@ -151,7 +154,7 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
             EXPECT_EQ(prompts.shown[0].text, c.message);
         }
         EXPECT_EQ(Buffer(), buffer);
-        EXPECT_TRUE(static_cast<const RecordItems&>(doc) == before);
+        EXPECT_TRUE(*doc.settings == before);
     }
     EXPECT_NE(prompts.shown[0].text.find(".bin"), std::string::npos);
     EXPECT_NE(prompts.shown[0].text.find(".hex"), std::string::npos);
@@ -165,8 +168,8 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
 TEST_F(BufferCommandsTest, EmptyFileAtZeroWrapsTheEndAddress)
 {
     ASSERT_EQ(Open("empty.bin", ""), OpenResult::Loaded);
-    EXPECT_EQ(doc.bufferSize, 0u);
-    EXPECT_EQ(doc.bufferEndAddress, 0xFFFFFFFFu);
+    EXPECT_EQ(doc.settings->bufferSize, 0u);
+    EXPECT_EQ(doc.settings->bufferEndAddress, 0xFFFFFFFFu);
 }
 
 TEST_F(BufferCommandsTest, NewEmptiesTheBufferButKeepsTheEndAddress)
@@ -174,11 +177,11 @@ TEST_F(BufferCommandsTest, NewEmptiesTheBufferButKeepsTheEndAddress)
     ASSERT_EQ(Open("a.bin", Pattern(100), "0x0200"), OpenResult::Loaded);
     NewBuffer(doc);
     EXPECT_EQ(Buffer(), "");
-    EXPECT_EQ(doc.filePath, "None");
-    EXPECT_EQ(doc.bufferSum, 0u);
-    EXPECT_EQ(doc.bufferSize, 0u);
-    EXPECT_EQ(doc.bufferStartAddress, 0u);
-    EXPECT_EQ(doc.bufferEndAddress, 0x263u);
+    EXPECT_EQ(doc.settings->filePath, "None");
+    EXPECT_EQ(doc.settings->bufferSum, 0u);
+    EXPECT_EQ(doc.settings->bufferSize, 0u);
+    EXPECT_EQ(doc.settings->bufferStartAddress, 0u);
+    EXPECT_EQ(doc.settings->bufferEndAddress, 0x263u);
 }
 
 TEST_F(BufferCommandsTest, SaveWritesTheChipSizeWithFFPastTheImage)
@@ -201,7 +204,7 @@ TEST(BufferCommandsInUse, SecondCopyLoadsNothing)
     SysDoc second(folder.path(), prompts);
     folder.Write("a.bin", "xyz");
     EXPECT_EQ(OpenIntoBuffer(second, { folder.File("a.bin") }, prompts), OpenResult::BufferUnavailable);
-    EXPECT_EQ(second.bufferSize, 0u);
+    EXPECT_EQ(second.settings->bufferSize, 0u);
     EXPECT_EQ(folder.Read(kBufferFileName), "");
 }
 

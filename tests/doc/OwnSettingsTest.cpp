@@ -41,13 +41,13 @@ TEST(OwnSettings, LieBesideTheRecordAndLeaveItAsItWas)
     test::RecordingPrompts prompts;
     {
         SysDoc doc(folder.path(), prompts);
-        doc.ownSettings.compareInAutoRun = true;
+        doc.settings.Edit([](SettingValues& values) { values.ownSettings.compareInAutoRun = true; });
         EXPECT_TRUE(doc.OnCloseDocument());
     }
     EXPECT_EQ(folder.Read(kRecordFileName), kFirstRunRecord);
     EXPECT_EQ(folder.Read(OwnSettings::kFileName), "Auto Compare=1\n");
     SysDoc again(folder.path(), prompts);
-    EXPECT_TRUE(again.ownSettings.compareInAutoRun);
+    EXPECT_TRUE(again.settings->ownSettings.compareInAutoRun);
 }
 
 } // namespace

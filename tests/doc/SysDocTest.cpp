@@ -39,13 +39,13 @@ TEST_F(SysDocTest, FirstRunStartsFromDefaultsAndLeavesTheFirstRunRecord)
     EXPECT_EQ(prompts.Texts(), std::vector<std::string> { kMissingRecord });
     ExpectAllCaptionsWriter(prompts);
     EXPECT_EQ(doc.folders.settings, folder.path());
-    EXPECT_EQ(doc.comPort, 1);
-    EXPECT_EQ(doc.deviceName, "None");
-    EXPECT_EQ(doc.deviceSize, 65536u);
+    EXPECT_EQ(doc.settings->comPort, 1);
+    EXPECT_EQ(doc.settings->deviceName, "None");
+    EXPECT_EQ(doc.settings->deviceSize, 65536u);
     EXPECT_EQ(doc.bufferStatus(), Status::Open);
     EXPECT_TRUE(folder.Exists(kBufferFileName));
     EXPECT_EQ(doc.bufferFile.Length(), 0u);
-    EXPECT_EQ(doc.bufferSum, 0u);
+    EXPECT_EQ(doc.settings->bufferSum, 0u);
 
     EXPECT_TRUE(doc.OnCloseDocument());
     EXPECT_EQ(Record(), kFirstRunRecord);
@@ -70,7 +70,7 @@ TEST_F(SysDocTest, RecordWrittenAtCloseReadsBackInTheNextRun)
         .fileNumber = 2 };
     {
         SysDoc first(folder.path(), prompts);
-        static_cast<RecordItems&>(first) = written;
+        first.settings.Edit([&](SettingValues& values) { static_cast<RecordItems&>(values) = written; });
         ASSERT_TRUE(first.OnCloseDocument());
     }
     EXPECT_NE(Record().find("\n-1985229329;//Buffer Sum\n"), std::string::npos) << Record();
@@ -80,7 +80,7 @@ TEST_F(SysDocTest, RecordWrittenAtCloseReadsBackInTheNextRun)
     EXPECT_TRUE(nextRun.shown.empty());
     RecordItems expected = written;
     expected.bufferSum = 0; // always recomputed, here from an empty buffer image
-    EXPECT_EQ(static_cast<const RecordItems&>(second), expected);
+    EXPECT_EQ(static_cast<const RecordItems&>(*second.settings), expected);
 }
 
 TEST_F(SysDocTest, RecordLongerThan1000BytesIsReadWhole)
@@ -88,8 +88,8 @@ TEST_F(SysDocTest, RecordLongerThan1000BytesIsReadWhole)
     const std::string longInformation(1500, 'x');
     {
         SysDoc first(folder.path(), prompts);
-        first.deviceInformation = longInformation;
-        first.fileNumber = 7;
+        first.settings.Edit([&](SettingValues& values) { values.deviceInformation = longInformation; });
+        first.settings.Edit([&](SettingValues& values) { values.fileNumber = 7; });
         ASSERT_TRUE(first.OnCloseDocument());
     }
     ASSERT_GT(Record().size(), 1000u);
@@ -97,8 +97,8 @@ TEST_F(SysDocTest, RecordLongerThan1000BytesIsReadWhole)
     test::RecordingPrompts nextRun;
     SysDoc second(folder.path(), nextRun);
     EXPECT_TRUE(nextRun.shown.empty());
-    EXPECT_EQ(second.deviceInformation, longInformation);
-    EXPECT_EQ(second.fileNumber, 7);
+    EXPECT_EQ(second.settings->deviceInformation, longInformation);
+    EXPECT_EQ(second.settings->fileNumber, 7);
 }
 
 TEST_F(SysDocTest, MalformedRecordIsReportedAndReadAsFarAsItGoes)
@@ -107,10 +107,10 @@ TEST_F(SysDocTest, MalformedRecordIsReportedAndReadAsFarAsItGoes)
     SysDoc doc(folder.path(), prompts);
     EXPECT_EQ(prompts.Texts(), std::vector<std::string> { "The Format is FAIL!" });
     ExpectAllCaptionsWriter(prompts);
-    EXPECT_EQ(doc.comPort, 0);
-    EXPECT_EQ(doc.deviceSize, 0u);
-    EXPECT_EQ(doc.deviceName, "");
-    EXPECT_EQ(doc.autoContent, "");
+    EXPECT_EQ(doc.settings->comPort, 0);
+    EXPECT_EQ(doc.settings->deviceSize, 0u);
+    EXPECT_EQ(doc.settings->deviceName, "");
+    EXPECT_EQ(doc.settings->autoContent, "");
 }
 
 TEST_F(SysDocTest, BufferSumIsRecomputedNotTakenFromTheRecord)
@@ -121,7 +121,7 @@ TEST_F(SysDocTest, BufferSumIsRecomputedNotTakenFromTheRecord)
     folder.Write(kBufferFileName, "\x01\x02\xFA");
     SysDoc doc(folder.path(), prompts);
     EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_EQ(doc.bufferSum, 253u);
+    EXPECT_EQ(doc.settings->bufferSum, 253u);
 }
 
 TEST_F(SysDocTest, ComputeBufferSumCountsDeviceSizeBytesWithZeroPastTheEnd)
@@ -151,7 +151,7 @@ TEST_F(SysDocTest, ComputeBufferSumCountsDeviceSizeBytesWithZeroPastTheEnd)
         }
         folder.Write(kBufferFileName, image);
         SysDoc doc(folder.path(), prompts);
-        doc.deviceSize = c.deviceSize;
+        doc.settings.Edit([&](SettingValues& values) { values.deviceSize = c.deviceSize; });
         EXPECT_EQ(doc.ComputeBufferSum(), expected) << c.intent;
     }
 }
@@ -160,13 +160,13 @@ TEST_F(SysDocTest, OnlyTheFirstCloseWritesTheRecord)
 {
     {
         SysDoc dropped(folder.path(), prompts);
-        dropped.comPort = 9;
+        dropped.settings.Edit([&](SettingValues& values) { values.comPort = 9; });
     }
     EXPECT_FALSE(folder.Exists(kRecordFileName)) << "the destructor wrote the record";
 
     SysDoc doc(folder.path(), prompts);
     EXPECT_TRUE(doc.OnCloseDocument());
-    doc.comPort = 9;
+    doc.settings.Edit([&](SettingValues& values) { values.comPort = 9; });
     EXPECT_TRUE(doc.OnCloseDocument());
     EXPECT_EQ(Record(), kFirstRunRecord);
 }
@@ -180,7 +180,7 @@ TEST_F(SysDocTest, FailedRecordWriteKeepsThePreviousRecord)
     fs::create_directory(folder.File("Sys_Record.INI.tmp"));
 
     SysDoc doc(folder.path(), prompts);
-    doc.comPort = 5;
+    doc.settings.Edit([&](SettingValues& values) { values.comPort = 5; });
     EXPECT_FALSE(doc.OnCloseDocument());
     EXPECT_EQ(Record(), kFirstRunRecord);
     EXPECT_FALSE(doc.bufferFile.IsOpen()) << "the buffer image is released all the same";
@@ -222,15 +222,15 @@ TEST_F(SysDocTest, SecondCopyLeavesTheHeldBufferAndTheRecordAlone)
         0u)
         << secondPrompts.shown[1].text;
     ExpectAllCaptionsWriter(secondPrompts);
-    EXPECT_EQ(second.bufferSum, 0u);
+    EXPECT_EQ(second.settings->bufferSum, 0u);
     const std::vector<uint8_t> overwrite { 0xEE };
     EXPECT_FALSE(second.bufferFile.WriteAt(0, overwrite));
     EXPECT_FALSE(second.bufferFile.SetLength(0));
-    EXPECT_EQ(holder.bufferSum, 0x60u);
+    EXPECT_EQ(holder.settings->bufferSum, 0x60u);
 
-    holder.comPort = 5;
+    holder.settings.Edit([&](SettingValues& values) { values.comPort = 5; });
     ASSERT_TRUE(holder.OnCloseDocument());
-    second.comPort = 7;
+    second.settings.Edit([&](SettingValues& values) { values.comPort = 7; });
     EXPECT_TRUE(second.OnCloseDocument());
     EXPECT_NE(Record().find("\n5;//COM PORT\n"), std::string::npos) << Record();
     EXPECT_EQ(folder.Read(kBufferFileName), image);
@@ -245,11 +245,12 @@ TEST_F(SysDocTest, BufferThatCannotBeOpenedIsReportedAndStartUpGoesOn)
     EXPECT_NE(prompts.shown[1].text.find("BufferData.bin cannot be opened"), std::string::npos)
         << prompts.shown[1].text;
     ExpectAllCaptionsWriter(prompts);
-    EXPECT_EQ(doc.bufferSum, 0u);
+    EXPECT_EQ(doc.settings->bufferSum, 0u);
     EXPECT_TRUE(doc.OnCloseDocument()) << "the record is still written";
     EXPECT_EQ(Record(), kFirstRunRecord);
 }
 
+// Notes what a view saw of the document each time it was told.
 class RecordingView final : public DocumentView {
 public:
     RecordingView(const SysDoc& doc, std::string name, std::vector<std::string>& calls)
@@ -259,10 +260,11 @@ public:
     {
     }
 
-    // Notes what the view saw of the document when it was told.
     void OnDocumentUpdate() override
     {
-        calls_.push_back(name_ + ": " + doc_.logList.back().text + (doc_.IsModified() ? " (modified)" : ""));
+        const auto& lines = doc_.log.Lines();
+        calls_.push_back(name_ + ": " + (lines.empty() ? "-" : lines.back().text) + " " + doc_.settings->deviceName
+            + (doc_.IsModified() ? " (modified)" : ""));
     }
 
 private:
@@ -271,25 +273,69 @@ private:
     std::vector<std::string>& calls_;
 };
 
-TEST_F(SysDocTest, AddLogLineAppendsMarksModifiedAndTellsEveryViewInOrder)
+TEST_F(SysDocTest, LogTellsEveryViewOfEachAdditionInOrderAndMarksModified)
 {
     SysDoc doc(folder.path(), prompts);
     std::vector<std::string> calls;
-    RecordingView devicePanel(doc, "device", calls);
+    RecordingView printer(doc, "printer", calls);
     RecordingView logView(doc, "log", calls);
-    doc.AddView(devicePanel);
-    doc.AddView(logView);
+    doc.log.AddView(printer);
+    doc.log.AddView(logView);
+    EXPECT_EQ(calls, (std::vector<std::string> { "printer: - None", "log: - None" })) << "told as they subscribe";
     EXPECT_FALSE(doc.IsModified());
 
-    doc.AddLogLine("PROGRAM...");
-    EXPECT_EQ(calls, (std::vector<std::string> { "device: PROGRAM... (modified)", "log: PROGRAM... (modified)" }));
+    doc.log.Add("PROGRAM...");
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[2], "printer: PROGRAM... None (modified)");
+    EXPECT_EQ(calls[3], "log: PROGRAM... None (modified)");
 
-    doc.RemoveView(devicePanel);
-    doc.AddLogLine("Program =>PASS");
-    EXPECT_EQ(calls.back(), "log: Program =>PASS (modified)");
-    EXPECT_EQ(calls.size(), 3u);
+    doc.log.Add({ TextSegment("Compare =>FAIL", "3 bytes differ"), TextSegment("3 bytes differ:") });
+    EXPECT_EQ(calls.size(), 6u) << "lines added together are told once";
+    EXPECT_EQ(calls[5], "log: 3 bytes differ: None (modified)");
+    doc.log.Add(std::vector<TextSegment> {});
+    EXPECT_EQ(calls.size(), 6u) << "nothing added, nothing told";
 
-    EXPECT_EQ(test::LogLines(doc), (std::vector<std::string> { "PROGRAM...", "Program =>PASS" }));
+    doc.log.RemoveView(printer);
+    doc.log.Add("Program =>PASS");
+    EXPECT_EQ(calls.size(), 7u);
+    EXPECT_EQ(calls.back(), "log: Program =>PASS None (modified)");
+    EXPECT_EQ(test::LogLines(doc),
+        (std::vector<std::string> { "PROGRAM...", "Compare =>FAIL", "3 bytes differ:", "Program =>PASS" }));
+    EXPECT_EQ(doc.log.Lines().begin()->reason, "");
+    EXPECT_EQ(std::next(doc.log.Lines().begin())->reason, "3 bytes differ");
+}
+
+TEST_F(SysDocTest, SettingsTellTheirViewsOncePerEditAndOnlyWhenAValueChanges)
+{
+    SysDoc doc(folder.path(), prompts);
+    std::vector<std::string> calls;
+    RecordingView panel(doc, "panel", calls);
+    doc.settings.AddView(panel);
+    ASSERT_EQ(calls.size(), 1u);
+
+    doc.settings.Edit([](SettingValues& values) {
+        values.deviceName = "KV16A08";
+        values.deviceSize = 16384;
+    });
+    EXPECT_EQ(calls, (std::vector<std::string> { "panel: - None", "panel: - KV16A08" }));
+
+    doc.settings.Edit([](SettingValues& values) { values.deviceName = "KV16A08"; });
+    doc.settings.Edit([](SettingValues&) {});
+    EXPECT_EQ(calls.size(), 2u) << "an unchanged value tells nobody";
+
+    // Each kind of value: the record's items, our own settings and the counters.
+    doc.settings.Edit([](SettingValues& values) { ++values.failCount; });
+    doc.settings.Edit([](SettingValues& values) { values.ownSettings.compareInAutoRun = true; });
+    doc.settings.Edit([](SettingValues& values) { values.bufferEndAddress = 0x3FFF; });
+    EXPECT_EQ(calls.size(), 5u);
+    EXPECT_EQ(doc.settings->failCount, 1);
+    EXPECT_FALSE(doc.IsModified()) << "settings alone leave the document as it was";
+
+    doc.log.Add("ERASE...");
+    EXPECT_EQ(calls.size(), 5u) << "a view of the settings is not told of the log";
+    doc.settings.RemoveView(panel);
+    doc.settings.Edit([](SettingValues& values) { values.deviceName = "None"; });
+    EXPECT_EQ(calls.size(), 5u);
 }
 
 } // namespace

@@ -263,7 +263,7 @@ TEST(IspUpdate, ACancelBeforeTheEraseLeavesTheLoaderAndTheNextUpdatePasses)
 
     EXPECT_FALSE(bench.Update("writer.bin"));
     EXPECT_EQ(bench.Log(), (Lines { "ISP Update...", "ISP Update =>CANCEL" }));
-    EXPECT_EQ(bench.doc->logList.back().reason, "cancelled");
+    EXPECT_EQ(bench.doc->log.Lines().back().reason, "cancelled");
     EXPECT_EQ(bench.prompts.Texts(), (Lines { kFirstQuestion, kSecondQuestion })) << "no failure message";
     EXPECT_EQ(bench.Sent().steps, (Lines { "enter", "enter", "version 10", "leave" }));
     EXPECT_FALSE(bench.sim->InLoader());

@@ -66,13 +66,13 @@ TEST(AutoRun, SequencesStopAtTheFirstFailureAndCountTheRun)
             bench.folder.Write("a.bin", std::string(1024, '\x42'));
             ASSERT_EQ(OpenIntoBuffer(*bench.doc, { bench.folder.File("a.bin") }, bench.prompts), OpenResult::Loaded);
         }
-        bench.doc->autoFunction = c.set;
+        bench.doc->settings.Edit([&](SettingValues& values) { values.autoFunction = c.set; });
         bench.clock.sleeps.clear();
 
         EXPECT_EQ(bench.app->OnAutoRunFunctions(), c.passed);
         EXPECT_EQ(bench.Log(), Framed(c.lines));
-        EXPECT_EQ(bench.doc->passCount, c.passed ? 1 : 0);
-        EXPECT_EQ(bench.doc->failCount, c.passed ? 0 : 1);
+        EXPECT_EQ(bench.doc->settings->passCount, c.passed ? 1 : 0);
+        EXPECT_EQ(bench.doc->settings->failCount, c.passed ? 0 : 1);
         EXPECT_EQ(std::count(bench.clock.sleeps.begin(), bench.clock.sleeps.end(), 500u), 5)
             << "a wait before each of the five steps";
     }
@@ -89,21 +89,21 @@ TEST(AutoRun, FullSetRunsEveryOperationInOrder)
 
     EXPECT_TRUE(bench.app->OnAutoRunFunctions());
     char verify[64];
-    std::snprintf(verify, sizeof verify, "Verify =>PASS, Sum: %x H", bench.doc->bufferSum & 0xFFFFFF);
+    std::snprintf(verify, sizeof verify, "Verify =>PASS, Sum: %x H", bench.doc->settings->bufferSum & 0xFFFFFF);
     EXPECT_EQ(bench.Log(),
         Framed({ "ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS", "PROGRAM...",
             "Program =>PASS", "VERIFY...", verify, "SECURITY...", "Security (All bits are zero) =>PASS" }));
     EXPECT_TRUE(bench.sim->Locked());
 
     EXPECT_TRUE(bench.app->OnAutoRunFunctions()) << "erase unlocks the chip again";
-    EXPECT_EQ(bench.doc->passCount, 2);
+    EXPECT_EQ(bench.doc->settings->passCount, 2);
 }
 
 TEST(AutoRun, SkippedChipRunsOnlyTheUnguardedSteps)
 {
     WriterBench bench("TQ60731");
     ASSERT_TRUE(bench.started);
-    bench.doc->autoFunction = 31;
+    bench.doc->settings.Edit([&](SettingValues& values) { values.autoFunction = 31; });
     EXPECT_TRUE(bench.app->OnAutoRunFunctions());
     EXPECT_EQ(bench.Log(),
         Framed({ "ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS", "SECURITY...",
@@ -150,12 +150,12 @@ TEST(AutoSelection, OkStoresTheFiveBitsAndCancelKeepsTheSet)
         test::TempFolder folder;
         test::RecordingPrompts prompts;
         SysDoc doc(folder.path(), prompts);
-        doc.autoFunction = c.stored;
+        doc.settings.Edit([&](SettingValues& values) { values.autoFunction = c.stored; });
         ApplyAutoSelection(doc, c.confirmed, c.chosen);
-        EXPECT_EQ(doc.autoFunction, c.autoFunction);
-        EXPECT_EQ(doc.autoContent, c.content);
+        EXPECT_EQ(doc.settings->autoFunction, c.autoFunction);
+        EXPECT_EQ(doc.settings->autoContent, c.content);
         EXPECT_FALSE(doc.IsModified());
-        EXPECT_TRUE(doc.logList.empty());
+        EXPECT_TRUE(doc.log.Lines().empty());
     }
 }
 

@@ -25,7 +25,7 @@ std::vector<uint8_t> Pattern(size_t length)
 // Why the compare failed, as the log gives it beside its FAIL line; empty without one.
 std::string FailReason(const SysDoc& doc)
 {
-    for (const TextSegment& line : doc.logList)
+    for (const TextSegment& line : doc.log.Lines())
         if (line.text == "Compare =>FAIL")
             return line.reason;
     return {};
@@ -71,7 +71,7 @@ TEST(Compare, NamesEveryDifferingByteAndTellsALineErrorApart)
         SCOPED_TRACE(c.intent);
         WriterBench bench("KV16A08", c.faults);
         ASSERT_TRUE(bench.started);
-        std::vector<uint8_t> buffer = Pattern(bench.doc->deviceSize);
+        std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
         bench.doc->bufferFile.WriteAt(0, buffer);
         std::vector<uint8_t> chip = buffer;
         for (auto [address, value] : c.chipChanges)
@@ -93,7 +93,7 @@ TEST(Compare, KeepsTheChipsImageAsRead)
 {
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
-    std::vector<uint8_t> chip = Pattern(bench.doc->deviceSize);
+    std::vector<uint8_t> chip = Pattern(bench.doc->settings->deviceSize);
     bench.sim->SetMemory(chip);
     std::vector<uint8_t> buffer(100, 0x5A); // shorter than the chip: the rest counts as 0xFF
     bench.doc->bufferFile.WriteAt(0, buffer);
@@ -115,14 +115,14 @@ TEST(Compare, FollowsVerifyInTheAutoRunWhenChosen)
         SCOPED_TRACE(chosen ? "compare chosen" : "compare not chosen");
         WriterBench bench("KV16A08");
         ASSERT_TRUE(bench.started);
-        std::vector<uint8_t> buffer = Pattern(bench.doc->deviceSize);
+        std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
         bench.doc->bufferFile.WriteAt(0, buffer);
-        bench.doc->bufferSum = bench.doc->ComputeBufferSum();
+        bench.doc->settings.Edit([&](SettingValues& values) { values.bufferSum = bench.doc->ComputeBufferSum(); });
         std::vector<uint8_t> chip = buffer;
         std::swap(chip[0x100], chip[0x101]);
         bench.sim->SetMemory(chip);
         ApplyAutoSelection(*bench.doc, true, 8 | 16);
-        bench.doc->ownSettings.compareInAutoRun = chosen;
+        bench.doc->settings.Edit([&](SettingValues& values) { values.ownSettings.compareInAutoRun = chosen; });
 
         EXPECT_EQ(bench.app->OnAutoRunFunctions(), !chosen);
         std::vector<std::string> log = bench.Log();
@@ -136,7 +136,7 @@ TEST(Compare, FollowsVerifyInTheAutoRunWhenChosen)
                     "2 bytes differ:", "00100H: buffer 01, chip 1E", "00101H: buffer 1E, chip 01" }));
         else
             EXPECT_EQ(middle, (std::vector<std::string> { "SECURITY...", "Security (All bits are zero) =>PASS" }));
-        EXPECT_EQ(bench.doc->failCount, chosen ? 1 : 0);
+        EXPECT_EQ(bench.doc->settings->failCount, chosen ? 1 : 0);
         EXPECT_EQ(bench.sim->Locked(), !chosen) << "security does not follow a FAIL";
         EXPECT_EQ(std::count(bench.clock.sleeps.begin(), bench.clock.sleeps.end(), 500u), chosen ? 6 : 5);
     }
@@ -147,7 +147,7 @@ TEST(Compare, ACancelInTheSecondReadFailsAndTheNextCompareRunsToItsEnd)
     constexpr int kGiveUpMs = 300;
     WriterBench bench("KV16A08", {}, kGiveUpMs);
     ASSERT_TRUE(bench.started);
-    std::vector<uint8_t> buffer = Pattern(bench.doc->deviceSize);
+    std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
     bench.doc->bufferFile.WriteAt(0, buffer);
     bench.sim->SetMemory(buffer);
 
@@ -173,7 +173,7 @@ TEST(Compare, LeavesTheSkippedChipAlone)
 {
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
-    bench.doc->deviceName = "TQ60731";
+    bench.doc->settings.Edit([&](SettingValues& values) { values.deviceName = "TQ60731"; });
     EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Skipped);
     EXPECT_TRUE(bench.Log().empty());
     EXPECT_EQ(bench.sim->LastExchange().code, -1);

@@ -65,7 +65,7 @@ TEST(Operations, EraseProgramVerifyReadBackGiveTheProgrammedImage)
 {
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
-    std::vector<uint8_t> image = Pattern(bench.doc->deviceSize);
+    std::vector<uint8_t> image = Pattern(bench.doc->settings->deviceSize);
     LoadImage(bench, image);
 
     EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Passed);
@@ -77,7 +77,7 @@ TEST(Operations, EraseProgramVerifyReadBackGiveTheProgrammedImage)
     NewBuffer(*bench.doc);
     EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Passed);
     EXPECT_EQ(bench.Buffer(), image);
-    EXPECT_EQ(bench.doc->bufferSum, SumOf(image));
+    EXPECT_EQ(bench.doc->settings->bufferSum, SumOf(image));
 
     char verifyLine[64];
     std::snprintf(verifyLine, sizeof verifyLine, "Verify =>PASS, Sum: %x H", SumOf(image) & 0xFFFFFF);
@@ -121,10 +121,12 @@ TEST(Operations, ProgramSendsBlocksUpToTheEndAddress)
         ASSERT_TRUE(bench.started);
         std::vector<uint8_t> image = Pattern(0x3000);
         bench.doc->bufferFile.WriteAt(0, image);
-        bench.doc->bufferSize = 0x3000;
-        bench.doc->bufferEndAddress = c.endAddress;
-        bench.doc->bufferStartAddress = 0x800; // blocks start at 0 all the same
-        bench.doc->deviceFuseSize = 3;
+        bench.doc->settings.Edit([&](SettingValues& values) {
+            values.bufferSize = 0x3000;
+            values.bufferEndAddress = c.endAddress;
+            values.bufferStartAddress = 0x800; // blocks start at 0 all the same
+            values.deviceFuseSize = 3;
+        });
 
         EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
         sim::ExchangeRecord exchange = bench.sim->LastExchange();
@@ -162,7 +164,7 @@ TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
         SCOPED_TRACE(c.intent);
         WriterBench bench("KV16A08", { .refuseReadBlock = c.refusals });
         ASSERT_TRUE(bench.started);
-        std::vector<uint8_t> chip = Pattern(bench.doc->deviceSize);
+        std::vector<uint8_t> chip = Pattern(bench.doc->settings->deviceSize);
         bench.sim->SetMemory(chip);
         std::vector<uint8_t> before(100, 0x5A);
         bench.doc->bufferFile.WriteAt(0, before);
@@ -170,7 +172,7 @@ TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
         EXPECT_EQ(bench.app->OnReadMcu(), c.passes ? CommandOutcome::Passed : CommandOutcome::Failed);
         EXPECT_EQ(bench.Buffer(), c.passes ? chip : before);
         EXPECT_EQ(bench.Log().back(), c.passes ? "Read Flash =>PASS" : "Read Flash=>FAIL");
-        EXPECT_EQ(bench.doc->bufferSum, SumOf(bench.Buffer()));
+        EXPECT_EQ(bench.doc->settings->bufferSum, SumOf(bench.Buffer()));
         EXPECT_FALSE(bench.progress.visible);
     }
 }
@@ -181,7 +183,7 @@ TEST(Operations, ReadAllRefusesASizeThatIsNotWholeBlocks)
         SCOPED_TRACE(size);
         WriterBench bench("KV16A08");
         ASSERT_TRUE(bench.started);
-        bench.doc->deviceSize = size;
+        bench.doc->settings.Edit([&](SettingValues& values) { values.deviceSize = size; });
         std::vector<uint8_t> before(64, 0x5A);
         bench.doc->bufferFile.WriteAt(0, before);
         EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Failed);
@@ -208,7 +210,7 @@ TEST(Operations, ChipSizesTheWriterCannotAddressAreRefusedBeforeAnything)
         ASSERT_TRUE(bench.started);
         LoadImage(bench, Pattern(600));
         std::vector<uint8_t> before = bench.Buffer();
-        bench.doc->deviceSize = c.size;
+        bench.doc->settings.Edit([&](SettingValues& values) { values.deviceSize = c.size; });
         bench.prompts.shown.clear();
         for (Operation op : { Operation::Program, Operation::Transfer, Operation::Read })
             EXPECT_EQ(bench.app->RunOperation(op), CommandOutcome::Failed);
@@ -230,7 +232,7 @@ TEST(Operations, ReadAllOf64KbStepsTheBarAHundredTimes)
     ASSERT_EQ(bench.progress.steps, 100);
     EXPECT_EQ(bench.progress.stepTexts.front(), "\n Reading 0 %");
     EXPECT_EQ(bench.progress.stepTexts.back(), "\n Reading 99 %");
-    EXPECT_EQ(bench.doc->bufferSum, 255u * 65536u) << "a plain 32-bit sum";
+    EXPECT_EQ(bench.doc->settings->bufferSum, 255u * 65536u) << "a plain 32-bit sum";
 }
 
 TEST(Operations, TransferSendsTheWholeChipAndComparesItsOwnSum)
@@ -239,7 +241,7 @@ TEST(Operations, TransferSendsTheWholeChipAndComparesItsOwnSum)
     ASSERT_TRUE(bench.started);
     std::vector<uint8_t> image = Pattern(1000);
     LoadImage(bench, image);
-    bench.doc->autoFunction = 0x1F;
+    bench.doc->settings.Edit([&](SettingValues& values) { values.autoFunction = 0x1F; });
 
     EXPECT_EQ(bench.app->OnSendCodeToWriter(), CommandOutcome::Passed);
     EXPECT_EQ(bench.Log().back(), "Transmit Data to MCU =>PASS");
@@ -266,12 +268,13 @@ TEST(Operations, VerifyComparesTheLow24BitsOfTheBufferSum)
 {
     WriterBench bench("KV192D1");
     ASSERT_TRUE(bench.started);
-    bench.doc->bufferSum = 255u * 196608u; // above 2^24: the Writer reports only 24 bits
+    // above 2^24: the Writer reports only 24 bits
+    bench.doc->settings.Edit([](SettingValues& values) { values.bufferSum = 255u * 196608u; });
     EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Passed);
     EXPECT_EQ(bench.Log().back(), "Verify =>PASS, Sum: fd0000 H");
     EXPECT_EQ(bench.sim->LastExchange().pollBytes.size(), 2u);
 
-    bench.doc->bufferSum = 0xABC;
+    bench.doc->settings.Edit([&](SettingValues& values) { values.bufferSum = 0xABC; });
     EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Failed);
     EXPECT_EQ(bench.Log().back(), "Verify =>FAIL, Sum: fd0000 H");
     EXPECT_EQ(bench.app->lastOperationPassed, 0);
@@ -363,7 +366,7 @@ TEST(Operations, MissingCommandFileFailsWithoutSendingAPacket)
     EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string> { "Open Command File FAIL!" });
     EXPECT_EQ(bench.sim->LastExchange().code, -1) << "no packet after the echo";
     EXPECT_FALSE(bench.progress.visible);
-    EXPECT_TRUE(bench.sim->Memory() == std::vector<uint8_t>(bench.doc->deviceSize, 0xFF));
+    EXPECT_TRUE(bench.sim->Memory() == std::vector<uint8_t>(bench.doc->settings->deviceSize, 0xFF));
 }
 
 // The log line stays the system's own; the reason lies beside it.
@@ -393,9 +396,9 @@ TEST(Operations, EveryFailLineCarriesItsReason)
         WriterBench bench("KV16A08", c.faults);
         ASSERT_TRUE(bench.started);
         EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Failed);
-        ASSERT_FALSE(bench.doc->logList.empty());
-        EXPECT_EQ(bench.doc->logList.back().text, c.failLine);
-        EXPECT_EQ(bench.doc->logList.back().reason, c.reason);
+        ASSERT_FALSE(bench.doc->log.Lines().empty());
+        EXPECT_EQ(bench.doc->log.Lines().back().text, c.failLine);
+        EXPECT_EQ(bench.doc->log.Lines().back().reason, c.reason);
     }
 }
 
@@ -415,7 +418,7 @@ TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
     for (const Case& c : cases) {
         WriterBench bench("KV16A08", {}, kGiveUpMs);
         ASSERT_TRUE(bench.started);
-        std::vector<uint8_t> image = Pattern(bench.doc->deviceSize);
+        std::vector<uint8_t> image = Pattern(bench.doc->settings->deviceSize);
         LoadImage(bench, image);
         if (c.operation == Operation::Read) {
             ASSERT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
@@ -423,7 +426,7 @@ TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
         }
         std::vector<uint8_t> bufferBefore = bench.Buffer();
 
-        int blocks = static_cast<int>(bench.doc->deviceSize / kBlockSize);
+        int blocks = static_cast<int>(bench.doc->settings->deviceSize / kBlockSize);
         int stopAt = std::uniform_int_distribution<int>(1, blocks * 3 / 4)(random);
         SCOPED_TRACE("cancelled at step " + std::to_string(stopAt));
         std::stop_source stop;
@@ -434,8 +437,8 @@ TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
                 stop.request_stop();
         };
         EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Cancelled);
-        EXPECT_EQ(bench.doc->logList.back().text, c.failLine);
-        EXPECT_EQ(bench.doc->logList.back().reason, "cancelled");
+        EXPECT_EQ(bench.doc->log.Lines().back().text, c.failLine);
+        EXPECT_EQ(bench.doc->log.Lines().back().reason, "cancelled");
         EXPECT_EQ(bench.progress.steps, stopAt) << "not one block further";
         EXPECT_EQ(bench.Buffer(), bufferBefore) << "a cancelled read leaves the buffer as it was";
 

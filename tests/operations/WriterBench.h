@@ -31,8 +31,10 @@ public:
     {
         folder.CopySampleData();
         doc = std::make_unique<SysDoc>(folder.path(), prompts);
-        doc->deviceName = chip;
-        doc->deviceSize = DeviceSizeBytes(ReadDeviceInformation(folder.path(), chip).sizeKb);
+        doc->settings.Edit([&](SettingValues& values) { values.deviceName = chip; });
+        doc->settings.Edit([&](SettingValues& values) {
+            values.deviceSize = DeviceSizeBytes(ReadDeviceInformation(folder.path(), chip).sizeKb);
+        });
         sim = std::make_unique<sim::WriterSim>(sim::SimConfig {
             .programFolder = folder.path(), .chipName = chip, .faults = faults, .exchangeTimeoutMs = writerGiveUpMs });
         started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
@@ -40,7 +42,7 @@ public:
             std::make_unique<PosixSerialPort>(clock), clock, prompts, progress, kFirstByteMs);
         engine->SetResyncQuietMs(writerGiveUpMs + 100);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
-        doc->comPort = 1;
+        doc->settings.Edit([&](SettingValues& values) { values.comPort = 1; });
         started = engine->Connect(1, folder.Folders()) && started;
         prompts.shown.clear(); // the first run's missing record is not the test's concern
     }

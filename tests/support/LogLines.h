@@ -11,7 +11,7 @@ namespace kvw::test {
 inline std::vector<std::string> LogLines(const SysDoc& doc)
 {
     std::vector<std::string> lines;
-    for (const auto& entry : doc.logList)
+    for (const auto& entry : doc.log.Lines())
         lines.push_back(entry.text);
     return lines;
 }

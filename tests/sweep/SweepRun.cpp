@@ -129,7 +129,7 @@ struct Program {
         case Exchange::Read:
             return app.OnReadMcu() == CommandOutcome::Failed;
         case Exchange::ConfigRead:
-            return !ReadConfig(engine, doc.deviceName, 3).has_value();
+            return !ReadConfig(engine, doc.settings->deviceName, 3).has_value();
         case Exchange::FirmwareUpdate:
             return !OnUpdateIsp(doc, engine, [&] { return std::optional(firmwarePath); });
         }

@@ -35,23 +35,23 @@ private slots:
     {
         FrameFixture f;
         f.ports.ports = { { { "COM7", "Prolific USB-to-Serial Comm Port" }, { "COM4", "Communications Port" } } };
-        f.document->comPort = 7;
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = 7; });
         MenuState state = OpenSettingMenu(f);
         QCOMPARE(state.settingItems, (QStringList { "COM Port", "Connect", "Edit Auto" }));
         QCOMPARE(
             state.portItems, (QStringList { "COM7 (Prolific USB-to-Serial Comm Port)", "COM4 (Communications Port)" }));
         QCOMPARE(state.checked, QStringList { "COM7 (Prolific USB-to-Serial Comm Port)" });
-        QCOMPARE(f.document->comPort, 7);
+        QCOMPARE(f.document->settings->comPort, 7);
     }
 
     void aRememberedPortThatIsGoneGivesWayToTheFirstPortAndTheRecordKeepsIt()
     {
         FrameFixture f;
         f.ports.ports = { { { "COM5", "USB Serial" } } };
-        QCOMPARE(f.document->comPort, 1);
+        QCOMPARE(f.document->settings->comPort, 1);
         MenuState state = OpenSettingMenu(f);
         QCOMPARE(state.checked, QStringList { "COM5 (USB Serial)" });
-        QCOMPARE(f.document->comPort, 5);
+        QCOMPARE(f.document->settings->comPort, 5);
         f.frame->close();
         QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n5;//COM PORT\n"));
     }
@@ -86,43 +86,43 @@ private slots:
         MenuState state = OpenSettingMenu(f);
         QCOMPARE(state.settingItems.first(), QString("COM Port"));
         QVERIFY(state.portItems.isEmpty());
-        QCOMPARE(f.document->comPort, 40);
+        QCOMPARE(f.document->settings->comPort, 40);
     }
 
     void withoutPortsTheItemGoesAndTheRememberedPortStays()
     {
         FrameFixture f;
         f.ports.ports = { { { "COM3", "x" } } };
-        f.document->comPort = 3;
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = 3; });
         OpenSettingMenu(f);
         f.ports.ports = std::vector<PortRecord> {};
         MenuState state = OpenSettingMenu(f);
         QCOMPARE(state.settingItems, (QStringList { "Connect", "Edit Auto" }));
-        QCOMPARE(f.document->comPort, 3);
+        QCOMPARE(f.document->settings->comPort, 3);
     }
 
     void whenPortsCannotBeListedNothingChanges()
     {
         FrameFixture f;
         f.ports.ports = { { { "COM3", "x" } } };
-        f.document->comPort = 3;
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = 3; });
         MenuState before = OpenSettingMenu(f);
         f.ports.ports = std::nullopt;
-        f.document->comPort = 9;
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = 9; });
         MenuState after = OpenSettingMenu(f);
         QCOMPARE(after.settingItems, before.settingItems);
         QCOMPARE(after.portItems, before.portItems);
-        QCOMPARE(f.document->comPort, 9);
+        QCOMPARE(f.document->settings->comPort, 9);
     }
 
     void choosingAnItemMovesTheCheckAndDoesNotConnect()
     {
         FrameFixture f;
         f.ports.ports = { { { "COM4", "a" }, { "COM7", "b" } } };
-        f.document->comPort = 4;
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = 4; });
         OpenSettingMenu(f);
         f.frame->comPortMenu().popup().actions().at(1)->trigger();
-        QCOMPARE(f.document->comPort, 7);
+        QCOMPARE(f.document->settings->comPort, 7);
         QStringList checked;
         for (QAction* item : f.frame->comPortMenu().popup().actions())
             if (item->isChecked())
@@ -147,7 +147,7 @@ private slots:
         FrameFixture f;
         f.ports.ports = { { { "COM6", "new adapter" } } };
         int portSeenByCommand = 0;
-        f.sink.during = [&] { portSeenByCommand = f.document->comPort; };
+        f.sink.during = [&] { portSeenByCommand = f.document->settings->comPort; };
         f.Popup("Setting(&O)")->actions().at(0)->trigger(); // "Connect"
         QCOMPARE(f.sink.executed, std::vector { kvw::ui::CommandId::Connect });
         QCOMPARE(portSeenByCommand, 6);
@@ -157,7 +157,7 @@ private slots:
     {
         FrameFixture f;
         f.ports.ports = { { { "COM3", std::string(256, 'd') } } };
-        f.document->comPort = 3;
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = 3; });
         QCOMPARE(OpenSettingMenu(f).portItems, QStringList { "COM3 ()" });
     }
 

@@ -14,8 +14,6 @@ using kvw::ui::DeviceView;
 namespace {
 
 struct PanelFixture {
-    PanelFixture() { document.UpdateAllViews(); }
-
     QString Text(int id) const { return view.ControlText(id); }
     QLabel* Control(int id) const { return view.widget()->findChild<QLabel*>(QString("control%1").arg(id)); }
 
@@ -57,17 +55,18 @@ private slots:
     void fieldsFollowEveryUpdateInTheirFormats()
     {
         PanelFixture f;
-        f.document.deviceName = "KV16A08";
-        f.document.deviceInformation = "Flash 16 KB\r\nBoot sectors 0-8";
-        f.document.filePath = "/home/tech/fw.hex";
-        f.document.autoContent = "Erase\nBlank Check\n";
-        f.document.bufferSize = 65536;
-        f.document.bufferSum = 510;
-        f.document.deviceFuseSize = 3;
-        f.document.passCount = 12;
-        f.document.failCount = 1;
-        QCOMPARE(f.Text(1005), QString("None")); // nothing shows before the update
-        f.document.AddLogLine("ERASE...");
+        QCOMPARE(f.Text(1005), QString("None")); // shown as it subscribes
+        f.document.settings.Edit([](kvw::SettingValues& values) {
+            values.deviceName = "KV16A08";
+            values.deviceInformation = "Flash 16 KB\r\nBoot sectors 0-8";
+            values.filePath = "/home/tech/fw.hex";
+            values.autoContent = "Erase\nBlank Check\n";
+            values.bufferSize = 65536;
+            values.bufferSum = 510;
+            values.deviceFuseSize = 3;
+            values.passCount = 12;
+            values.failCount = 1;
+        });
         QCOMPARE(f.Text(1005), QString("KV16A08"));
         QCOMPARE(f.Text(1004), QString("Flash 16 KB\nBoot sectors 0-8"));
         QCOMPARE(f.Text(1007), QString("/home/tech/fw.hex"));
@@ -82,9 +81,10 @@ private slots:
     void sizesShowAsSignedDecimals()
     {
         PanelFixture f;
-        f.document.bufferSize = 0x80000000u;
-        f.document.bufferSum = 0xFFFFFFFFu;
-        f.document.UpdateAllViews();
+        f.document.settings.Edit([](kvw::SettingValues& values) {
+            values.bufferSize = 0x80000000u;
+            values.bufferSum = 0xFFFFFFFFu;
+        });
         QCOMPARE(f.Text(1020), QString("-2147483648"));
         QCOMPARE(f.Text(1023), QString("ffffffff"));
     }

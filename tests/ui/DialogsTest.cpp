@@ -72,7 +72,7 @@ struct BufferState {
 
     static BufferState Of(const DialogsFixture& f)
     {
-        const kvw::SysDoc& d = f.doc();
+        const kvw::SettingValues& d = *f.doc().settings;
         return { f.bench.Buffer(), d.filePath, d.bufferSize, d.bufferSum, d.bufferStartAddress, d.bufferEndAddress };
     }
     bool operator==(const BufferState&) const = default;
@@ -273,7 +273,7 @@ private slots:
         QFETCH(uint, deviceSize);
         QFETCH(QString, advice);
         DialogsFixture f;
-        f.doc().deviceFuseSize = 5;
+        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.deviceFuseSize = 5; });
         DialogAnswers answer;
         answer.Then<SelectIcDialog>([&](SelectIcDialog& dialog) {
             ClickEntry(dialog, chip);
@@ -281,11 +281,11 @@ private slots:
         });
         f.commands.OnSelectIc();
         QCOMPARE(answer.answered(), size_t(1));
-        QCOMPARE(QString::fromStdString(f.doc().deviceName), chip);
-        QCOMPARE(QString::fromLatin1(f.doc().deviceInformation.c_str()).remove('\r'),
+        QCOMPARE(QString::fromStdString(f.doc().settings->deviceName), chip);
+        QCOMPARE(QString::fromLatin1(f.doc().settings->deviceInformation.c_str()).remove('\r'),
             InformationFile(f, chip.toStdString()));
-        QCOMPARE(f.doc().deviceSize, deviceSize);
-        QCOMPARE(f.doc().deviceFuseSize, 5);
+        QCOMPARE(f.doc().settings->deviceSize, deviceSize);
+        QCOMPARE(f.doc().settings->deviceFuseSize, 5);
         QCOMPARE(f.Panel(1005), chip);
         QCOMPARE(f.bench.prompts.shown.size(), size_t(advice.isEmpty() ? 0 : 1));
         if (!advice.isEmpty()) {
@@ -311,8 +311,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, information);
         DialogsFixture f;
-        f.doc().deviceInformation = "Flash 16 KB";
-        uint32_t size = f.doc().deviceSize;
+        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.deviceInformation = "Flash 16 KB"; });
+        uint32_t size = f.doc().settings->deviceSize;
         DialogAnswers answer;
         answer.Then<SelectIcDialog>([&](SelectIcDialog& dialog) {
             if (button == 2)
@@ -321,9 +321,9 @@ private slots:
         });
         f.commands.OnSelectIc();
         QCOMPARE(answer.answered(), size_t(1));
-        QCOMPARE(QString::fromStdString(f.doc().deviceName), name);
-        QCOMPARE(QString::fromStdString(f.doc().deviceInformation), information);
-        QCOMPARE(f.doc().deviceSize, size);
+        QCOMPARE(QString::fromStdString(f.doc().settings->deviceName), name);
+        QCOMPARE(QString::fromStdString(f.doc().settings->deviceInformation), information);
+        QCOMPARE(f.doc().settings->deviceSize, size);
         QCOMPARE(f.Panel(1004), information); // the views were refreshed all the same
         QVERIFY(f.bench.prompts.shown.empty());
     }
@@ -420,13 +420,13 @@ private slots:
         f.bench.folder.Write("target.bin", std::string(file.begin(), file.end()));
         QVERIFY(OpenFile(f, "target.bin", address));
 
-        std::vector<uint8_t> expected(f.doc().deviceSize, 0xFF);
+        std::vector<uint8_t> expected(f.doc().settings->deviceSize, 0xFF);
         std::copy(file.begin(), file.end(), expected.begin() + start);
         QVERIFY(f.bench.Buffer() == expected);
-        QCOMPARE(f.doc().bufferSize, 100u);
-        QCOMPARE(f.doc().bufferStartAddress, start);
-        QCOMPARE(f.doc().bufferEndAddress, start + 99);
-        QCOMPARE(f.doc().filePath, f.bench.folder.File("target.bin") + "\n");
+        QCOMPARE(f.doc().settings->bufferSize, 100u);
+        QCOMPARE(f.doc().settings->bufferStartAddress, start);
+        QCOMPARE(f.doc().settings->bufferEndAddress, start + 99);
+        QCOMPARE(f.doc().settings->filePath, f.bench.folder.File("target.bin") + "\n");
         QCOMPARE(f.Panel(1020), QString("100"));
         QVERIFY(f.bench.prompts.shown.empty());
     }
@@ -464,7 +464,7 @@ private slots:
         f.files.savePath = f.bench.folder.File("saved.bin");
         f.commands.OnSaveBufferData();
         std::string saved = f.bench.folder.Read("saved.bin");
-        QCOMPARE(saved.size(), size_t(f.doc().deviceSize));
+        QCOMPARE(saved.size(), size_t(f.doc().settings->deviceSize));
         QVERIFY(std::vector<uint8_t>(saved.begin(), saved.end()) == f.bench.Buffer());
         QVERIFY(f.bench.prompts.shown.empty());
     }
@@ -477,9 +477,9 @@ private slots:
         QVERIFY(OpenFile(f, "target.bin", "0"));
         f.commands.OnFileNew();
         QVERIFY(f.bench.Buffer().empty());
-        QCOMPARE(f.doc().filePath, std::string("None"));
-        QCOMPARE(f.doc().bufferSum, 0u);
-        QCOMPARE(f.doc().bufferEndAddress, 99u); // New leaves the end address
+        QCOMPARE(f.doc().settings->filePath, std::string("None"));
+        QCOMPARE(f.doc().settings->bufferSum, 0u);
+        QCOMPARE(f.doc().settings->bufferEndAddress, 99u); // New leaves the end address
         QCOMPARE(f.Panel(1007), QString("None"));
     }
 
@@ -544,7 +544,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(QString, content);
         DialogsFixture f;
-        f.doc().autoFunction = initial;
+        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.autoFunction = initial; });
         int shownAtOpen = -1;
         DialogAnswers answer;
         answer.Then<AutoSelectionDialog>([&](AutoSelectionDialog& dialog) {
@@ -556,10 +556,10 @@ private slots:
         f.commands.OnEditAuto();
         QCOMPARE(answer.answered(), size_t(1));
         QCOMPARE(shownAtOpen, initial & 31);
-        QCOMPARE(f.doc().autoFunction, stored);
-        QCOMPARE(QString::fromStdString(f.doc().autoContent), content);
+        QCOMPARE(f.doc().settings->autoFunction, stored);
+        QCOMPARE(QString::fromStdString(f.doc().settings->autoContent), content);
         QCOMPARE(f.Panel(1021), content);
-        QVERIFY(f.doc().logList.empty());
+        QVERIFY(f.doc().log.Lines().empty());
         QVERIFY(!f.doc().IsModified());
     }
 
@@ -581,8 +581,8 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(bool, stored);
         DialogsFixture f;
-        f.doc().autoFunction = 8;
-        f.doc().ownSettings.compareInAutoRun = initial;
+        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.autoFunction = 8; });
+        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.ownSettings.compareInAutoRun = initial; });
         DialogAnswers answer;
         answer.Then<AutoSelectionDialog>([&](AutoSelectionDialog& dialog) {
             QCOMPARE(ControlOf<QCheckBox>(dialog, 1038)->text(), QString("Compare"));
@@ -593,9 +593,9 @@ private slots:
         });
         f.commands.OnEditAuto();
         QCOMPARE(answer.answered(), size_t(1));
-        QCOMPARE(f.doc().ownSettings.compareInAutoRun, stored);
-        QCOMPARE(f.doc().autoFunction, 8);
-        QCOMPARE(QString::fromStdString(f.doc().autoContent), QString("Verify Sum\n"));
+        QCOMPARE(f.doc().settings->ownSettings.compareInAutoRun, stored);
+        QCOMPARE(f.doc().settings->autoFunction, 8);
+        QCOMPARE(QString::fromStdString(f.doc().settings->autoContent), QString("Verify Sum\n"));
     }
 
     void autoSelectionBoxesFollowTheBits()
@@ -619,9 +619,11 @@ private slots:
     void theSkippedChipOpensNeitherDialog()
     {
         DialogsFixture f;
-        f.doc().deviceName = "TQ60731";
-        f.doc().autoFunction = 5;
-        f.doc().deviceFuseSize = 2;
+        f.doc().settings.Edit([](kvw::SettingValues& values) {
+            values.deviceName = "TQ60731";
+            values.autoFunction = 5;
+            values.deviceFuseSize = 2;
+        });
         DialogAnswers autoAnswer;
         autoAnswer.Then<AutoSelectionDialog>([](AutoSelectionDialog& dialog) { Click(dialog, 1); });
         f.commands.OnEditAuto();
@@ -630,9 +632,10 @@ private slots:
         f.commands.OnBookSectorSetting();
         QCOMPARE(autoAnswer.answered(), size_t(0));
         QCOMPARE(configAnswer.answered(), size_t(0));
-        QCOMPARE(f.doc().autoFunction, 5);
-        QCOMPARE(f.doc().deviceFuseSize, 2);
-        QCOMPARE(f.Panel(1022), QString("0")); // not even a refresh
+        QCOMPARE(f.doc().settings->autoFunction, 5);
+        QCOMPARE(f.doc().settings->deviceFuseSize, 2);
+        QCOMPARE(f.Panel(1022), QString("2"));
+        QCOMPARE(f.Panel(1021), QString("None")); // the content is not recomputed
     }
 
     void configButtonsRunFromEightToZero()
@@ -700,7 +703,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(int, stored);
         DialogsFixture f("TQ512031");
-        f.doc().deviceFuseSize = initial;
+        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.deviceFuseSize = initial; });
         DialogAnswers answer;
         answer.Then<ConfigSettingDialog>([&](ConfigSettingDialog& dialog) {
             Click(dialog, click);
@@ -708,9 +711,9 @@ private slots:
         });
         f.commands.OnBookSectorSetting();
         QCOMPARE(answer.answered(), size_t(1));
-        QCOMPARE(f.doc().deviceFuseSize, stored);
+        QCOMPARE(f.doc().settings->deviceFuseSize, stored);
         QCOMPARE(f.Panel(1022), QString::number(stored)); // refreshed after Cancel too
-        QVERIFY(f.doc().logList.empty());
+        QVERIFY(f.doc().log.Lines().empty());
         QVERIFY(!f.doc().IsModified());
     }
 

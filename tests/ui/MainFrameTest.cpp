@@ -209,13 +209,13 @@ private slots:
         FrameFixture f;
         f.frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
-        f.document->AddLogLine("PROGRAM...");
-        f.document->AddLogLine("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
+        f.document->log.Add("PROGRAM...");
+        f.document->log.Add("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
         const QString reason = QStringLiteral("no answer from the Writer after block 0x1200 within 10 s");
         QCOMPARE(f.frame->statusBar()->currentMessage(), QStringLiteral("reason: ") + reason);
 
         kvw::ui::TextView& pane = f.frame->textView();
-        int lines = static_cast<int>(f.document->logList.size());
+        int lines = static_cast<int>(f.document->log.Lines().size());
         int top = pane.verticalScrollBar()->value();
         QPoint failLine(10, (lines - 1) * kvw::ui::TextView::kLinePitch - top + 5);
         QPoint startLine(10, (lines - 2) * kvw::ui::TextView::kLinePitch - top + 5);
@@ -224,9 +224,9 @@ private slots:
         QHelpEvent tip(QEvent::ToolTip, failLine, pane.viewport()->mapToGlobal(failLine));
         QCoreApplication::sendEvent(pane.viewport(), &tip);
         QTRY_COMPARE(QToolTip::text(), reason);
-        QCOMPARE(f.document->logList.back().text, std::string("Program =>FAIL"));
+        QCOMPARE(f.document->log.Lines().back().text, std::string("Program =>FAIL"));
 
-        f.document->AddLogLine("PROGRAM...");
+        f.document->log.Add("PROGRAM...");
         QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
     }
 
@@ -328,8 +328,8 @@ private slots:
     void closingNeverAsksAndWritesTheRecord()
     {
         FrameFixture f;
-        f.document->comPort = 7;
-        f.document->AddLogLine("ERASE..."); // a modified document
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = 7; });
+        f.document->log.Add("ERASE..."); // a modified document
         f.frame->show();
         QVERIFY(f.frame->close());
         QVERIFY(f.prompts.shown.empty());

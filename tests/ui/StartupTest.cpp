@@ -132,7 +132,7 @@ struct StartupFixture {
     QStringList LogLines() const
     {
         QStringList lines;
-        for (const auto& segment : app.document().logList)
+        for (const auto& segment : app.document().log.Lines())
             lines << QString::fromStdString(segment.text);
         return lines;
     }
@@ -230,11 +230,11 @@ private slots:
             for (auto* editor : editors) {
                 QVERIFY(editor->isVisible());
                 QCOMPARE(editor->windowTitle(), QString("TestName"));
-                QCOMPARE(editor->image().imageSize(), f.app.document().deviceSize);
+                QCOMPARE(editor->image().imageSize(), f.app.document().settings->deviceSize);
             }
         }
         QCOMPARE(f.prompts.shown.size(), messages);
-        QVERIFY(f.app.document().logList.empty());
+        QVERIFY(f.app.document().log.Lines().empty());
     }
 
     void theFileAndSettingCommandsOpenTheirWindows()
@@ -249,9 +249,9 @@ private slots:
         QCOMPARE(DialogTitleOf<kvw::ui::SelectIcDialog>(f, SelectIc), QString("Select Target IC"));
         QCOMPARE(DialogTitleOf<kvw::ui::AutoSelectionDialog>(f, EditAuto), QString("Auto Selection"));
         QCOMPARE(DialogTitleOf<kvw::ui::ConfigSettingDialog>(f, BookSectorSetting), QString("Config Setting"));
-        f.app.document().filePath = "/work/old.bin\n";
+        f.app.document().settings.Edit([&](kvw::SettingValues& values) { values.filePath = "/work/old.bin\n"; });
         f.app.frame().Dispatch(FileNew);
-        QCOMPARE(f.app.document().filePath, std::string("None"));
+        QCOMPARE(f.app.document().settings->filePath, std::string("None"));
         QCOMPARE(f.prompts.shown.size(), messages);
     }
 
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(lines.contains("Chip Erase =>PASS"));
         QVERIFY(lines.contains("Blank Check =>PASS"));
         QVERIFY(lines.last().startsWith("------------ AUTO RUN END"));
-        QCOMPARE(f.app.document().passCount, 1);
+        QCOMPARE(f.app.document().settings->passCount, 1);
         f.SaveScreenshot("main-window-after-auto-run");
     }
 
@@ -358,13 +358,13 @@ private slots:
         f.app.WaitUntilIdle();
         QVERIFY2(cancelled.elapsed() < 500, qPrintable(QString::number(cancelled.elapsed())));
         QCOMPARE(f.LogLines(), (QStringList { "Read Flash...", "Read Flash=>FAIL" }));
-        QCOMPARE(f.app.document().logList.back().reason, std::string("cancelled"));
+        QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
         QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: cancelled"));
 
         f.sim->SetFaults({});
         QTest::mouseClick(f.Button(32784), Qt::LeftButton);
         f.app.WaitUntilIdle();
-        QVERIFY2(f.LogLines().back() == "Read Flash =>PASS", f.app.document().logList.back().reason.c_str());
+        QVERIFY2(f.LogLines().back() == "Read Flash =>PASS", f.app.document().log.Lines().back().reason.c_str());
     }
 
     // While the worker waits for a silent Writer the window answers: a repaint asked for is
@@ -399,7 +399,7 @@ private slots:
             f.prompts.Texts().at(asked), std::string("A command is still running. Stop it and close the program?"));
         QTRY_VERIFY_WITH_TIMEOUT(!f.app.frame().isVisible(), 2000);
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>FAIL" }));
-        QCOMPARE(f.app.document().logList.back().reason, std::string("cancelled"));
+        QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
         QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n")); // written on the way out
     }
 
@@ -407,7 +407,7 @@ private slots:
     {
         StartupFixture f(false);
         f.StartUp();
-        f.app.document().comPort = 4;
+        f.app.document().settings.Edit([&](kvw::SettingValues& values) { values.comPort = 4; });
         QVERIFY(f.app.frame().close());
         QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n4;//COM PORT\n"));
         kvw::test::RecordingPrompts later;

@@ -26,15 +26,16 @@ struct ViewFixture {
     void Add(int count, const std::string& prefix = "line ")
     {
         for (int i = 0; i < count; ++i)
-            document.AddLogLine(prefix + std::to_string(i));
+            document.log.Add(prefix + std::to_string(i));
     }
 
-    // Many lines at once, with one update at the end.
+    // Many lines at once, told in one update.
     void AddInBulk(int first, int end)
     {
+        std::vector<kvw::TextSegment> lines;
         for (int i = first; i < end; ++i)
-            document.logList.emplace_back("line " + std::to_string(i));
-        document.UpdateAllViews();
+            lines.emplace_back("line " + std::to_string(i));
+        document.log.Add(std::move(lines));
     }
 
     QScrollBar& vertical() { return *view.verticalScrollBar(); }
@@ -95,9 +96,9 @@ private slots:
     void eachLineIsPaintedInItsColourInItsOwnBand()
     {
         ViewFixture f;
-        f.document.AddLogLine("Chip Erase =>PASS");
-        f.document.AddLogLine("Program =>FAIL");
-        f.document.AddLogLine("ERASE...");
+        f.document.log.Add("Chip Erase =>PASS");
+        f.document.log.Add("Program =>FAIL");
+        f.document.log.Add("ERASE...");
         auto green = InkOfLine(f.view, 0);
         auto red = InkOfLine(f.view, 1);
         auto black = InkOfLine(f.view, 2);
@@ -133,7 +134,7 @@ private slots:
         f.Add(60);
         QCOMPARE(f.vertical().value(), 1200 - f.client());
         f.vertical().setValue(100); // the user scrolled back
-        f.document.AddLogLine("Program =>PASS");
+        f.document.log.Add("Program =>PASS");
         QCOMPARE(f.vertical().value(), 1220 - f.client());
     }
 
@@ -246,9 +247,9 @@ private slots:
     {
         const std::string first63 = "PASS " + std::string(58, 'x');
         ViewFixture cut(QSize(1400, 200));
-        cut.document.AddLogLine(first63 + "TAIL");
+        cut.document.log.Add(first63 + "TAIL");
         ViewFixture exact(QSize(1400, 200));
-        exact.document.AddLogLine(first63);
+        exact.document.log.Add(first63);
         QCOMPARE(cut.view.viewport()->grab().toImage(), exact.view.viewport()->grab().toImage());
     }
 };

@@ -41,7 +41,6 @@ struct FrameFixture {
     {
         document = std::make_unique<SysDoc>(folder.path(), prompts);
         frame = std::make_unique<ui::CMainFrame>(*document, sink, ports, prompts);
-        document->UpdateAllViews();
         prompts.shown.clear();
     }
 
