@@ -96,7 +96,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     std::vector<uint8_t> image(size);
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
-    doc.bufferFile.WriteAt(0, image);
+    doc.buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, image); });
     uint32_t sum = 0;
     for (uint8_t b : image)
         sum += b;
@@ -113,10 +113,13 @@ bool RunChip(const std::string& folder, const std::string& chip)
     CompareRecord compare;
     Measurement results[] = {
         Measure(writer, "program", WireSeconds(2 + program + size + 1, 50),
-            [&] { return engine.Program(chip, doc.bufferFile, size, 0, size - 1).ok(); }),
+            [&] { return engine.Program(chip, doc.buffer.File(), size, 0, size - 1).ok(); }),
         Measure(writer, "verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
             [&] { return engine.Verify(chip, sum, writerSum).ok(); }),
-        Measure(writer, "read all", readAllWire, [&] { return engine.ReadAll(chip, doc.bufferFile, size).ok(); }),
+        Measure(writer, "read all", readAllWire,
+            [&] {
+                return doc.buffer.Change([&](kvw::BufferFile& file) { return engine.ReadAll(chip, file, size); }).ok();
+            }),
         Measure(writer, "compare", 2 * readAllWire,
             [&] { return RunCompareCommand(context, compare) == CommandOutcome::Passed; }),
     };

@@ -21,7 +21,7 @@ SysDoc::SysDoc(ProgramFolders programFolders, Prompts& prompts)
 {
     ReadRecordFile();
     OpenBufferFile();
-    settings.Edit([this](SettingValues& values) { values.bufferSum = ComputeBufferSum(); });
+    buffer.AddView(*this);
 }
 
 SysDoc::SysDoc(std::string folder, Prompts& prompts)
@@ -29,7 +29,16 @@ SysDoc::SysDoc(std::string folder, Prompts& prompts)
 {
 }
 
-SysDoc::~SysDoc() = default;
+SysDoc::~SysDoc()
+{
+    buffer.RemoveView(*this);
+}
+
+void SysDoc::OnDocumentUpdate()
+{
+    uint32_t sum = ComputeBufferSum();
+    settings.Edit([sum](SettingValues& values) { values.bufferSum = sum; });
+}
 
 void SysDoc::ReadRecordFile()
 {
@@ -54,7 +63,7 @@ bool SysDoc::WriteRecordFile() const
 
 void SysDoc::OpenBufferFile()
 {
-    bufferStatus_ = bufferFile.Open(folders.data + kBufferFileName);
+    bufferStatus_ = buffer.Open(folders.data + kBufferFileName);
     TellBufferStatus();
     // Only the copy that holds the buffer writes the record, so a temporary record that another
     // copy is writing is never taken for a stray one.
@@ -75,7 +84,7 @@ void SysDoc::TellBufferStatus() const
 
 bool SysDoc::CheckBufferHeld() const
 {
-    if (bufferFile.IsOpen())
+    if (buffer.File().IsOpen())
         return true;
     TellBufferStatus();
     return false;
@@ -102,7 +111,7 @@ uint32_t SysDoc::ComputeBufferSum() const
     uint32_t sum = 0;
     for (uint64_t offset = 0; offset < settings->deviceSize;) {
         size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size(), settings->deviceSize - offset));
-        size_t got = bufferFile.ReadAt(offset, std::span(chunk).first(wanted));
+        size_t got = buffer.File().ReadAt(offset, std::span(chunk).first(wanted));
         sum = std::accumulate(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got), sum);
         if (got < wanted)
             break; // the rest lies past the end of the file and counts 0
@@ -115,7 +124,7 @@ bool SysDoc::OnCloseDocument()
 {
     if (!closeResult_) {
         closeResult_ = bufferStatus_ == BufferFile::OpenStatus::InUse || WriteRecordFile();
-        bufferFile.Close();
+        buffer.Close();
     }
     return *closeResult_;
 }

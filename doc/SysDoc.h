@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "doc/BufferFile.h"
+#include "doc/BufferImage.h"
 #include "doc/OperationLog.h"
 #include "doc/RecordSettings.h"
 #include "platform/ProgramFolders.h"
@@ -17,9 +17,10 @@ inline constexpr const char* kRecordFileName = "Sys_Record.INI";
 inline constexpr const char* kBufferFileName = "BufferData.bin";
 
 // The one document: all working state of the program, kept between runs in Sys_Record.INI
-// (settings) and BufferData.bin (the buffer image, never copied into memory). Its settings and
-// its log tell their own views when they change.
-class SysDoc {
+// (settings) and BufferData.bin (the buffer image, never copied into memory). Its settings, its
+// buffer image and its log tell their own views when they change; the document itself watches
+// the image, so that the settings' buffer sum follows it.
+class SysDoc : private DocumentView {
 public:
     // Reads the record file, opens the buffer image and sums it; messages go to prompts.
     SysDoc(ProgramFolders programFolders, Prompts& prompts);
@@ -28,11 +29,11 @@ public:
     SysDoc(const SysDoc&) = delete;
     SysDoc& operator=(const SysDoc&) = delete;
     // Writes nothing: only OnCloseDocument saves the record.
-    ~SysDoc();
+    ~SysDoc() override;
 
     RecordSettings settings; // read and written with the record
     OperationLog log;
-    BufferFile bufferFile;
+    BufferImage buffer;
     ProgramFolders folders;
 
     // The 32-bit byte sum of the buffer image over deviceSize bytes; bytes past its end count 0.
@@ -59,6 +60,7 @@ public:
     bool CheckBufferImage() const;
 
 private:
+    void OnDocumentUpdate() override;
     void ReadRecordFile();
     bool WriteRecordFile() const;
     void OpenBufferFile();

@@ -82,17 +82,19 @@ OpenResult LoadIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prom
         fill.assign(doc.settings->deviceSize, request.fill == BufferFill::AllZero ? 0x00 : 0xFF);
 
     uint32_t start = HexTextToNumber(request.startAddressText);
-    doc.bufferFile.WriteAt(0, fill);
     auto n = static_cast<uint32_t>(loaded.bytes.size());
     uint32_t count = start >= doc.settings->deviceSize ? 0 : std::min(n, doc.settings->deviceSize - start);
-    doc.bufferFile.WriteAt(start, std::span<const uint8_t>(loaded.bytes.data(), count));
+    doc.buffer.Change([&](BufferFile& file) {
+        bool filled = file.WriteAt(0, fill);
+        bool written = file.WriteAt(start, std::span<const uint8_t>(loaded.bytes.data(), count));
+        return filled && written;
+    });
 
     doc.settings.Edit([&](SettingValues& values) {
         values.bufferStartAddress = start;
         values.bufferSize = n;
         values.bufferEndAddress = std::max(values.bufferEndAddress, start + n - 1u);
         values.filePath = request.path + "\n";
-        values.bufferSum = doc.ComputeBufferSum();
     });
     return OpenResult::Loaded;
 }
@@ -101,7 +103,7 @@ bool SaveImage(const SysDoc& doc, const std::string& path, Prompts& prompts)
 {
     // Addresses the image does not reach go out as 0xFF, as the program transaction sends them.
     std::vector<uint8_t> block(doc.settings->deviceSize, 0xFF);
-    doc.bufferFile.ReadAt(0, block);
+    doc.buffer.File().ReadAt(0, block);
     if (!WriteFileBytes(path, block)) {
         prompts.Show({ "CREATE " + LowerFileName(path) + " FILE FAIL!" });
         return false;
@@ -130,11 +132,10 @@ bool NewBuffer(SysDoc& doc)
 {
     if (!doc.CheckBufferHeld())
         return false;
-    doc.bufferFile.SetLength(0);
+    doc.buffer.Change([](BufferFile& file) { return file.SetLength(0); });
     doc.settings.Edit([](SettingValues& values) {
         values.filePath = "None";
         values.bufferStartAddress = 0;
-        values.bufferSum = 0;
         values.bufferSize = 0;
         values.fileNumber = 0;
     });

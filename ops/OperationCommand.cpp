@@ -84,15 +84,16 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
     case Operation::Security:
         return engine.Lock(chip);
     case Operation::Program:
-        return engine.Program(chip, doc.bufferFile, doc.settings->deviceSize, doc.settings->deviceFuseSize,
+        return engine.Program(chip, doc.buffer.File(), doc.settings->deviceSize, doc.settings->deviceFuseSize,
             doc.settings->bufferEndAddress);
     case Operation::Verify:
         return engine.Verify(chip, doc.settings->bufferSum, writerSum);
     case Operation::Transfer:
-        return engine.Transfer(chip, doc.bufferFile, doc.settings->deviceSize, doc.settings->deviceFuseSize, writerSum,
-            static_cast<uint8_t>(doc.settings->autoFunction));
+        return engine.Transfer(chip, doc.buffer.File(), doc.settings->deviceSize, doc.settings->deviceFuseSize,
+            writerSum, static_cast<uint8_t>(doc.settings->autoFunction));
     case Operation::Read:
-        return engine.ReadAll(chip, doc.bufferFile, doc.settings->deviceSize);
+        return doc.buffer.Change(
+            [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize); });
     }
     return ExchangeResult::Passed();
 }
@@ -136,11 +137,7 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
         context.lastOperationPassed = passed ? 1 : 0;
 
     std::string result = WithSum(passed ? lines.passLine : lines.failLine, writerSum);
-    if (operation == Operation::Read) {
-        // The new checksum is shown by the time the result line appears.
-        uint32_t sum = doc.ComputeBufferSum();
-        doc.settings.Edit([sum](SettingValues& values) { values.bufferSum = sum; });
-    }
+    // A read has put the new checksum in the settings before its result line appears.
     doc.log.Add(result, Reason(exchange));
     if (lines.repaints)
         context.updateWindow();

@@ -205,8 +205,8 @@ ExchangeResult WriterEngine::Lock(const std::string& chipName)
     return sent.ok() ? AwaitPassed(*this) : sent;
 }
 
-ExchangeResult WriterEngine::Program(
-    const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue, uint32_t endAddress)
+ExchangeResult WriterEngine::Program(const std::string& chipName, const BufferFile& imageFile, uint32_t chipSize,
+    int32_t configValue, uint32_t endAddress)
 {
     uint32_t lastBlock = std::min(endAddress, chipSize - 1u) / kBlockSize * kBlockSize;
     uint32_t lastByte = lastBlock + kBlockSize - 1;
@@ -327,7 +327,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
     return ExchangeResult::Passed();
 }
 
-ExchangeResult WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+ExchangeResult WriterEngine::Transfer(const std::string& chipName, const BufferFile& imageFile, uint32_t chipSize,
     int32_t configValue, uint32_t& writerSum, uint8_t autoOperations)
 {
     ProgressScope bar(progress(), true);

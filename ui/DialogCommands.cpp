@@ -151,7 +151,7 @@ void DialogCommands::OnEditBuffer()
         chipImage = {};
     OrWhenOutOfMemory(prompts_, false, [this, chipImage] {
         BufferEditorFrame::Open(
-            document_.bufferFile, document_.settings->deviceSize, chipImage, files_, prompts_, &owner_);
+            document_.buffer.File(), document_.settings->deviceSize, chipImage, files_, prompts_, &owner_);
         return true;
     });
 }

@@ -44,13 +44,13 @@ TEST_F(SysDocTest, FirstRunStartsFromDefaultsAndLeavesTheFirstRunRecord)
     EXPECT_EQ(doc.settings->deviceSize, 65536u);
     EXPECT_EQ(doc.bufferStatus(), Status::Open);
     EXPECT_TRUE(folder.Exists(kBufferFileName));
-    EXPECT_EQ(doc.bufferFile.Length(), 0u);
+    EXPECT_EQ(doc.buffer.File().Length(), 0u);
     EXPECT_EQ(doc.settings->bufferSum, 0u);
 
     EXPECT_TRUE(doc.OnCloseDocument());
     EXPECT_EQ(Record(), kFirstRunRecord);
     EXPECT_FALSE(folder.Exists("Sys_Record.INI.tmp"));
-    EXPECT_FALSE(doc.bufferFile.IsOpen());
+    EXPECT_FALSE(doc.buffer.File().IsOpen());
 }
 
 TEST_F(SysDocTest, RecordWrittenAtCloseReadsBackInTheNextRun)
@@ -183,7 +183,7 @@ TEST_F(SysDocTest, FailedRecordWriteKeepsThePreviousRecord)
     doc.settings.Edit([&](SettingValues& values) { values.comPort = 5; });
     EXPECT_FALSE(doc.OnCloseDocument());
     EXPECT_EQ(Record(), kFirstRunRecord);
-    EXPECT_FALSE(doc.bufferFile.IsOpen()) << "the buffer image is released all the same";
+    EXPECT_FALSE(doc.buffer.File().IsOpen()) << "the buffer image is released all the same";
 }
 
 TEST_F(SysDocTest, FailedRenameLeavesNoTemporaryFile)
@@ -224,8 +224,8 @@ TEST_F(SysDocTest, SecondCopyLeavesTheHeldBufferAndTheRecordAlone)
     ExpectAllCaptionsWriter(secondPrompts);
     EXPECT_EQ(second.settings->bufferSum, 0u);
     const std::vector<uint8_t> overwrite { 0xEE };
-    EXPECT_FALSE(second.bufferFile.WriteAt(0, overwrite));
-    EXPECT_FALSE(second.bufferFile.SetLength(0));
+    EXPECT_FALSE(second.buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, overwrite); }));
+    EXPECT_FALSE(second.buffer.Change([&](kvw::BufferFile& file) { return file.SetLength(0); }));
     EXPECT_EQ(holder.settings->bufferSum, 0x60u);
 
     holder.settings.Edit([&](SettingValues& values) { values.comPort = 5; });

@@ -72,7 +72,7 @@ TEST(Compare, NamesEveryDifferingByteAndTellsALineErrorApart)
         WriterBench bench("KV16A08", c.faults);
         ASSERT_TRUE(bench.started);
         std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
-        bench.doc->bufferFile.WriteAt(0, buffer);
+        bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
         std::vector<uint8_t> chip = buffer;
         for (auto [address, value] : c.chipChanges)
             chip[address] = value;
@@ -96,7 +96,7 @@ TEST(Compare, KeepsTheChipsImageAsRead)
     std::vector<uint8_t> chip = Pattern(bench.doc->settings->deviceSize);
     bench.sim->SetMemory(chip);
     std::vector<uint8_t> buffer(100, 0x5A); // shorter than the chip: the rest counts as 0xFF
-    bench.doc->bufferFile.WriteAt(0, buffer);
+    bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
 
     EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Failed);
     EXPECT_EQ(bench.app->lastCompare.chipImage, chip);
@@ -116,7 +116,7 @@ TEST(Compare, FollowsVerifyInTheAutoRunWhenChosen)
         WriterBench bench("KV16A08");
         ASSERT_TRUE(bench.started);
         std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
-        bench.doc->bufferFile.WriteAt(0, buffer);
+        bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
         bench.doc->settings.Edit([&](SettingValues& values) { values.bufferSum = bench.doc->ComputeBufferSum(); });
         std::vector<uint8_t> chip = buffer;
         std::swap(chip[0x100], chip[0x101]);
@@ -148,7 +148,7 @@ TEST(Compare, ACancelInTheSecondReadFailsAndTheNextCompareRunsToItsEnd)
     WriterBench bench("KV16A08", {}, kGiveUpMs);
     ASSERT_TRUE(bench.started);
     std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
-    bench.doc->bufferFile.WriteAt(0, buffer);
+    bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
     bench.sim->SetMemory(buffer);
 
     std::stop_source stop;

@@ -120,7 +120,7 @@ TEST(Operations, ProgramSendsBlocksUpToTheEndAddress)
         WriterBench bench("TQ512031");
         ASSERT_TRUE(bench.started);
         std::vector<uint8_t> image = Pattern(0x3000);
-        bench.doc->bufferFile.WriteAt(0, image);
+        bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, image); });
         bench.doc->settings.Edit([&](SettingValues& values) {
             values.bufferSize = 0x3000;
             values.bufferEndAddress = c.endAddress;
@@ -167,7 +167,7 @@ TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
         std::vector<uint8_t> chip = Pattern(bench.doc->settings->deviceSize);
         bench.sim->SetMemory(chip);
         std::vector<uint8_t> before(100, 0x5A);
-        bench.doc->bufferFile.WriteAt(0, before);
+        bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, before); });
 
         EXPECT_EQ(bench.app->OnReadMcu(), c.passes ? CommandOutcome::Passed : CommandOutcome::Failed);
         EXPECT_EQ(bench.Buffer(), c.passes ? chip : before);
@@ -185,7 +185,7 @@ TEST(Operations, ReadAllRefusesASizeThatIsNotWholeBlocks)
         ASSERT_TRUE(bench.started);
         bench.doc->settings.Edit([&](SettingValues& values) { values.deviceSize = size; });
         std::vector<uint8_t> before(64, 0x5A);
-        bench.doc->bufferFile.WriteAt(0, before);
+        bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, before); });
         EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Failed);
         EXPECT_EQ(bench.Buffer(), before);
         EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing was asked of the Writer";
@@ -298,7 +298,7 @@ TEST(Operations, EveryFaultGivesTheFailLineAndLeavesTheBufferAlone)
         WriterBench bench("KV16A08", c.faults);
         ASSERT_TRUE(bench.started);
         std::vector<uint8_t> before = Pattern(300);
-        bench.doc->bufferFile.WriteAt(0, before);
+        bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, before); });
         uint64_t startMs = bench.clock.NowMs();
 
         CommandOutcome outcome = c.faults.wrongStatus >= 0 ? bench.app->OnProtectMcuCode() : bench.app->OnReadMcu();

@@ -313,7 +313,8 @@ private slots:
         chip[0x2A] = 0x00;
         f.sim->SetMemory(chip);
         f.StartUp();
-        f.app.document().bufferFile.WriteAt(0, std::vector<uint8_t>(16384, 0xFF));
+        f.app.document().buffer.Change(
+            [&](kvw::BufferFile& file) { return file.WriteAt(0, std::vector<uint8_t>(16384, 0xFF)); });
         QTest::mouseClick(f.Button(32814), Qt::LeftButton);
         f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(),
