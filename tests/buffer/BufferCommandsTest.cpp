@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -206,6 +207,66 @@ TEST(BufferCommandsInUse, SecondCopyLoadsNothing)
     EXPECT_EQ(OpenIntoBuffer(second, { folder.File("a.bin") }, prompts), OpenResult::BufferUnavailable);
     EXPECT_EQ(second.settings->bufferSize, 0u);
     EXPECT_EQ(folder.Read(kBufferFileName), "");
+}
+
+// Keeps a copy of the settings each time it is told, as the device panel does.
+class SettingsCopy final : public DocumentView {
+public:
+    explicit SettingsCopy(const SysDoc& doc)
+        : doc_(doc)
+    {
+    }
+    void OnDocumentUpdate() override
+    {
+        shown = *doc_.settings;
+        ++told;
+    }
+
+    SettingValues shown;
+    int told = 0;
+
+private:
+    const SysDoc& doc_;
+};
+
+class CountingView final : public DocumentView {
+public:
+    void OnDocumentUpdate() override { ++told; }
+    int told = 0;
+};
+
+TEST_F(BufferCommandsTest, ViewsSeeEveryChangeTheBufferCommandsMake)
+{
+    SettingsCopy panel(doc);
+    CountingView image;
+    doc.settings.AddView(panel);
+    doc.buffer.AddView(image);
+    ASSERT_EQ(panel.told, 1);
+    ASSERT_EQ(image.told, 1);
+
+    struct Step {
+        const char* intent;
+        std::function<void()> run;
+        bool changesImage;
+    };
+    const Step steps[] = {
+        { "a file opened", [&] { ASSERT_EQ(Open("a.bin", Pattern(100)), OpenResult::Loaded); }, true },
+        { "another placed higher", [&] { ASSERT_EQ(Open("b.bin", Pattern(50, 3), "0x0400"), OpenResult::Loaded); },
+            true },
+        { "a refused file", [&] { ASSERT_EQ(Open("c.txt", "text"), OpenResult::UnknownKind); }, false },
+        { "the buffer emptied", [&] { ASSERT_TRUE(NewBuffer(doc)); }, true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.intent);
+        int imageTold = image.told;
+        step.run();
+        EXPECT_TRUE(panel.shown == *doc.settings) << "the panel's copy is the settings as they are";
+        EXPECT_EQ(image.told - imageTold, step.changesImage ? 1 : 0);
+        EXPECT_EQ(panel.shown.bufferSum, doc.ComputeBufferSum()) << "the sum follows the image";
+    }
+    EXPECT_EQ(panel.told, 1 + 3 * 2) << "the image's new sum, then the file's settings, once each";
+    doc.settings.RemoveView(panel);
+    doc.buffer.RemoveView(image);
 }
 
 } // namespace
