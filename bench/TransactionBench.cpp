@@ -106,8 +106,10 @@ bool RunChip(const std::string& folder, const std::string& chip)
     double readAll = PacketLength(folder, chip, "_ReadAll.kcs");
     uint32_t writerSum = 0;
     double readAllWire = WireSeconds(2 + readAll + blocks * (512 + 2), 0);
-    doc.settings.Edit([&](SettingValues& values) { values.deviceName = chip; });
-    doc.settings.Edit([&](SettingValues& values) { values.deviceSize = size; });
+    doc.settings.Edit([&](SettingValues& values) {
+        values.deviceName = chip;
+        values.deviceSize = size;
+    });
     int32_t lastOperationPassed = 0;
     OperationContext context { doc, engine, lastOperationPassed };
     CompareRecord compare;

@@ -88,8 +88,10 @@ TEST_F(SysDocTest, RecordLongerThan1000BytesIsReadWhole)
     const std::string longInformation(1500, 'x');
     {
         SysDoc first(folder.path(), prompts);
-        first.settings.Edit([&](SettingValues& values) { values.deviceInformation = longInformation; });
-        first.settings.Edit([&](SettingValues& values) { values.fileNumber = 7; });
+        first.settings.Edit([&](SettingValues& values) {
+            values.deviceInformation = longInformation;
+            values.fileNumber = 7;
+        });
         ASSERT_TRUE(first.OnCloseDocument());
     }
     ASSERT_GT(Record().size(), 1000u);

@@ -581,8 +581,10 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(bool, stored);
         DialogsFixture f;
-        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.autoFunction = 8; });
-        f.doc().settings.Edit([&](kvw::SettingValues& values) { values.ownSettings.compareInAutoRun = initial; });
+        f.doc().settings.Edit([&](kvw::SettingValues& values) {
+            values.autoFunction = 8;
+            values.ownSettings.compareInAutoRun = initial;
+        });
         DialogAnswers answer;
         answer.Then<AutoSelectionDialog>([&](AutoSelectionDialog& dialog) {
             QCOMPARE(ControlOf<QCheckBox>(dialog, 1038)->text(), QString("Compare"));
