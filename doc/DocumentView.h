@@ -2,7 +2,7 @@
 
 namespace kvw {
 
-// Anything that shows the document: told after every visible change.
+// Anything that shows a part of the document: told as it subscribes and after every change.
 class DocumentView {
 public:
     virtual ~DocumentView() = default;

@@ -31,7 +31,7 @@ public:
     // Writes nothing: only OnCloseDocument saves the record.
     ~SysDoc() override;
 
-    RecordSettings settings; // read and written with the record
+    RecordSettings settings; // all but the counters read and written with the record
     OperationLog log;
     BufferImage buffer;
     ProgramFolders folders;
