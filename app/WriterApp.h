@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/ConnectDecision.h"
@@ -38,6 +39,9 @@ public:
 
     // True when the run counted as a pass.
     bool OnAutoRunFunctions();
+
+    // Told of every chip operation tried, alone or in an auto run.
+    std::function<void(Operation, bool passed, const std::string& resultLine)> onOperationResult;
 
     SysDoc& doc() { return doc_; }
     WriterEngine& engine() { return engine_; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/SerialLink.h"
+#include "ops/ImageOverlay.h"
 
 namespace kvw {
 
@@ -29,6 +30,8 @@ public:
     uint32_t blockCounter = 0;
     SerialLink link;
     std::string commandFolder;
+    // Laid over the image by program and transfer; verify expects its sum as well.
+    ImageOverlay sentOverlay;
 
     // commandFolder <- folder, which is also where the port links lie; 1 when the port opened.
     int Connect(int port, const std::string& folder);

@@ -12,6 +12,8 @@ namespace kvw {
 
 namespace {
 
+constexpr const char* kNoFileLine = "The target file isn't opened.";
+
 struct CommandLines {
     Operation operation;
     bool chipGuard;
@@ -64,7 +66,7 @@ uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t&
         return engine.Program(
             chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferStartAddress, doc.bufferEndAddress);
     case Operation::Verify:
-        return engine.Verify(chip, doc.bufferSum, writerSum);
+        return engine.Verify(chip, doc.bufferSum + engine.sentOverlay.sumDelta, writerSum);
     case Operation::Transfer:
         return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferSum, writerSum,
             static_cast<uint8_t>(doc.autoFunction));
@@ -72,6 +74,12 @@ uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t&
         return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);
     }
     return 0;
+}
+
+void Tell(OperationContext& context, Operation operation, bool passed, const std::string& resultLine)
+{
+    if (context.onResult)
+        context.onResult(operation, passed, resultLine);
 }
 
 } // namespace
@@ -93,8 +101,9 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
         context.updateWindow();
 
     if (lines.fileCheck && doc.bufferSize == 0) {
-        doc.AddLogLine("The target file isn't opened.");
+        doc.AddLogLine(kNoFileLine);
         context.updateWindow();
+        Tell(context, operation, false, kNoFileLine);
         return CommandOutcome::NoFile;
     }
 
@@ -115,6 +124,7 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     }
     if (lines.repaints)
         context.updateWindow();
+    Tell(context, operation, passed, result);
     return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
 }
 

@@ -18,6 +18,8 @@ struct OperationContext {
     WriterEngine& engine;
     int32_t& lastOperationPassed;
     std::function<void()> updateWindow = [] {};
+    // Told of every operation that was tried: passed or not, and its result line.
+    std::function<void(Operation, bool passed, const std::string& resultLine)> onResult = {};
 };
 
 enum class CommandOutcome {

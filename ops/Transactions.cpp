@@ -142,6 +142,7 @@ void FillBlockFromImage(WriterEngine& engine, const BufferFile& imageFile, uint3
     auto block = std::span<uint8_t>(engine.link.txBuffer.data(), kBlockSize);
     std::fill(block.begin(), block.end(), uint8_t { 0xFF });
     imageFile.ReadAt(address, block);
+    engine.sentOverlay.ApplyTo(block, address);
 }
 
 } // namespace
