@@ -1,0 +1,169 @@
+#include "production/ProductionRecorder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/WriterApp.h"
+#include "app/WriterEngine.h"
+#include "doc/SysDoc.h"
+#include "ops/AutoRun.h"
+#include "platform/Clock.h"
+#include "production/ProductionStore.h"
+#include "production/RowId.h"
+#include "production/SerialStamp.h"
+#include "production/UtcTime.h"
+
+namespace kvw::production {
+
+namespace {
+
+int32_t ProgramBit()
+{
+    for (const AutoStep& step : kAutoSteps) {
+        if (step.operation == Operation::Program)
+            return step.bit;
+    }
+    return 0;
+}
+
+const char* OperationName(Operation operation)
+{
+    switch (operation) {
+    case Operation::Erase:
+        return "erase";
+    case Operation::BlankCheck:
+        return "blank";
+    case Operation::Security:
+        return "security";
+    case Operation::Program:
+        return "program";
+    case Operation::Verify:
+        return "verify";
+    case Operation::Transfer:
+        return "transfer";
+    case Operation::Read:
+        return "read";
+    }
+    return "";
+}
+
+} // namespace
+
+ProductionRecorder::ProductionRecorder(
+    WriterApp& app, ProductionStore& store, Clock& clock, std::string station, WallClock wallClock)
+    : app_(app)
+    , store_(store)
+    , clock_(clock)
+    , station_(std::move(station))
+    , wallClock_(std::move(wallClock))
+{
+    app_.onOperationResult = [this](Operation operation, bool passed, const std::string& resultLine) {
+        results_.push_back({ OperationName(operation), passed });
+        if (!passed && firstFailure_.empty())
+            firstFailure_ = resultLine;
+    };
+}
+
+ProductionRecorder::~ProductionRecorder()
+{
+    app_.onOperationResult = nullptr;
+}
+
+bool ProductionRecorder::Programs(bool includesProgram) const
+{
+    const SysDoc& doc = app_.doc();
+    return includesProgram && !IsSkippedChip(doc.deviceName) && doc.bufferSize != 0;
+}
+
+std::string ProductionRecorder::Stamp(RecordedRun& run)
+{
+    const SysDoc& doc = app_.doc();
+    std::string problem = StampProblem(*serial_, doc);
+    if (!problem.empty())
+        return problem;
+    auto number = store_.AllocateSerial(SeriesOf(*serial_));
+    if (!number.ok())
+        return "no serial number could be had: " + number.error();
+    auto overlay = StampOverlay(*serial_, number.value(), doc);
+    if (!overlay)
+        return "serial number " + std::to_string(number.value()) + " does not fit the stamp";
+    run.serial = number.value();
+    app_.engine().sentOverlay = std::move(*overlay);
+    return {};
+}
+
+RecordedRun ProductionRecorder::RunOperation(Operation operation)
+{
+    return Record("operation", operation == Operation::Program, [&] { return app_.RunOperation(operation); });
+}
+
+RecordedRun ProductionRecorder::RunAuto()
+{
+    bool includesProgram = (app_.doc().autoFunction & ProgramBit()) != 0;
+    return Record("auto", includesProgram,
+        [&] { return app_.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed; });
+}
+
+RecordedRun ProductionRecorder::Record(
+    const std::string& kind, bool includesProgram, const std::function<CommandOutcome()>& command)
+{
+    RecordedRun run;
+    results_.clear();
+    firstFailure_.clear();
+    startedAt_ = wallClock_();
+    startedMs_ = clock_.NowMs();
+    if (serial_ && Programs(includesProgram)) {
+        run.problem = Stamp(run);
+        if (!run.problem.empty())
+            return run;
+    }
+    run.ran = true;
+    run.outcome = command();
+    run.passed = run.outcome == CommandOutcome::Passed;
+    app_.engine().sentOverlay = {};
+    // Nothing tried (the chip guard, an empty auto run) touched a chip: no row.
+    if (!results_.empty())
+        Store(RowOf(kind, run), run);
+    return run;
+}
+
+ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedRun& run) const
+{
+    const SysDoc& doc = app_.doc();
+    ProductionRow row;
+    row.id = NewRowId();
+    row.timeUtc = UtcTimestamp(startedAt_);
+    row.station = station_;
+    row.port = "COM" + std::to_string(doc.comPort & 0xFF);
+    row.firmwareVersion = app_.firmwareVersionText;
+    row.chip = doc.deviceName;
+    row.fileName = doc.bufferSize == 0 ? "" : std::filesystem::path(doc.filePath).filename().string();
+    row.fileSize = doc.bufferSize;
+    row.checksum = doc.bufferSum;
+    row.configValue = doc.deviceFuseSize;
+    row.kind = kind;
+    row.operations = results_;
+    row.passed = run.passed;
+    row.durationMs = clock_.NowMs() - startedMs_;
+    row.failureReason = run.passed ? "" : firstFailure_;
+    row.serial = run.serial;
+    return row;
+}
+
+void ProductionRecorder::Store(const ProductionRow& row, RecordedRun& run)
+{
+    StoreStatus stored = store_.Append(row);
+    if (!stored.ok())
+        run.problem = "the production record could not store this run: " + stored.error();
+}
+
+std::string StationName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return "unknown";
+    return name;
+}
+
+} // namespace kvw::production
