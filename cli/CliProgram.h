@@ -32,6 +32,7 @@ public:
     WriterEngine& engine() { return engine_; }
     WriterApp& app() { return app_; }
     Prompts& prompts() { return prompts_; }
+    Clock& clock() { return clock_; }
 
 private:
     CliContext& context_;

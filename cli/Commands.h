@@ -23,10 +23,16 @@ int RunInfo(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kIspUsage = "isp FILE [--folder DIR] [--port N]";
 int RunIsp(const std::vector<std::string>& args, CliContext& context);
 
+// The production record: per chip and file, or every row as CSV.
+inline constexpr const char* kReportUsage
+    = "report [--since DATE] [--chip NAME] [--csv] [--store postgresql://...] [--folder DIR]";
+int RunReport(const std::vector<std::string>& args, CliContext& context);
+
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port N] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
-      "              [--config N] [--auto-set erase,blank,program,verify,security] COMMAND...\n"
+      "              [--config N] [--auto-set erase,blank,program,verify,security]\n"
+      "              [--store postgresql://...] [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] COMMAND...\n"
       "    COMMAND: connect erase blank program verify security transfer read auto new | save FILE";
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 

@@ -129,6 +129,13 @@ private:
             options.autoSet = ParseAutoSet(*value);
             if (!options.autoSet)
                 return "--auto-set takes a list of erase,blank,program,verify,security";
+        } else if (name == "--store") {
+            options.store = *value;
+        } else if (name == "--serial") {
+            auto setting = production::ParseSerialSetting(*value);
+            if (auto* problem = std::get_if<std::string>(&setting))
+                return *problem;
+            options.serial = std::get<production::SerialSetting>(setting);
         } else {
             return "unknown option " + name;
         }

@@ -8,6 +8,7 @@
 
 #include "files/BufferCommands.h"
 #include "ops/OperationCommand.h"
+#include "production/SerialSetting.h"
 
 namespace kvw::cli {
 
@@ -24,6 +25,8 @@ struct HeadlessOptions {
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
+    std::optional<std::string> store; // the line's server; the environment's or none without it
+    std::optional<production::SerialSetting> serial;
     std::vector<HeadlessCommand> commands;
 };
 

@@ -23,6 +23,10 @@ const std::vector<CliCommand> kCommands {
         "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
         "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
         kvw::cli::RunIsp },
+    { "report", kvw::cli::kReportUsage,
+        "the production record per chip and file: passed, failed, yield, the most frequent failures;\n"
+        "      --csv writes every row, oldest first, as CSV",
+        kvw::cli::RunReport },
 };
 
 std::string ExecutableFolder(const char* argv0)

@@ -18,10 +18,10 @@ namespace kvw::production {
 
 namespace {
 
-int32_t ProgramBit()
+int32_t BitOf(Operation operation)
 {
     for (const AutoStep& step : kAutoSteps) {
-        if (step.operation == Operation::Program)
+        if (step.operation == operation)
             return step.bit;
     }
     return 0;
@@ -48,6 +48,15 @@ const char* OperationName(Operation operation)
     return "";
 }
 
+// The document keeps the path with the line feed the panel shows it with.
+std::string FileNameOf(const std::string& filePath)
+{
+    std::string path = filePath;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+        path.pop_back();
+    return std::filesystem::path(path).filename().string();
+}
+
 } // namespace
 
 ProductionRecorder::ProductionRecorder(
@@ -70,13 +79,13 @@ ProductionRecorder::~ProductionRecorder()
     app_.onOperationResult = nullptr;
 }
 
-bool ProductionRecorder::Programs(bool includesProgram) const
+bool ProductionRecorder::ProgramWouldRun() const
 {
     const SysDoc& doc = app_.doc();
-    return includesProgram && !IsSkippedChip(doc.deviceName) && doc.bufferSize != 0;
+    return !IsSkippedChip(doc.deviceName) && doc.bufferSize != 0;
 }
 
-std::string ProductionRecorder::Stamp(RecordedRun& run)
+std::string ProductionRecorder::Stamp()
 {
     const SysDoc& doc = app_.doc();
     std::string problem = StampProblem(*serial_, doc);
@@ -88,35 +97,53 @@ std::string ProductionRecorder::Stamp(RecordedRun& run)
     auto overlay = StampOverlay(*serial_, number.value(), doc);
     if (!overlay)
         return "serial number " + std::to_string(number.value()) + " does not fit the stamp";
-    run.serial = number.value();
-    app_.engine().sentOverlay = std::move(*overlay);
+    lastStamp_ = LastStamp { number.value(), std::move(*overlay) };
     return {};
+}
+
+ProductionRecorder::Stamping ProductionRecorder::StampingOf(bool programs, bool erases, bool verifies) const
+{
+    if (programs && ProgramWouldRun())
+        return Stamping::Fresh;
+    if (erases)
+        return Stamping::Forget;
+    return verifies ? Stamping::Last : Stamping::None;
 }
 
 RecordedRun ProductionRecorder::RunOperation(Operation operation)
 {
-    return Record("operation", operation == Operation::Program, [&] { return app_.RunOperation(operation); });
+    Stamping stamping
+        = StampingOf(operation == Operation::Program, operation == Operation::Erase, operation == Operation::Verify);
+    return Record("operation", stamping, [&] { return app_.RunOperation(operation); });
 }
 
 RecordedRun ProductionRecorder::RunAuto()
 {
-    bool includesProgram = (app_.doc().autoFunction & ProgramBit()) != 0;
-    return Record("auto", includesProgram,
-        [&] { return app_.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed; });
+    int32_t set = app_.doc().autoFunction;
+    Stamping stamping = StampingOf((set & BitOf(Operation::Program)) != 0, (set & BitOf(Operation::Erase)) != 0,
+        (set & BitOf(Operation::Verify)) != 0);
+    return Record(
+        "auto", stamping, [&] { return app_.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed; });
 }
 
 RecordedRun ProductionRecorder::Record(
-    const std::string& kind, bool includesProgram, const std::function<CommandOutcome()>& command)
+    const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command)
 {
     RecordedRun run;
     results_.clear();
     firstFailure_.clear();
     startedAt_ = wallClock_();
     startedMs_ = clock_.NowMs();
-    if (serial_ && Programs(includesProgram)) {
-        run.problem = Stamp(run);
+    if (stamping == Stamping::Fresh || stamping == Stamping::Forget)
+        lastStamp_.reset();
+    if (stamping == Stamping::Fresh && serial_) {
+        run.problem = Stamp();
         if (!run.problem.empty())
             return run;
+    }
+    if (lastStamp_ && (stamping == Stamping::Fresh || stamping == Stamping::Last)) {
+        run.serial = lastStamp_->number;
+        app_.engine().sentOverlay = lastStamp_->overlay;
     }
     run.ran = true;
     run.outcome = command();
@@ -138,7 +165,7 @@ ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedR
     row.port = "COM" + std::to_string(doc.comPort & 0xFF);
     row.firmwareVersion = app_.firmwareVersionText;
     row.chip = doc.deviceName;
-    row.fileName = doc.bufferSize == 0 ? "" : std::filesystem::path(doc.filePath).filename().string();
+    row.fileName = doc.bufferSize == 0 ? "" : FileNameOf(doc.filePath);
     row.fileSize = doc.bufferSize;
     row.checksum = doc.bufferSum;
     row.configValue = doc.deviceFuseSize;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ops/ImageOverlay.h"
 #include "ops/OperationCommand.h"
 #include "production/ProductionRow.h"
 #include "production/SerialSetting.h"
@@ -47,10 +48,20 @@ public:
     RecordedRun RunAuto();
 
 private:
-    RecordedRun Record(const std::string& kind, bool includesProgram, const std::function<CommandOutcome()>& command);
-    bool Programs(bool includesProgram) const;
+    // What a command does with serial numbers: program takes a fresh one, verify checks the
+    // chip for the last one stamped, erase wipes it; the others leave it be.
+    enum class Stamping { Fresh, Last, Forget, None };
+    struct LastStamp {
+        uint64_t number;
+        ImageOverlay overlay;
+    };
+
+    Stamping StampingOf(bool programs, bool erases, bool verifies) const;
+    RecordedRun Record(const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command);
+    // Program runs unless the chip guard or the missing file stops it.
+    bool ProgramWouldRun() const;
     // Takes a number from the store and lays it over the image; the problem when it cannot.
-    std::string Stamp(RecordedRun& run);
+    std::string Stamp();
     void Store(const ProductionRow& row, RecordedRun& run);
     ProductionRow RowOf(const std::string& kind, const RecordedRun& run) const;
 
@@ -60,6 +71,7 @@ private:
     std::string station_;
     WallClock wallClock_;
     std::optional<SerialSetting> serial_;
+    std::optional<LastStamp> lastStamp_;
     std::vector<OperationResult> results_;
     std::string firstFailure_;
     std::chrono::system_clock::time_point startedAt_;
