@@ -9,6 +9,7 @@ packages=(
   socat xvfb xauth scrot
   srecord binutils
   clang libclang-rt-14-dev clang-format
+  libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
 )
 
 missing=()

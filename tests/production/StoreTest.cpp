@@ -45,7 +45,7 @@ protected:
                 GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
             auto database = test::FreshPostgresDatabase(*socket);
             ASSERT_TRUE(database) << "the test server did not answer";
-            postgresDatabase_ = *database;
+            postgresDatabase_ = test::PostgresConnectionString(*socket, *database);
         }
         connection_ = NewConnection();
         store_ = std::make_unique<SqlStore>(*connection_);

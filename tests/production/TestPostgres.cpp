@@ -28,7 +28,7 @@ std::optional<std::string> FreshPostgresDatabase(const std::string& socketFolder
     production::PostgresConnection server(PostgresConnectionString(socketFolder, "postgres"));
     if (!server.Query("CREATE DATABASE " + name).ok())
         return std::nullopt;
-    return PostgresConnectionString(socketFolder, name);
+    return name;
 }
 
 } // namespace kvw::test
