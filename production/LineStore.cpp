@@ -29,6 +29,11 @@ StoreResult<uint64_t> LineStore::AllocateSerial(const SerialSeries& series)
     return server_.AllocateSerial(series);
 }
 
+StoreResult<uint64_t> LineStore::NextSerial(const SerialSeries& series)
+{
+    return server_.NextSerial(series);
+}
+
 StoreStatus LineStore::SendWaiting()
 {
     auto waiting = outbox_.Waiting();

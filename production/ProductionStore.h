@@ -39,6 +39,10 @@ public:
     // The series' next number, moved past in the same transaction: once handed out, a number is
     // never handed out again, whatever happens to the chip or the program afterwards.
     virtual StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) = 0;
+
+    // The number the next allocation would give, as the store stands now (another station may
+    // take it first); nothing is handed out.
+    virtual StoreResult<uint64_t> NextSerial(const SerialSeries& series) = 0;
 };
 
 } // namespace kvw::production

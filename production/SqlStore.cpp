@@ -32,6 +32,8 @@ std::optional<uint64_t> FirstNumber(const SqlTable& table)
     return number;
 }
 
+constexpr const char* kNextSql = "SELECT next_number FROM serial_counters WHERE series = $1";
+
 } // namespace
 
 SqlStore::SqlStore(SqlConnection& connection)
@@ -108,6 +110,23 @@ StoreResult<uint64_t> SqlStore::AllocateSerial(const SerialSeries& series)
     if (!status.ok())
         return Result::Failure(status.error());
     return number;
+}
+
+StoreResult<uint64_t> SqlStore::NextSerial(const SerialSeries& series)
+{
+    using Result = StoreResult<uint64_t>;
+    StoreStatus schema = EnsureSchema();
+    if (!schema.ok())
+        return Result::Failure(schema.error());
+    auto table = connection_.Query(kNextSql, { series.name });
+    if (!table.ok())
+        return Result::Failure(table.error());
+    if (table.value().empty())
+        return series.start;
+    auto next = FirstNumber(table.value());
+    if (!next)
+        return Result::Failure("the store gave no serial number");
+    return *next;
 }
 
 } // namespace kvw::production

@@ -14,6 +14,7 @@
 #include "ui/DialogCommands.h"
 #include "ui/FileDialogChooser.h"
 #include "ui/MainFrame.h"
+#include "ui/ProductionCommands.h"
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SvgIcon.h"
@@ -30,14 +31,6 @@ struct WriterCommand {
 
 constexpr WriterCommand kWriterCommands[] = {
     { Connect, [](WriterApp& app) { app.OnConnect(); } },
-    { EraseMcu, [](WriterApp& app) { app.OnEraseMcu(); } },
-    { ProgramMcu, [](WriterApp& app) { app.OnProgramMcu(); } },
-    { CheckMcuClear, [](WriterApp& app) { app.OnCheckMcuClear(); } },
-    { CheckMcuData, [](WriterApp& app) { app.OnCheckMcuData(); } },
-    { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
-    { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
-    { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
-    { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
@@ -76,6 +69,7 @@ DesktopApp::DesktopApp(std::string programFolder, Prompts& prompts, PortSource& 
 DesktopApp::~DesktopApp()
 {
     dialogCommands_.reset();
+    productionCommands_.reset();
     writerApp_.reset();
     engine_.reset();
     frame_.reset();
@@ -105,6 +99,8 @@ void DesktopApp::CreateProgressDialog()
         = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
+    productionCommands_ = std::make_unique<ProductionCommands>(
+        programFolder_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -125,6 +121,8 @@ void DesktopApp::Execute(CommandId command)
             ShowWhyPortFailed();
         return;
     }
+    if (productionCommands_->Run(command))
+        return;
     dialogCommands_->Run(command);
 }
 

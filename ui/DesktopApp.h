@@ -19,6 +19,7 @@ class CMainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
+class ProductionCommands;
 class ProgressDialog;
 
 // The desktop program's application object: starts the document, the main window, the progress
@@ -44,6 +45,7 @@ public:
     CMainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
     WriterApp& writerApp() const { return *writerApp_; }
+    ProductionCommands& productionCommands() const { return *productionCommands_; }
 
 private:
     void CreateProgressDialog();
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<WriterApp> writerApp_;
     std::unique_ptr<FileChooser> files_;
     std::unique_ptr<DialogCommands> dialogCommands_;
+    std::unique_ptr<ProductionCommands> productionCommands_;
 };
 
 } // namespace kvw::ui

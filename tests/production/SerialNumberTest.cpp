@@ -2,8 +2,10 @@
 
 #include <variant>
 
+#include "production/ProductionSettings.h"
 #include "production/SerialFormat.h"
 #include "production/SerialSetting.h"
+#include "tests/support/TempFolder.h"
 
 namespace kvw::production {
 namespace {
@@ -87,6 +89,20 @@ TEST(SerialSettingTest, SeriesEndsWhereTheStampOrTheStoreEnds)
     EXPECT_EQ(series.name, "0x0:2:dec:5:3");
     auto wide = SeriesOf({ .width = 8, .format = SerialFormat::LittleEndian, .start = 1, .step = 1 });
     EXPECT_EQ(wide.last, uint64_t { INT64_MAX } - 1) << "the counter's next value must fit a signed 64-bit column";
+}
+
+TEST(ProductionSettingsTest, KeepsTheStoreAndTheSerialSettingBetweenRuns)
+{
+    test::TempFolder folder;
+    EXPECT_EQ(ReadProductionSettings(folder.path()), ProductionSettings {}) << "no file, no settings";
+    ProductionSettings settings { .store = "postgresql://writer@db/production",
+        .serial = SerialSetting { .address = 0x1FF0, .width = 4, .format = SerialFormat::Bcd, .start = 7, .step = 2 } };
+    ASSERT_TRUE(WriteProductionSettings(folder.path(), settings));
+    EXPECT_EQ(ReadProductionSettings(folder.path()), settings);
+
+    folder.Write(kSettingsFileName, "Serial=0x10:9:le:1\r\nStore=host=db\r\n");
+    EXPECT_EQ(ReadProductionSettings(folder.path()), (ProductionSettings { .store = "host=db" }))
+        << "a setting that does not read is none";
 }
 
 } // namespace

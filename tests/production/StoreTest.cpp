@@ -110,6 +110,9 @@ TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
 {
     SerialSeries series { .name = "0x10:1:dec:3:3", .start = 3, .step = 3, .last = 9 };
     SerialSeries other { .name = "0x20:1:dec:3:3", .start = 3, .step = 3, .last = 9 };
+    auto unused = store().NextSerial(series);
+    ASSERT_TRUE(unused.ok()) << unused.error();
+    EXPECT_EQ(unused.value(), 3u) << "a series not yet used starts at its start";
     std::vector<uint64_t> numbers;
     for (int i = 0; i < 3; ++i) {
         auto number = store().AllocateSerial(series);
@@ -117,6 +120,7 @@ TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
         numbers.push_back(number.value());
     }
     EXPECT_EQ(numbers, (std::vector<uint64_t> { 3, 6, 9 }));
+    EXPECT_EQ(store().NextSerial(series).value(), 12u) << "past the stamp: the next allocation fails";
     for (int i = 0; i < 2; ++i) {
         auto used = store().AllocateSerial(series);
         ASSERT_FALSE(used.ok());
