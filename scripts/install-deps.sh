@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
-  socat xvfb xauth scrot
+  socat xvfb xauth scrot x11-utils
   srecord binutils
   clang libclang-rt-14-dev clang-format
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
