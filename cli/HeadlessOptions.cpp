@@ -12,16 +12,6 @@ namespace {
 constexpr const char* kWriterCommands[]
     = { "connect", "erase", "blank", "program", "verify", "security", "transfer", "read", "auto" };
 
-constexpr std::pair<const char*, Operation> kOperationNames[] = {
-    { "erase", Operation::Erase },
-    { "blank", Operation::BlankCheck },
-    { "program", Operation::Program },
-    { "verify", Operation::Verify },
-    { "security", Operation::Security },
-    { "transfer", Operation::Transfer },
-    { "read", Operation::Read },
-};
-
 std::optional<int32_t> ParseInt(const std::string& text)
 {
     int32_t value = 0;
@@ -174,15 +164,6 @@ std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
 bool TalksToWriter(const HeadlessCommand& command)
 {
     return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), command.name) != std::end(kWriterCommands);
-}
-
-std::optional<Operation> OperationNamed(const std::string& name)
-{
-    for (const auto& [text, operation] : kOperationNames) {
-        if (name == text)
-            return operation;
-    }
-    return std::nullopt;
 }
 
 } // namespace kvw::cli

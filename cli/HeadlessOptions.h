@@ -36,7 +36,4 @@ std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
 
 bool TalksToWriter(const HeadlessCommand& command);
 
-// The chip operation a command name stands for, if it is one.
-std::optional<Operation> OperationNamed(const std::string& name);
-
 } // namespace kvw::cli

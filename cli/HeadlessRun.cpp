@@ -16,6 +16,7 @@
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
+#include "ops/OperationNames.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
 

@@ -8,6 +8,7 @@
 #include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
 #include "ops/AutoRun.h"
+#include "ops/OperationNames.h"
 #include "platform/Clock.h"
 #include "production/ProductionStore.h"
 #include "production/RowId.h"
@@ -25,27 +26,6 @@ int32_t BitOf(Operation operation)
             return step.bit;
     }
     return 0;
-}
-
-const char* OperationName(Operation operation)
-{
-    switch (operation) {
-    case Operation::Erase:
-        return "erase";
-    case Operation::BlankCheck:
-        return "blank";
-    case Operation::Security:
-        return "security";
-    case Operation::Program:
-        return "program";
-    case Operation::Verify:
-        return "verify";
-    case Operation::Transfer:
-        return "transfer";
-    case Operation::Read:
-        return "read";
-    }
-    return "";
 }
 
 // The document keeps the path with the line feed the panel shows it with.

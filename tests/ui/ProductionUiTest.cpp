@@ -10,8 +10,8 @@
 #include "production/ProductionSettings.h"
 #include "tests/operations/WriterBench.h"
 #include "tests/ui/DialogAnswers.h"
+#include "tests/ui/FakeFileChooser.h"
 #include "ui/DeviceView.h"
-#include "ui/FileChooser.h"
 #include "ui/ProductionCommands.h"
 #include "ui/ProductionReportWindow.h"
 #include "ui/SerialNumberDialog.h"
@@ -22,15 +22,6 @@ using kvw::ui::CommandId;
 using kvw::ui::SerialNumberDialog;
 
 namespace {
-
-class SaveChooser final : public kvw::ui::FileChooser {
-public:
-    std::optional<std::string> ChooseFileToOpen(QWidget*) override { return std::nullopt; }
-    std::optional<std::string> ChooseFileToSave(QWidget*, const std::string&) override { return savePath; }
-    std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return std::nullopt; }
-
-    std::optional<std::string> savePath;
-};
 
 // The production commands over the core on a simulated Writer, with 16 bytes loaded and, when
 // given, a serial number setting in the folder's Production.ini.
@@ -48,7 +39,7 @@ struct ProductionFixture {
     QString SerialLine() const { return panel.ControlText(1040); }
 
     kvw::test::WriterBench bench;
-    SaveChooser files;
+    kvw::test::FakeFileChooser files;
     QWidget owner;
     kvw::ui::DeviceView panel { *bench.doc };
     std::unique_ptr<kvw::ui::ProductionCommands> commands;
