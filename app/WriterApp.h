@@ -41,7 +41,7 @@ public:
     bool OnAutoRunFunctions();
 
     // Told of every chip operation tried, alone or in an auto run.
-    std::function<void(Operation, bool passed, const std::string& resultLine)> onOperationResult;
+    std::function<void(Operation, bool passed, const TextSegment& resultLine)> onOperationResult;
 
     SysDoc& doc() { return doc_; }
     WriterEngine& engine() { return engine_; }

@@ -5,14 +5,12 @@
 #include <iterator>
 #include <string>
 
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 
 namespace {
-
-constexpr const char* kNoFileLine = "The target file isn't opened.";
 
 // What an operation takes from the buffer image: nothing, its sum, or the image at the chip's size.
 enum class BufferUse { None, Sum, Image };
@@ -73,7 +71,7 @@ bool BufferReady(BufferUse use, const SysDoc& doc)
     return false;
 }
 
-uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
+ExchangeResult RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
 {
     SysDoc& doc = context.doc;
     WriterEngine& engine = context.engine;
@@ -86,23 +84,23 @@ uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t&
     case Operation::Security:
         return engine.Lock(chip);
     case Operation::Program:
-        return engine.Program(
-            chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferStartAddress, doc.bufferEndAddress);
+        return engine.Program(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferEndAddress);
     case Operation::Verify:
-        return engine.Verify(chip, doc.bufferSum + engine.sentOverlay.sumDelta, writerSum);
+        return engine.Verify(chip, doc.bufferSum + engine.sentOverlay().sumDelta, writerSum);
     case Operation::Transfer:
-        return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferSum, writerSum,
+        return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, writerSum,
             static_cast<uint8_t>(doc.autoFunction));
     case Operation::Read:
         return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);
     }
-    return 0;
+    return ExchangeResult::Passed();
 }
 
-void Tell(OperationContext& context, Operation operation, bool passed, const std::string& resultLine)
+// The listener hears of the result with the line just logged.
+void Tell(OperationContext& context, Operation operation, bool passed)
 {
     if (context.onResult)
-        context.onResult(operation, passed, resultLine);
+        context.onResult(operation, passed, context.doc.logList.back());
 }
 
 } // namespace
@@ -126,37 +124,41 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     if (!BufferReady(lines.buffer, doc)) {
         if (lines.recordsOutcome)
             context.lastOperationPassed = 0;
-        doc.AddLogLine(WithSum(lines.failLine, 0));
+        doc.AddLogLine(
+            WithSum(lines.failLine, 0), Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable)));
         context.updateWindow();
-        Tell(context, operation, false, doc.logList.back().text);
+        Tell(context, operation, false);
         return CommandOutcome::Failed;
     }
 
     if (lines.fileCheck && doc.bufferSize == 0) {
-        doc.AddLogLine(kNoFileLine);
+        doc.AddLogLine("The target file isn't opened.");
         context.updateWindow();
-        Tell(context, operation, false, kNoFileLine);
+        Tell(context, operation, false);
         return CommandOutcome::NoFile;
     }
 
     uint32_t writerSum = 0;
-    bool passed = RunTransaction(operation, context, writerSum) == 1;
+    ExchangeResult exchange = RunTransaction(operation, context, writerSum);
+    bool passed = exchange.ok();
     if (lines.recordsOutcome)
         context.lastOperationPassed = passed ? 1 : 0;
 
     std::string result = WithSum(passed ? lines.passLine : lines.failLine, writerSum);
     if (operation == Operation::Read) {
         // The result line and the new checksum appear together.
-        doc.logList.emplace_back(result);
+        doc.logList.emplace_back(result, Reason(exchange));
         doc.bufferSum = doc.ComputeBufferSum();
         doc.SetModifiedFlag(true);
         doc.UpdateAllViews();
     } else {
-        doc.AddLogLine(result);
+        doc.AddLogLine(result, Reason(exchange));
     }
     if (lines.repaints)
         context.updateWindow();
-    Tell(context, operation, passed, result);
+    Tell(context, operation, passed);
+    if (exchange.cancelled())
+        return CommandOutcome::Cancelled;
     return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
 }
 

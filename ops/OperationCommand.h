@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "doc/TextSegment.h"
+
 namespace kvw {
 
 class SysDoc;
@@ -18,13 +20,14 @@ struct OperationContext {
     WriterEngine& engine;
     int32_t& lastOperationPassed;
     std::function<void()> updateWindow = [] {};
-    // Told of every operation that was tried: passed or not, and its result line.
-    std::function<void(Operation, bool passed, const std::string& resultLine)> onResult = {};
+    // Told of every operation that was tried: passed or not, and its result line with the reason.
+    std::function<void(Operation, bool passed, const TextSegment& resultLine)> onResult = {};
 };
 
 enum class CommandOutcome {
     Passed,
     Failed,
+    Cancelled, // failed because the user asked to stop
     Skipped, // the chip guard: nothing logged, nothing sent
     NoFile, // refused for want of a loaded file
 };

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
 #include "ops/AutoRun.h"
 #include "ops/OperationNames.h"
@@ -14,6 +13,7 @@
 #include "production/RowId.h"
 #include "production/SerialStamp.h"
 #include "production/UtcTime.h"
+#include "session/WriterEngine.h"
 
 namespace kvw::production {
 
@@ -47,10 +47,13 @@ ProductionRecorder::ProductionRecorder(
     , station_(std::move(station))
     , wallClock_(std::move(wallClock))
 {
-    app_.onOperationResult = [this](Operation operation, bool passed, const std::string& resultLine) {
+    app_.onOperationResult = [this](Operation operation, bool passed, const TextSegment& resultLine) {
         results_.push_back({ OperationName(operation), passed });
+        // The operation and the reason, worded apart from the line, group alike failures in the
+        // report (the line carries the chip's sum).
         if (!passed && firstFailure_.empty())
-            firstFailure_ = resultLine;
+            firstFailure_ = std::string(OperationName(operation)) + ": "
+                + (resultLine.reason.empty() ? resultLine.text : resultLine.reason);
     };
 }
 
@@ -123,12 +126,12 @@ RecordedRun ProductionRecorder::Record(
     }
     if (lastStamp_ && (stamping == Stamping::Fresh || stamping == Stamping::Last)) {
         run.serial = lastStamp_->number;
-        app_.engine().sentOverlay = lastStamp_->overlay;
+        app_.engine().SetSentOverlay(lastStamp_->overlay);
     }
     run.ran = true;
     run.outcome = command();
     run.passed = run.outcome == CommandOutcome::Passed;
-    app_.engine().sentOverlay = {};
+    app_.engine().SetSentOverlay({});
     // Nothing tried (the chip guard, an empty auto run) touched a chip: no row.
     if (!results_.empty())
         Store(RowOf(kind, run), run);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ops/ImageOverlay.h"
 #include "ops/OperationCommand.h"
 #include "production/ProductionRow.h"
 #include "production/SerialSetting.h"
+#include "session/ImageOverlay.h"
 
 namespace kvw {
 class Clock;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ops/ImageOverlay.h"
 #include "production/SerialSetting.h"
+#include "session/ImageOverlay.h"
 
 namespace kvw {
 class SysDoc;

@@ -103,7 +103,7 @@ TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_FALSE(rows[0].passed);
     EXPECT_EQ(rows[0].serial, 7u);
-    EXPECT_EQ(rows[0].failureReason.rfind("Verify =>FAIL, Sum: ", 0), 0u) << rows[0].failureReason;
+    EXPECT_EQ(rows[0].failureReason, "verify: the Writer's sum differs from the program's");
     EXPECT_EQ(
         rows[0].operations, (std::vector<production::OperationResult> { { "program", true }, { "verify", false } }));
     EXPECT_TRUE(rows[1].passed);
@@ -144,7 +144,8 @@ TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)
 
     test::CliRunResult report = RunCommand(cli::RunReport, {});
     EXPECT_EQ(report.status, cli::kExitOk) << report.err;
-    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex         2       1   66.7%  Program =>FAIL (1)\n"))
+    EXPECT_TRUE(Contains(report.out,
+        "KV16A08  image.hex         2       1   66.7%  program: the Writer answered 0x55 for the final status (1)\n"))
         << report.out;
 
     test::CliRunResult none = RunCommand(cli::RunReport, { "--chip", "KV192D1" });

@@ -1,4 +1,4 @@
-#include "ops/ImageOverlay.h"
+#include "session/ImageOverlay.h"
 
 #include <gtest/gtest.h>
 
