@@ -31,9 +31,9 @@ int RunReport(const std::vector<std::string>& args, CliContext& context);
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port N] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
-      "              [--config N] [--auto-set erase,blank,program,verify,security]\n"
+      "              [--config N] [--auto-set erase,blank,program,verify,compare,security]\n"
       "              [--store postgresql://...] [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] COMMAND...\n"
-      "    COMMAND: connect erase blank program verify security transfer read auto new | save FILE";
+      "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 
 } // namespace kvw::cli

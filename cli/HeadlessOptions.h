@@ -13,7 +13,7 @@
 namespace kvw::cli {
 
 struct HeadlessCommand {
-    std::string name; // connect, erase, blank, program, verify, security, transfer, read, auto, new, save
+    std::string name; // connect, erase, blank, program, verify, security, transfer, read, compare, auto, new, save
     std::string argument; // the file of save
 };
 
@@ -27,6 +27,7 @@ struct HeadlessOptions {
     std::optional<int32_t> autoSet;
     std::optional<std::string> store; // the line's server; the environment's or none without it
     std::optional<production::SerialSetting> serial;
+    bool autoCompare = false; // with autoSet: compare follows verify
     std::vector<HeadlessCommand> commands;
 };
 

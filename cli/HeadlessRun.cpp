@@ -77,8 +77,10 @@ private:
             doc().deviceFuseSize = *options_.config;
             doc().UpdateAllViews();
         }
-        if (options_.autoSet)
+        if (options_.autoSet) {
+            doc().ownSettings.compareInAutoRun = options_.autoCompare;
             ApplyAutoSelection(doc(), true, *options_.autoSet);
+        }
         return kExitOk;
     }
 
@@ -122,6 +124,8 @@ private:
         }
         if (name == "auto")
             return Recorded(name, recorder_.RunAuto());
+        if (name == "compare")
+            return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         if (name == "save")

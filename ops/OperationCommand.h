@@ -10,6 +10,7 @@ namespace kvw {
 
 class SysDoc;
 class WriterEngine;
+struct CompareRecord;
 
 enum class Operation { Erase, BlankCheck, Security, Program, Verify, Transfer, Read };
 
@@ -20,6 +21,7 @@ struct OperationContext {
     WriterEngine& engine;
     int32_t& lastOperationPassed;
     std::function<void()> updateWindow = [] {};
+    CompareRecord* compare = nullptr; // where a compare in the auto run leaves its result
     // Told of every operation that was tried: passed or not, and its result line with the reason.
     std::function<void(Operation, bool passed, const TextSegment& resultLine)> onResult = {};
 };

@@ -37,6 +37,17 @@ std::string FileNameOf(const std::string& filePath)
     return std::filesystem::path(path).filename().string();
 }
 
+// A failure the listener does not hear of (the compare step of an auto run): the log's last
+// FAIL line, by its reason where it has one.
+std::string LastFailure(const SysDoc& doc)
+{
+    for (auto line = doc.logList.rbegin(); line != doc.logList.rend(); ++line) {
+        if (line->text.find("FAIL") != std::string::npos)
+            return line->reason.empty() ? line->text : line->reason;
+    }
+    return {};
+}
+
 } // namespace
 
 ProductionRecorder::ProductionRecorder(
@@ -156,7 +167,7 @@ ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedR
     row.operations = results_;
     row.passed = run.passed;
     row.durationMs = clock_.NowMs() - startedMs_;
-    row.failureReason = run.passed ? "" : firstFailure_;
+    row.failureReason = run.passed ? "" : firstFailure_.empty() ? LastFailure(doc) : firstFailure_;
     row.serial = run.serial;
     return row;
 }

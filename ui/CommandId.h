@@ -32,6 +32,7 @@ enum class CommandId : int {
     Connect = 32809,
     CycleTest = 32811,
     SetupUsb = 32813,
+    CompareMcu = 32814,
     // The production record's own commands, beside the program's.
     SerialNumber = 32830,
     ProductionReport = 32831,

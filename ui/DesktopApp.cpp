@@ -32,6 +32,7 @@ struct WriterCommand {
 
 constexpr WriterCommand kWriterCommands[] = {
     { Connect, [](WriterApp& app) { app.OnConnect(); } },
+    { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
 };
 
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
@@ -83,7 +84,8 @@ void DesktopApp::CreateProgressDialog()
     engine_
         = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
-    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
+    dialogCommands_
+        = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_, *frame_);
     productionCommands_ = std::make_unique<ProductionCommands>(
         programFolder_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
 }
