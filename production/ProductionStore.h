@@ -36,8 +36,9 @@ public:
     // The rows the filter takes, oldest first.
     virtual StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) = 0;
 
-    // The series' next number, moved past in the same transaction: once handed out, a number is
-    // never handed out again, whatever happens to the chip or the program afterwards.
+    // The series' next number, moved past and noted as handed out in the same transaction: once
+    // handed out, a number is never handed out again, whatever happens to the chip or the
+    // program afterwards.
     virtual StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) = 0;
 
     // The number the next allocation would give, as the store stands now (another station may

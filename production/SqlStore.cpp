@@ -15,6 +15,13 @@ constexpr const char* kSchemaLockSql = "SELECT pg_advisory_xact_lock(7310)";
 constexpr const char* kCountersSql
     = "CREATE TABLE IF NOT EXISTS serial_counters (series TEXT PRIMARY KEY, next_number BIGINT NOT NULL)";
 
+// Every number handed out, whether or not a chip got it: a number lost to a crash or to a reply
+// the server could not deliver is on record here as void.
+constexpr const char* kIssuedSql = "CREATE TABLE IF NOT EXISTS serial_numbers (series TEXT NOT NULL, "
+                                   "number BIGINT NOT NULL, PRIMARY KEY (series, number))";
+
+constexpr const char* kIssueSql = "INSERT INTO serial_numbers (series, number) VALUES ($1, CAST($2 AS BIGINT))";
+
 constexpr const char* kAllocateSql
     = "INSERT INTO serial_counters (series, next_number) VALUES ($1, CAST($2 AS BIGINT) + CAST($3 AS BIGINT)) "
       "ON CONFLICT (series) DO UPDATE SET next_number = serial_counters.next_number + CAST($3 AS BIGINT) "
@@ -47,7 +54,7 @@ StoreStatus SqlStore::EnsureSchema()
     if (schemaReady_)
         return StoreOk();
     StoreStatus status = InTransaction(connection_, [this]() -> StoreStatus {
-        std::vector<std::string> statements { rows_.CreateSql(connection_.dialect()), kCountersSql };
+        std::vector<std::string> statements { rows_.CreateSql(connection_.dialect()), kCountersSql, kIssuedSql };
         if (connection_.dialect() == SqlDialect::Postgres)
             statements.insert(statements.begin(), kSchemaLockSql);
         for (const std::string& sql : statements) {
@@ -104,6 +111,9 @@ StoreResult<uint64_t> SqlStore::AllocateSerial(const SerialSeries& series)
         if (*allocated > series.last)
             return StoreStatus::Failure("the serial numbers are used up: the next one, " + std::to_string(*allocated)
                 + ", does not fit the stamp (at most " + std::to_string(series.last) + ")");
+        auto issued = connection_.Query(kIssueSql, { series.name, std::to_string(*allocated) });
+        if (!issued.ok())
+            return StoreStatus::Failure(issued.error());
         number = *allocated;
         return StoreOk();
     });

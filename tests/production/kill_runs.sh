@@ -79,8 +79,8 @@ check_rows() { # $1: a command that runs one SQL query and prints the result
   # verify rows name the number they checked; a number is used once when one program stamped it.
   twice=$($query "SELECT COUNT(*) FROM (SELECT serial FROM production_rows WHERE operations LIKE 'program%' GROUP BY serial HAVING COUNT(*) > 1) AS t")
   [ "$twice" = 0 ] || fail "$twice serial numbers stamped twice"
-  over=$($query "SELECT COUNT(*) FROM production_rows, serial_counters WHERE serial >= next_number")
-  [ "$over" = 0 ] || fail "$over rows carry a number the counter has not handed out"
+  over=$($query "SELECT COUNT(*) FROM production_rows WHERE serial IS NOT NULL AND serial NOT IN (SELECT number FROM serial_numbers)")
+  [ "$over" = 0 ] || fail "$over rows carry a number the store has not handed out"
 }
 
 sqlite() { sqlite3 "$work/Production.db" "$1"; }

@@ -71,8 +71,16 @@ numbers=$(server "SELECT COUNT(DISTINCT serial) FROM production_rows")
 range=$(server "SELECT MAX(serial) - MIN(serial) + 1 FROM production_rows")
 [ "$rows" = "$passed" ] || fail "$rows rows on the server for $passed runs"
 [ "$numbers" = "$passed" ] || fail "$numbers distinct numbers for $passed chips"
-[ "$range" = "$passed" ] || fail "the numbers have gaps: $passed numbers over a range of $range"
+issued=$(server "SELECT COUNT(*) FROM serial_numbers")
+issued_range=$(server "SELECT MAX(number) - MIN(number) + 1 FROM serial_numbers")
+unissued=$(server "SELECT COUNT(*) FROM production_rows WHERE serial NOT IN (SELECT number FROM serial_numbers)")
+[ "$issued_range" = "$issued" ] || fail "the numbers handed out have gaps: $issued over a range of $issued_range"
+[ "$unissued" = 0 ] || fail "$unissued rows carry a number that was never handed out"
+# A gap among the rows' numbers is a void number: handed out, no chip recorded with it (the
+# server went down between its commit and its reply).
+void=$((issued - passed))
+[ "$range" -le "$issued" ] || fail "the rows' numbers span $range, more than the $issued handed out"
 for name in a b; do
   [ "$(sqlite3 "$work/$name/Production.db" 'SELECT COUNT(*) FROM outbox_rows')" = 0 ] || fail "rows still wait at station $name"
 done
-echo "two_stations: $passed chips numbered 1..$passed, each once; $refused refused while the server was stopped"
+echo "two_stations: $passed chips numbered, each once, $void void; $refused refused while the server was stopped"
