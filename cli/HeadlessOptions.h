@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/PortSpec.h"
 #include "files/BufferCommands.h"
 #include "ops/OperationCommand.h"
 #include "production/SerialSetting.h"
@@ -19,8 +20,8 @@ struct HeadlessCommand {
 
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
-    std::string folder;
-    std::optional<int32_t> port;
+    std::optional<std::string> folder;
+    std::optional<PortSpec> port;
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
@@ -28,12 +29,15 @@ struct HeadlessOptions {
     std::optional<std::string> store; // the line's server; the environment's or none without it
     std::optional<production::SerialSetting> serial;
     bool autoCompare = false; // with autoSet: compare follows verify
+    bool quiet = false; // -q: the log lines, no advice, no progress
+    bool verbose = false; // -v: each burst on the line summarised on stderr
+    bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
+    std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;
 };
 
 // The options, or the reason the arguments are wrong.
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
-    const std::vector<std::string>& args, const std::string& defaultFolder);
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args);
 
 bool TalksToWriter(const HeadlessCommand& command);
 

@@ -17,15 +17,15 @@ namespace kvw::cli {
 namespace {
 
 struct ReportArgs {
-    std::string folder;
+    std::optional<std::string> folder;
     production::RowFilter filter;
     std::optional<std::string> store;
     bool csv = false;
 };
 
-std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args, const CliContext& context)
+std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
 {
-    ReportArgs parsed { .folder = context.programFolder };
+    ReportArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (word == "--csv") {
@@ -53,13 +53,14 @@ std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args, const 
 
 int RunReport(const std::vector<std::string>& args, CliContext& context)
 {
-    auto parsed = ParseArgs(args, context);
+    auto parsed = ParseArgs(args);
     if (!parsed) {
         context.err << "usage: kvw7310-cli " << kReportUsage
                     << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";
         return kExitUsage;
     }
-    production::ProductionDatabase database(parsed->folder, production::ChosenServerConnection(parsed->store));
+    production::ProductionDatabase database(
+        context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
     auto rows = database.store().Rows(parsed->filter);
     if (!rows.ok()) {
         context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";

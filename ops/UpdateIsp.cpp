@@ -17,7 +17,7 @@ public:
     UpdateRun(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile)
         : engine_(engine)
         , chooseFile_(chooseFile)
-        , updater_(engine, doc.programFolder)
+        , updater_(engine, doc.folders.data)
     {
     }
 

@@ -14,11 +14,13 @@ constexpr int kResyncRounds = 8;
 
 } // namespace
 
-// The port links lie in the program folder, which every Connect hands over.
+// The port links lie in the settings folder, which every Connect hands over.
 WriterEngine::WriterEngine(
     std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
     : link_(
-        std::move(port), clock, [this](int comPort) { return PortNames(commandFolder_).DevicePath(comPort); },
+        std::move(port), clock,
+        [this](
+            int comPort) { return pinnedDevice_ ? pinnedDevice_ : PortNames(folders_.settings).DevicePath(comPort); },
         firstByteMs)
     , clock_(clock)
     , prompts_(prompts)
@@ -26,9 +28,9 @@ WriterEngine::WriterEngine(
 {
 }
 
-bool WriterEngine::Connect(int port, const std::string& folder)
+bool WriterEngine::Connect(int port, const ProgramFolders& folders)
 {
-    commandFolder_ = folder;
+    folders_ = folders;
     midExchange_ = false;
     bool opened = link_.Open(port);
     if (opened)
@@ -50,9 +52,10 @@ uint8_t WriterEngine::Handshake()
     return version;
 }
 
-ExchangeResult WriterEngine::LoadCommandFile(const std::string& name, size_t& sendCount)
+ExchangeResult WriterEngine::LoadCommandFile(const std::string& chipName, const std::string& suffix, size_t& sendCount)
 {
-    switch (kvw::LoadCommandFile(commandFolder_ + name, packet_, prompts_, sendCount)) {
+    const std::string path = folders_.FolderOfChip(chipName) + chipName + suffix;
+    switch (kvw::LoadCommandFile(path, packet_, prompts_, sendCount)) {
     case CommandFileStatus::Loaded:
         return ExchangeResult::Passed();
     case CommandFileStatus::CannotOpen:
@@ -101,7 +104,7 @@ ExchangeResult WriterEngine::OpenExchange(uint8_t code)
 ExchangeResult WriterEngine::SendPacket(const std::string& chipName, const char* suffix)
 {
     size_t count = 0;
-    ExchangeResult loaded = LoadCommandFile(chipName + suffix, count);
+    ExchangeResult loaded = LoadCommandFile(chipName, suffix, count);
     if (!loaded.ok())
         return loaded;
     return SendBytes(Step::CommandPacket, std::span(packet_).first(count));

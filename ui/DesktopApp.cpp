@@ -43,8 +43,8 @@ template <typename Row> const Row* Find(std::span<const Row> rows, CommandId com
 
 } // namespace
 
-DesktopApp::DesktopApp(std::string programFolder, Prompts& prompts, PortSource& ports)
-    : programFolder_(std::move(programFolder))
+DesktopApp::DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports)
+    : folders_(std::move(folders))
     , prompts_(prompts)
     , ports_(ports)
     , files_(std::make_unique<FileDialogChooser>())
@@ -64,7 +64,7 @@ DesktopApp::~DesktopApp()
 void DesktopApp::OpenWindow()
 {
     QIcon icon = SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16));
-    document_ = std::make_unique<SysDoc>(programFolder_, prompts_);
+    document_ = std::make_unique<SysDoc>(folders_, prompts_);
     frame_ = std::make_unique<CMainFrame>(*document_, *this, ports_, prompts_);
     document_->UpdateAllViews();
     frame_->setWindowIcon(icon);
@@ -87,7 +87,7 @@ void DesktopApp::CreateProgressDialog()
     dialogCommands_
         = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_, *frame_);
     productionCommands_ = std::make_unique<ProductionCommands>(
-        programFolder_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
+        folders_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -115,7 +115,7 @@ void DesktopApp::Execute(CommandId command)
 
 void DesktopApp::ShowAbout()
 {
-    AboutDialog about(writerApp_->firmwareVersionText, frame_.get());
+    AboutDialog about(writerApp_->firmwareVersionText, DescribeFolders(folders_), frame_.get());
     about.exec();
 }
 
@@ -131,7 +131,7 @@ void DesktopApp::ShowWhyPortFailed()
         return;
     }
     int port = document_->comPort & 0xFF;
-    auto device = PortNames(programFolder_).DevicePath(port);
+    auto device = PortNames(folders_.settings).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
     frame_->statusBar()->showMessage(QStringLiteral("COM%1 (%2) could not be opened: %3")
                                          .arg(port)

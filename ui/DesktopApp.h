@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ProgramFolders.h"
 #include "platform/SystemClock.h"
 #include "ui/CommandSink.h"
 
@@ -26,8 +27,7 @@ class ProgressDialog;
 // dialog and the Writer engine in that order, and carries out the commands of its window.
 class DesktopApp final : public CommandSink {
 public:
-    // programFolder: where the data files lie, ending in '/'.
-    DesktopApp(std::string programFolder, Prompts& prompts, PortSource& ports);
+    DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports);
     ~DesktopApp() override;
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -52,7 +52,7 @@ private:
     void ShowAbout();
     void ShowWhyPortFailed();
 
-    std::string programFolder_;
+    ProgramFolders folders_;
     Prompts& prompts_;
     PortSource& ports_;
     SystemClock clock_;

@@ -88,7 +88,7 @@ void DialogCommands::OnSaveBufferData()
 // deviceSize keeps the buffer's size.
 void DialogCommands::OnSelectIc()
 {
-    SelectIcDialog dialog(document_.programFolder, prompts_, &owner_);
+    SelectIcDialog dialog(document_.folders, prompts_, &owner_);
     if (dialog.exec() == QDialog::Accepted) {
         if (dialog.hasSelection()) {
             ConfirmTarget(document_, dialog.selectedName(), dialog.information(), prompts_);

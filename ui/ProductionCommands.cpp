@@ -35,16 +35,17 @@ constexpr ChipCommand kChipCommands[] = {
 
 } // namespace
 
-ProductionCommands::ProductionCommands(std::string programFolder, WriterApp& app, Clock& clock, FileChooser& files,
+ProductionCommands::ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
     Prompts& prompts, DeviceView& panel, QWidget& owner)
-    : programFolder_(std::move(programFolder))
+    : dataFolder_(folders.data)
+    , settingsFolder_(folders.settings)
     , app_(app)
     , clock_(clock)
     , files_(files)
     , prompts_(prompts)
     , panel_(panel)
     , owner_(owner)
-    , settings_(production::ReadProductionSettings(programFolder_))
+    , settings_(production::ReadProductionSettings(settingsFolder_))
 {
     OpenStore();
 }
@@ -62,7 +63,7 @@ ProductionReportWindow* ProductionCommands::reportWindow() const
 void ProductionCommands::OpenStore()
 {
     recorder_.reset();
-    database_ = std::make_unique<production::ProductionDatabase>(programFolder_, settings_.store);
+    database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings_.store);
     // Rows kept while the line's server was away go first.
     (void)database_->SendWaiting();
     recorder_ = std::make_unique<production::ProductionRecorder>(
@@ -115,7 +116,7 @@ void ProductionCommands::ShowNextSerial()
 
 void ProductionCommands::SaveSettings()
 {
-    if (!production::WriteProductionSettings(programFolder_, settings_))
+    if (!production::WriteProductionSettings(settingsFolder_, settings_))
         prompts_.Show({ std::string(production::kSettingsFileName)
                 + " could not be written; the setting holds until "
                   "the program ends.",

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ProgramFolders.h"
 #include "production/ProductionSettings.h"
 #include "ui/CommandId.h"
 
@@ -30,11 +31,11 @@ class ProductionReportWindow;
 // The production record in the desktop program: every chip operation and auto run recorded
 // (and stamped with a serial number when one is set), the "Serial Number..." dialog, the
 // Production Report window, and the next number on the device panel. The settings are kept in
-// Production.ini in the program's folder.
+// Production.ini in the settings folder, the record in the data folder.
 class ProductionCommands {
 public:
-    ProductionCommands(std::string programFolder, WriterApp& app, Clock& clock, FileChooser& files, Prompts& prompts,
-        DeviceView& panel, QWidget& owner);
+    ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
+        Prompts& prompts, DeviceView& panel, QWidget& owner);
     ~ProductionCommands();
     ProductionCommands(const ProductionCommands&) = delete;
     ProductionCommands& operator=(const ProductionCommands&) = delete;
@@ -54,7 +55,8 @@ private:
     void ShowNextSerial();
     void SaveSettings();
 
-    std::string programFolder_;
+    std::string dataFolder_; // Production.db
+    std::string settingsFolder_; // Production.ini
     WriterApp& app_;
     Clock& clock_;
     FileChooser& files_;

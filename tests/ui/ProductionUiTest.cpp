@@ -33,7 +33,8 @@ struct ProductionFixture {
         kvw::OpenIntoBuffer(*bench.doc, { bench.folder.File("image.hex") }, bench.prompts);
         kvw::production::WriteProductionSettings(bench.folder.path(), { .store = "", .serial = serial });
         commands = std::make_unique<kvw::ui::ProductionCommands>(
-            bench.folder.path(), *bench.app, bench.clock, files, bench.prompts, panel, owner);
+            kvw::ProgramFolders::Single(kvw::FolderMode::Chosen, bench.folder.path()), *bench.app, bench.clock, files,
+            bench.prompts, panel, owner);
     }
 
     QString SerialLine() const { return panel.ControlText(1040); }

@@ -92,7 +92,7 @@ struct DesktopFixture {
     kvw::test::TempFolder folder;
     kvw::ui::MessageBoxPrompts prompts;
     kvw::test::FakePortSource ports;
-    kvw::ui::DesktopApp app { folder.path(), prompts, ports };
+    kvw::ui::DesktopApp app { folder.Folders(), prompts, ports };
 };
 
 } // namespace

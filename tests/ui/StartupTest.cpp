@@ -131,7 +131,7 @@ struct StartupFixture {
     std::unique_ptr<kvw::sim::WriterSim> sim;
     SnapshotPrompts prompts;
     std::unique_ptr<kvw::ui::PortSource> ports;
-    DesktopApp app { folder.path(), prompts, *ports };
+    DesktopApp app { folder.Folders(), prompts, *ports };
 };
 
 // Runs the command; the title of the dialog of this kind that it opened (and that was closed
