@@ -2,6 +2,7 @@
 
 #include "doc/SysDoc.h"
 #include "link/WriterCodes.h"
+#include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "session/IspUpdater.h"
 #include "session/WriterEngine.h"
@@ -70,6 +71,7 @@ private:
     bool Erase()
     {
         engine_.SetStopToken(std::stop_token {});
+        engine_.progress().AllowCancel(false);
         if (kind_ == LoaderKind::Kind2) {
             (void)updater_.EraseFirmwareKind2();
             return true;

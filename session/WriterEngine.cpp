@@ -1,6 +1,7 @@
 #include "session/WriterEngine.h"
 
 #include "link/WriterCodes.h"
+#include "platform/Clock.h"
 #include "platform/PortNames.h"
 #include "platform/SerialPort.h"
 #include "session/CommandFile.h"
@@ -9,8 +10,8 @@ namespace kvw {
 
 namespace {
 
-// A Writer that keeps talking after a cancel is heard out this many times before giving up.
-constexpr int kResyncRounds = 8;
+// A Writer that keeps talking after a cancel is heard out for at most this many quiet spans.
+constexpr int kResyncQuietSpans = 8;
 
 } // namespace
 
@@ -69,7 +70,8 @@ ExchangeResult WriterEngine::LoadCommandFile(const std::string& chipName, const 
 ExchangeResult WriterEngine::BeginExchange()
 {
     if (midExchange_) {
-        for (int round = 0; round < kResyncRounds; ++round) {
+        uint64_t deadline = clock_.NowMs() + static_cast<uint64_t>(resyncQuietMs_) * kResyncQuietSpans;
+        while (clock_.NowMs() < deadline) {
             link_.Purge();
             uint8_t ignored = 0;
             LinkStatus heard = link_.ReceiveWithin(std::span(&ignored, 1), resyncQuietMs_);
@@ -78,7 +80,7 @@ ExchangeResult WriterEngine::BeginExchange()
             if (heard != LinkStatus::Ok)
                 break;
         }
-        midExchange_ = true;
+        midExchange_ = false;
     }
     link_.Purge();
     return ExchangeResult::Passed();

@@ -33,6 +33,13 @@ constexpr ChipCommand kChipCommands[] = {
     { ReadMcu, Operation::Read },
 };
 
+const ChipCommand* FindChipCommand(CommandId command)
+{
+    auto chip = std::find_if(std::begin(kChipCommands), std::end(kChipCommands),
+        [command](const ChipCommand& entry) { return entry.command == command; });
+    return chip == std::end(kChipCommands) ? nullptr : &*chip;
+}
+
 } // namespace
 
 ProductionCommands::ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
@@ -72,27 +79,37 @@ void ProductionCommands::OpenStore()
     ShowNextSerial();
 }
 
-bool ProductionCommands::Run(CommandId command)
+bool ProductionCommands::Records(CommandId command) const
 {
-    auto chip = std::find_if(std::begin(kChipCommands), std::end(kChipCommands),
-        [command](const ChipCommand& entry) { return entry.command == command; });
-    if (chip != std::end(kChipCommands)) {
-        Tell(recorder_->RunOperation(chip->operation));
-    } else if (command == AutoRunFunctions) {
-        Tell(recorder_->RunAuto());
-    } else if (command == SerialNumber) {
-        OnSerialNumber();
-        return true;
-    } else if (command == ProductionReport) {
-        OnProductionReport();
-        return true;
-    } else {
-        return false;
-    }
+    return command == AutoRunFunctions || FindChipCommand(command) != nullptr;
+}
+
+production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
+{
+    if (const ChipCommand* chip = FindChipCommand(command))
+        return recorder_->RunOperation(chip->operation);
+    return recorder_->RunAuto();
+}
+
+void ProductionCommands::ShowRecorded(const production::RecordedRun& run)
+{
+    Tell(run);
     ShowNextSerial();
     if (report_)
         report_->Refresh();
-    return true;
+}
+
+bool ProductionCommands::Run(CommandId command)
+{
+    if (command == SerialNumber) {
+        OnSerialNumber();
+        return true;
+    }
+    if (command == ProductionReport) {
+        OnProductionReport();
+        return true;
+    }
+    return false;
 }
 
 void ProductionCommands::Tell(const production::RecordedRun& run)

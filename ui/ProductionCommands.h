@@ -40,7 +40,13 @@ public:
     ProductionCommands(const ProductionCommands&) = delete;
     ProductionCommands& operator=(const ProductionCommands&) = delete;
 
-    // False when the command is none of these.
+    // The chip operations and the auto run are recorded: RunRecorded runs one on the Writer's
+    // worker, ShowRecorded then tells the window on the GUI thread.
+    bool Records(CommandId command) const;
+    production::RecordedRun RunRecorded(CommandId command);
+    void ShowRecorded(const production::RecordedRun& run);
+
+    // The dialogs of the production record; false when the command is none of these.
     bool Run(CommandId command);
 
     void OnSerialNumber();

@@ -7,10 +7,12 @@
 #include "platform/GuardedMain.h"
 #include "platform/SystemFolders.h"
 #include "ui/DesktopApp.h"
+#include "ui/FirstPaintReport.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageBoxPrompts.h"
 #include "ui/ProgramVersion.h"
 #include "ui/SerialPortSource.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ int Main(int argc, char** argv)
     kvw::ui::SerialPortSource ports(folders.settings);
     kvw::ui::DesktopApp app(folders, prompts, ports);
     app.OpenWindow();
+    kvw::ui::FirstPaintReport::WatchIfAsked(*app.frame().textView().viewport()); // the last pane drawn
     prompts.SetOwner(&app.frame());
     app.ConnectAtStartup();
     return application.exec();

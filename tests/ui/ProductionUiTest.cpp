@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "files/BufferCommands.h"
+#include "production/ProductionRecorder.h"
 #include "production/ProductionSettings.h"
 #include "tests/operations/WriterBench.h"
 #include "tests/ui/DialogAnswers.h"
@@ -39,6 +40,15 @@ struct ProductionFixture {
 
     QString SerialLine() const { return panel.ControlText(1040); }
 
+    // As the desktop program does: the command on the worker's side, then what the window shows.
+    bool RunRecorded(CommandId command)
+    {
+        if (!commands->Records(command))
+            return false;
+        commands->ShowRecorded(commands->RunRecorded(command));
+        return true;
+    }
+
     kvw::test::WriterBench bench;
     kvw::test::FakeFileChooser files;
     QWidget owner;
@@ -63,12 +73,12 @@ private slots:
         ProductionFixture f(
             SerialSetting { .address = 2, .width = 2, .format = SerialFormat::Hexadecimal, .start = 0xA0 });
         QCOMPARE(f.SerialLine(), QStringLiteral("next 160"));
-        QVERIFY(f.commands->Run(CommandId::ProgramMcu));
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
         QCOMPARE(f.SerialLine(), QStringLiteral("next 161"));
         std::vector<uint8_t> memory = f.bench.sim->Memory();
         QCOMPARE(
             std::vector<uint8_t>(memory.begin(), memory.begin() + 5), (std::vector<uint8_t> { 0, 1, 'A', '0', 4 }));
-        QVERIFY(f.commands->Run(CommandId::CheckMcuData));
+        QVERIFY(f.RunRecorded(CommandId::CheckMcuData));
         QVERIFY2(f.bench.Log().back().starts_with("Verify =>PASS"), "verify expects the stamped chip");
 
         QVERIFY(f.commands->Run(CommandId::ProductionReport));
@@ -111,7 +121,7 @@ private slots:
         QCOMPARE(kvw::production::ReadProductionSettings(f.bench.folder.path()).store, unreachable);
         QVERIFY(f.SerialLine().startsWith(QStringLiteral("none")));
 
-        QVERIFY(f.commands->Run(CommandId::ProgramMcu));
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
         QCOMPARE(f.bench.prompts.shown.size(), size_t { 1 });
         QVERIFY(f.bench.prompts.shown.back().text.starts_with("The chip was not programmed: no serial number"));
         QCOMPARE(f.bench.sim->LastExchange().code, -1);
@@ -153,7 +163,7 @@ private slots:
         QCOMPARE(answers.answered(), size_t { 1 });
         QCOMPARE(kvw::production::ReadProductionSettings(f.bench.folder.path()).serial, std::nullopt);
         QCOMPARE(f.SerialLine(), QStringLiteral("off"));
-        QVERIFY(f.commands->Run(CommandId::ProgramMcu));
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
         QCOMPARE(f.bench.sim->Memory().at(0), uint8_t { 0 });
     }
 };

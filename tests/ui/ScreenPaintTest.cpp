@@ -87,6 +87,7 @@ struct DesktopFixture {
         app.OpenWindow();
         prompts.SetOwner(&app.frame());
         app.ConnectAtStartup();
+        app.WaitUntilIdle();
     }
 
     kvw::test::TempFolder folder;
