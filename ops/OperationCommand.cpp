@@ -87,7 +87,7 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
         return engine.Program(chip, doc.buffer.File(), doc.settings->deviceSize, doc.settings->deviceFuseSize,
             doc.settings->bufferEndAddress);
     case Operation::Verify:
-        return engine.Verify(chip, doc.settings->bufferSum, writerSum);
+        return engine.Verify(chip, doc.settings->bufferSum + engine.sentOverlay().sumDelta, writerSum);
     case Operation::Transfer:
         return engine.Transfer(chip, doc.buffer.File(), doc.settings->deviceSize, doc.settings->deviceFuseSize,
             writerSum, static_cast<uint8_t>(doc.settings->autoFunction));
@@ -96,6 +96,13 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
             [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize); });
     }
     return ExchangeResult::Passed();
+}
+
+// The listener hears of the result with the line just logged.
+void Tell(OperationContext& context, Operation operation, bool passed)
+{
+    if (context.onResult)
+        context.onResult(operation, passed, context.doc.log.Lines().back());
 }
 
 } // namespace
@@ -121,12 +128,14 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
             context.lastOperationPassed = 0;
         doc.log.Add(WithSum(lines.failLine, 0), Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable)));
         context.updateWindow();
+        Tell(context, operation, false);
         return CommandOutcome::Failed;
     }
 
     if (lines.fileCheck && doc.settings->bufferSize == 0) {
         doc.log.Add("The target file isn't opened.");
         context.updateWindow();
+        Tell(context, operation, false);
         return CommandOutcome::NoFile;
     }
 
@@ -141,6 +150,7 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     doc.log.Add(result, Reason(exchange));
     if (lines.repaints)
         context.updateWindow();
+    Tell(context, operation, passed);
     if (exchange.cancelled())
         return CommandOutcome::Cancelled;
     return passed ? CommandOutcome::Passed : CommandOutcome::Failed;

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QStatusBar>
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "app/WriterApp.h"
@@ -10,12 +11,14 @@
 #include "platform/PortNames.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/UsbAccess.h"
+#include "production/ProductionRecorder.h"
 #include "session/WriterEngine.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogCommands.h"
 #include "ui/FileDialogChooser.h"
 #include "ui/MainFrame.h"
+#include "ui/ProductionCommands.h"
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SvgIcon.h"
@@ -32,15 +35,7 @@ struct WriterCommand {
 
 constexpr WriterCommand kWriterCommands[] = {
     { Connect, [](WriterApp& app) { app.OnConnect(); } },
-    { EraseMcu, [](WriterApp& app) { app.OnEraseMcu(); } },
-    { ProgramMcu, [](WriterApp& app) { app.OnProgramMcu(); } },
-    { CheckMcuClear, [](WriterApp& app) { app.OnCheckMcuClear(); } },
-    { CheckMcuData, [](WriterApp& app) { app.OnCheckMcuData(); } },
-    { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
-    { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
-    { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
     { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
-    { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
@@ -73,6 +68,7 @@ DesktopApp::~DesktopApp()
     workerThread_.quit();
     workerThread_.wait();
     dialogCommands_.reset();
+    productionCommands_.reset();
     writerApp_.reset();
     engine_.reset();
     frame_.reset();
@@ -103,6 +99,8 @@ void DesktopApp::CreateProgressDialog()
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
         *frame_, [this](const std::function<void()>& exchange) { RunOnWorkerAndWait(exchange); });
+    productionCommands_ = std::make_unique<ProductionCommands>(
+        folders_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -123,10 +121,18 @@ void DesktopApp::Execute(CommandId command)
             RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); });
         return;
     }
+    if (productionCommands_->Records(command)) {
+        auto run = std::make_shared<production::RecordedRun>();
+        RunOnWorker([this, command, run] { *run = productionCommands_->RunRecorded(command); },
+            [this, run] { productionCommands_->ShowRecorded(*run); });
+        return;
+    }
     if (command == UpdateIsp) {
         RunOnWorker([this] { dialogCommands_->Run(UpdateIsp); });
         return;
     }
+    if (productionCommands_->Run(command))
+        return;
     dialogCommands_->Run(command);
 }
 

@@ -25,6 +25,7 @@ class CMainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
+class ProductionCommands;
 class ProgressDialog;
 
 // The desktop program's application object: starts the document, the main window, the progress
@@ -59,6 +60,7 @@ public:
     CMainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
     WriterApp& writerApp() const { return *writerApp_; }
+    ProductionCommands& productionCommands() const { return *productionCommands_; }
 
 private:
     void CreateProgressDialog();
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<WriterApp> writerApp_;
     std::unique_ptr<FileChooser> files_;
     std::unique_ptr<DialogCommands> dialogCommands_;
+    std::unique_ptr<ProductionCommands> productionCommands_;
     std::stop_source stop_;
     QThread workerThread_;
     QObject* worker_ = nullptr; // lives on workerThread_: the context of the queued work
