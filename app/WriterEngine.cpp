@@ -17,7 +17,11 @@ constexpr uint32_t kLineRate = 115200;
 WriterEngine::WriterEngine(
     std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
     : link(
-        std::move(port), clock, [this](int comPort) { return PortNames(commandFolder).DevicePath(comPort); },
+        std::move(port), clock,
+        [this](int comPort) {
+            return devicePath.empty() ? PortNames(commandFolder).DevicePath(comPort)
+                                      : std::optional<std::string>(devicePath);
+        },
         firstByteMs)
     , clock_(clock)
     , prompts_(prompts)

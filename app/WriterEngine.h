@@ -11,6 +11,7 @@ namespace kvw {
 
 class BufferFile;
 class Clock;
+class ImageSource;
 class Progress;
 class Prompts;
 class SerialPort;
@@ -29,6 +30,7 @@ public:
     uint32_t blockCounter = 0;
     SerialLink link;
     std::string commandFolder;
+    std::string devicePath; // when set, the device every Connect opens, whatever its port number
 
     // commandFolder <- folder, which is also where the port links lie; 1 when the port opened.
     int Connect(int port, const std::string& folder);
@@ -46,11 +48,11 @@ public:
     uint8_t Erase(const std::string& chipName);
     uint8_t BlankCheck(const std::string& chipName);
     uint8_t Lock(const std::string& chipName);
-    uint8_t Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue,
+    uint8_t Program(const std::string& chipName, const ImageSource& image, uint32_t chipSize, int32_t configValue,
         uint32_t startAddress, uint32_t endAddress);
     uint8_t Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
     uint8_t ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
-    uint8_t Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue,
+    uint8_t Transfer(const std::string& chipName, const ImageSource& image, uint32_t chipSize, int32_t configValue,
         uint32_t expectedSum, uint32_t& writerSum, uint8_t autoOperations);
 
     Clock& clock() const { return clock_; }

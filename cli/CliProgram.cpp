@@ -3,7 +3,10 @@
 #include <memory>
 #include <ostream>
 
+#include "catalog/TargetSelection.h"
 #include "cli/PortAdvice.h"
+#include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
 #include "platform/PosixSerialPort.h"
 
 namespace kvw::cli {
@@ -16,6 +19,30 @@ CliProgram::CliProgram(const std::string& folder, CliContext& context)
     , app_(doc_, engine_, clock_, prompts_, shell_)
     , printer_(doc_, context.out)
 {
+}
+
+int CliProgram::Apply(const HeadlessOptions& options)
+{
+    if (options.port)
+        doc_.comPort = *options.port;
+    if (options.chip && !SelectTarget(doc_, *options.chip, prompts_)) {
+        context_.err << "kvw7310-cli: the catalogue has no chip " << *options.chip << "\n";
+        return kExitRejected;
+    }
+    if (options.open) {
+        OpenResult opened = OpenIntoBuffer(doc_, *options.open, prompts_);
+        if (opened == OpenResult::BufferUnavailable || opened == OpenResult::OutOfMemory)
+            return kExitFailed;
+        if (opened != OpenResult::Loaded)
+            return kExitRejected;
+    }
+    if (options.config) {
+        doc_.deviceFuseSize = *options.config;
+        doc_.UpdateAllViews();
+    }
+    if (options.autoSet)
+        ApplyAutoSelection(doc_, true, *options.autoSet);
+    return kExitOk;
 }
 
 void CliProgram::ConnectAtStartup()

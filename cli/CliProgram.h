@@ -6,6 +6,7 @@
 #include "app/WriterApp.h"
 #include "app/WriterEngine.h"
 #include "cli/CliCommand.h"
+#include "cli/HeadlessOptions.h"
 #include "cli/LogPrinter.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
@@ -21,6 +22,9 @@ public:
     CliProgram(const std::string& folder, CliContext& context);
     CliProgram(const CliProgram&) = delete;
     CliProgram& operator=(const CliProgram&) = delete;
+
+    // Applies the options as the dialogs would; kExitOk when every one applied.
+    int Apply(const HeadlessOptions& options);
 
     // Connects as start-up does, saying why a port would not open.
     void ConnectAtStartup();

@@ -64,6 +64,12 @@ bool IsCommandName(const std::string& word)
         || word == "new" || word == "save";
 }
 
+// Every Writer of a gang sends the one image, which none of them may change.
+bool ChangesBuffer(const HeadlessCommand& command)
+{
+    return command.name == "read" || command.name == "new" || command.name == "save";
+}
+
 class Parser {
 public:
     explicit Parser(const std::vector<std::string>& args)
@@ -81,6 +87,8 @@ public:
         }
         if (options.commands.empty())
             return std::string("no command given");
+        if (options.IsGang() && std::any_of(options.commands.begin(), options.commands.end(), ChangesBuffer))
+            return std::string("read, new and save change the buffer: they run on one Writer only");
         return options;
     }
 
@@ -94,6 +102,10 @@ private:
 
     std::string Option(const std::string& name, HeadlessOptions& options)
     {
+        if (name == "--until-fail") {
+            options.untilFail = true;
+            return {};
+        }
         auto value = Value();
         if (!value)
             return name + " needs a value";
@@ -102,9 +114,12 @@ private:
             if (options.folder.back() != '/')
                 options.folder += '/';
         } else if (name == "--port") {
-            options.port = ParseInt(*value);
-            if (!options.port)
-                return "--port takes a number";
+            return PortOption(*value, options);
+        } else if (name == "--repeat") {
+            std::optional<int32_t> rounds = ParseInt(*value);
+            if (!rounds || *rounds < 1)
+                return "--repeat takes a number of rounds, 1 or more";
+            options.repeat = *rounds;
         } else if (name == "--chip") {
             options.chip = *value;
         } else if (name == "--open") {
@@ -131,6 +146,22 @@ private:
                 return "--auto-set takes a list of erase,blank,program,verify,security";
         } else {
             return "unknown option " + name;
+        }
+        return {};
+    }
+
+    static std::string PortOption(const std::string& value, HeadlessOptions& options)
+    {
+        std::optional<PortList> list = ParsePortList(value);
+        if (!list)
+            return "--port takes COM numbers, device paths, ranges such as 5-8, lists of them, or all";
+        bool oneComPort = !list->all && list->ports.size() == 1 && list->ports.front().devicePath.empty();
+        if (oneComPort) {
+            options.port = list->ports.front().comNumber;
+            options.ports.reset();
+        } else {
+            options.ports = std::move(list);
+            options.port.reset();
         }
         return {};
     }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/PortList.h"
 #include "files/BufferCommands.h"
 #include "ops/OperationCommand.h"
 
@@ -19,12 +20,18 @@ struct HeadlessCommand {
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
     std::string folder;
-    std::optional<int32_t> port;
+    std::optional<int32_t> port; // one COM number: the run of one Writer
+    std::optional<PortList> ports; // anything else --port names: the gang run
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
     std::vector<HeadlessCommand> commands;
+    int repeat = 1; // rounds of the gang run
+    bool untilFail = false; // rounds until a Writer fails
+
+    // Several Writers at once, or one in rounds.
+    bool IsGang() const { return ports || repeat != 1 || untilFail; }
 };
 
 // The options, or the reason the arguments are wrong.

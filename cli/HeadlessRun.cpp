@@ -6,7 +6,6 @@
 #include <optional>
 #include <variant>
 
-#include "catalog/TargetSelection.h"
 #include "cli/CliCommand.h"
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
@@ -14,7 +13,6 @@
 #include "cli/PortAdvice.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
-#include "ops/AutoRun.h"
 
 namespace kvw::cli {
 
@@ -39,7 +37,7 @@ public:
 
     int Run()
     {
-        int status = ApplyOptions();
+        int status = program_.Apply(options_);
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
@@ -47,31 +45,6 @@ public:
     }
 
 private:
-    // kExitOk when every option applied.
-    int ApplyOptions()
-    {
-        if (options_.port)
-            doc().comPort = *options_.port;
-        if (options_.chip && !SelectTarget(doc(), *options_.chip, program_.prompts())) {
-            context_.err << "kvw7310-cli: the catalogue has no chip " << *options_.chip << "\n";
-            return kExitRejected;
-        }
-        if (options_.open) {
-            OpenResult opened = OpenIntoBuffer(doc(), *options_.open, program_.prompts());
-            if (opened == OpenResult::BufferUnavailable || opened == OpenResult::OutOfMemory)
-                return kExitFailed;
-            if (opened != OpenResult::Loaded)
-                return kExitRejected;
-        }
-        if (options_.config) {
-            doc().deviceFuseSize = *options_.config;
-            doc().UpdateAllViews();
-        }
-        if (options_.autoSet)
-            ApplyAutoSelection(doc(), true, *options_.autoSet);
-        return kExitOk;
-    }
-
     int RunCommands()
     {
         int status = kExitOk;
@@ -133,7 +106,10 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
         context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << kHeadlessUsage << "\n";
         return kExitUsage;
     }
-    HeadlessSession session(std::get<HeadlessOptions>(parsed), context);
+    const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    if (options.IsGang())
+        return RunGang(options, context);
+    HeadlessSession session(options, context);
     return session.Run();
 }
 

@@ -1,30 +1,22 @@
 #pragma once
 
-#include <cstddef>
 #include <ostream>
 
-#include "doc/DocumentView.h"
-
-namespace kvw {
-class SysDoc;
-}
+#include "doc/LogFollower.h"
 
 namespace kvw::cli {
 
 // Prints each log line once, as the log pane would show it.
-class LogPrinter final : public DocumentView {
+class LogPrinter {
 public:
-    LogPrinter(SysDoc& doc, std::ostream& out);
-    ~LogPrinter() override;
-    LogPrinter(const LogPrinter&) = delete;
-    LogPrinter& operator=(const LogPrinter&) = delete;
-
-    void OnDocumentUpdate() override;
+    LogPrinter(SysDoc& doc, std::ostream& out)
+        : follower_(doc, [&out](const std::string& line) { out << line << "\n"
+                                                               << std::flush; })
+    {
+    }
 
 private:
-    SysDoc& doc_;
-    std::ostream& out_;
-    size_t printed_ = 0;
+    LogFollower follower_;
 };
 
 } // namespace kvw::cli

@@ -44,7 +44,10 @@ void PrintUsage(std::ostream& stream)
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
            << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
-           << "      70 an unexpected failure (out of memory).\n";
+           << "      70 an unexpected failure (out of memory). With several ports (or --repeat or\n"
+           << "      --until-fail) every Writer runs the commands at once, its lines prefixed with its port,\n"
+           << "      stopping at its first failure; a summary table follows, and the status is 0 only when\n"
+           << "      every Writer passed every command. read, new and save run on one Writer only.\n";
 }
 
 int Main(int argc, char** argv)

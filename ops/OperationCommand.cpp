@@ -85,11 +85,11 @@ uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t&
         return engine.Lock(chip);
     case Operation::Program:
         return engine.Program(
-            chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferStartAddress, doc.bufferEndAddress);
+            chip, doc.image(), doc.deviceSize, doc.deviceFuseSize, doc.bufferStartAddress, doc.bufferEndAddress);
     case Operation::Verify:
         return engine.Verify(chip, doc.bufferSum, writerSum);
     case Operation::Transfer:
-        return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferSum, writerSum,
+        return engine.Transfer(chip, doc.image(), doc.deviceSize, doc.deviceFuseSize, doc.bufferSum, writerSum,
             static_cast<uint8_t>(doc.autoFunction));
     case Operation::Read:
         return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);

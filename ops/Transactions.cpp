@@ -138,11 +138,11 @@ uint8_t Verdict(WriterEngine& engine, uint32_t writerSum, uint32_t expected)
 }
 
 // One 512-byte block of the image from address a; bytes the file does not have go out as 0xFF.
-void FillBlockFromImage(WriterEngine& engine, const BufferFile& imageFile, uint32_t address)
+void FillBlockFromImage(WriterEngine& engine, const ImageSource& image, uint32_t address)
 {
     auto block = std::span<uint8_t>(engine.link.txBuffer.data(), kBlockSize);
     std::fill(block.begin(), block.end(), uint8_t { 0xFF });
-    imageFile.ReadAt(address, block);
+    image.ReadAt(address, block);
 }
 
 } // namespace
@@ -177,7 +177,7 @@ uint8_t WriterEngine::Lock(const std::string& chipName)
     return AwaitPassed(*this) ? 1 : 0;
 }
 
-uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+uint8_t WriterEngine::Program(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
     int32_t configValue, uint32_t /*startAddress*/, uint32_t endAddress)
 {
     uint32_t lastBlock = std::min(endAddress, chipSize - 1u) / kBlockSize * kBlockSize;
@@ -202,7 +202,7 @@ uint8_t WriterEngine::Program(const std::string& chipName, BufferFile& imageFile
         uint32_t percent = lastBlock == 0 ? 100 : static_cast<uint32_t>(uint64_t { blockCounter } * 51200 / lastBlock);
         bar.Step(ProgrammingText(chipName, percent));
         ++blockCounter;
-        FillBlockFromImage(*this, imageFile, static_cast<uint32_t>(a));
+        FillBlockFromImage(*this, image, static_cast<uint32_t>(a));
         link.byteCount = kBlockSize;
         link.Send();
     }
@@ -275,7 +275,7 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
     return imageFile.WriteAt(0, dataBlock) ? 1 : 0;
 }
 
-uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+uint8_t WriterEngine::Transfer(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
     int32_t configValue, uint32_t /*expectedSum*/, uint32_t& writerSum, uint8_t autoOperations)
 {
     ProgressScope bar(progress(), true);
@@ -302,7 +302,7 @@ uint8_t WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFil
         for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
             bar.Step(ProgrammingText(chipName, static_cast<uint32_t>(uint64_t { blockCounter } * 51200 / chipSize)));
             ++blockCounter;
-            FillBlockFromImage(*this, imageFile, static_cast<uint32_t>(a));
+            FillBlockFromImage(*this, image, static_cast<uint32_t>(a));
             link.byteCount = kBlockSize;
             link.Send();
             for (uint32_t i = 0; i < kBlockSize; ++i)

@@ -1,0 +1,111 @@
+// kvw7310-cli on several Writers at once: the one copy of the program holds the buffer, applies
+// the options, loads the image into memory once, and every Writer runs the commands on its own
+// thread against that image; the record is written at the end as a single run writes it.
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/CliProgram.h"
+#include "cli/Commands.h"
+#include "cli/GangDisplay.h"
+#include "cli/GangSummary.h"
+#include "doc/SysDoc.h"
+#include "gang/GangRunner.h"
+#include "gang/WriterProbe.h"
+#include "platform/SystemClock.h"
+
+namespace kvw::cli {
+
+namespace {
+
+std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
+{
+    std::vector<GangCommand> commands;
+    for (const HeadlessCommand& command : options.commands) {
+        if (command.name != "connect") // every Writer connects first
+            commands.push_back({ command.name, OperationNamed(command.name) });
+    }
+    return commands;
+}
+
+// Erase, blank check and security alone send nothing from the image.
+bool NeedsImage(const std::vector<GangCommand>& commands)
+{
+    return std::any_of(commands.begin(), commands.end(), [](const GangCommand& command) {
+        return !command.operation
+            || (*command.operation != Operation::Erase && *command.operation != Operation::BlankCheck
+                && *command.operation != Operation::Security);
+    });
+}
+
+std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
+{
+    if (!options.ports)
+        return { StationPort { .comNumber = doc.comPort & 0xFF } };
+    if (options.ports->all)
+        return ProbeWriters(doc.programFolder, clock);
+    return options.ports->ports;
+}
+
+std::vector<std::string> Labels(const std::vector<StationPort>& ports)
+{
+    std::vector<std::string> labels;
+    for (const StationPort& port : ports)
+        labels.push_back(port.Label());
+    return labels;
+}
+
+bool OnTerminal(const CliContext& context)
+{
+    return &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+}
+
+// Rounds until the count is done, or until a round in which a Writer failed.
+bool RunRounds(GangRunner& runner, const HeadlessOptions& options)
+{
+    bool everyRoundPassed = true;
+    for (int round = 0; options.untilFail || round < options.repeat; ++round) {
+        everyRoundPassed = runner.RunAll() && everyRoundPassed;
+        if (options.untilFail && !everyRoundPassed)
+            break;
+    }
+    return everyRoundPassed;
+}
+
+int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program)
+{
+    SysDoc& doc = program.doc();
+    GangPlan plan { doc, doc.programFolder, nullptr, GangCommands(options) };
+    if (NeedsImage(plan.commands) && !doc.CheckBufferImage())
+        return kExitFailed;
+    plan.image = std::make_shared<const ImageBytes>(ImageBytes::Load(doc.bufferFile, doc.deviceSize));
+
+    SystemClock clock;
+    std::vector<StationPort> ports = GangPorts(options, doc, clock);
+    if (ports.empty()) {
+        context.err << "kvw7310-cli: no Writer answers on any port\n";
+        return kExitFailed;
+    }
+    GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context));
+    GangRunner runner(std::move(plan), ports, clock, display);
+    display.Follow(runner);
+    bool passed = RunRounds(runner, options);
+    display.StopFollowing();
+    PrintGangSummary(context.out, runner);
+    return passed ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
+int RunGang(const HeadlessOptions& options, CliContext& context)
+{
+    CliProgram program(options.folder, context);
+    int status = program.Apply(options);
+    if (status == kExitOk)
+        status = RunGangOf(options, context, program);
+    program.Close();
+    return status;
+}
+
+} // namespace kvw::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doc/ImageBytes.h"
+#include "doc/RecordFile.h"
+#include "ops/OperationCommand.h"
+
+namespace kvw {
+
+// One command of a gang run: a chip operation, or the auto run when operation is empty.
+struct GangCommand {
+    std::string name; // as the summary shows it
+    std::optional<Operation> operation;
+};
+
+// What every Writer of a gang runs: the same settings, the same image and the same commands.
+struct GangPlan {
+    RecordItems settings; // chip, configuration, auto-run set, the image's sum and extent
+    std::string folder; // the chips' command files and the port links, ending in '/'
+    std::shared_ptr<const ImageBytes> image; // loaded once, read by every Writer
+    std::vector<GangCommand> commands;
+};
+
+} // namespace kvw
