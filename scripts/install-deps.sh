@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   socat xvfb xauth scrot x11-utils
-  srecord binutils
+  srecord binutils time bc
   clang libclang-rt-14-dev clang-format
 )
 
