@@ -17,8 +17,9 @@ CliProgram::CliProgram(const std::string& folder, CliContext& context)
     , doc_(folder, prompts_)
     , engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
-    , printer_(doc_, context.out)
+    , printer_(doc_, context.out, context.err)
 {
+    engine_.SetStopToken(context.stop);
 }
 
 int CliProgram::Apply(const HeadlessOptions& options)
@@ -48,7 +49,7 @@ int CliProgram::Apply(const HeadlessOptions& options)
 void CliProgram::ConnectAtStartup()
 {
     app_.ConnectAtStartup();
-    ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+    ExplainRefusedPort(engine_.lastOpenStatus(), doc_.comPort, context_.err);
 }
 
 void CliProgram::Close()

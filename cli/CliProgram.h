@@ -4,7 +4,6 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "cli/CliCommand.h"
 #include "cli/HeadlessOptions.h"
 #include "cli/LogPrinter.h"
@@ -12,6 +11,7 @@
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
 #include "platform/SystemClock.h"
+#include "session/WriterEngine.h"
 
 namespace kvw::cli {
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "doc/TextSegment.h"
 #include "gang/GangRunner.h"
 
 namespace kvw::cli {
@@ -71,11 +72,13 @@ void GangDisplay::StopFollowing()
     runner_ = nullptr;
 }
 
-void GangDisplay::OnLogLine(size_t station, const std::string& line)
+void GangDisplay::OnLogLine(size_t station, const TextSegment& line)
 {
     std::lock_guard lock(mutex_);
     ClearBars();
-    out_ << labels_[station] << ": " << line << "\n" << std::flush;
+    out_ << labels_[station] << ": " << line.text << "\n" << std::flush;
+    if (!line.reason.empty())
+        err_ << labels_[station] << ": reason: " << line.reason << "\n" << std::flush;
     DrawBars();
 }
 

@@ -16,8 +16,9 @@ class GangRunner;
 
 namespace kvw::cli {
 
-// The output of a gang run: every log line and message whole and prefixed with its Writer's port,
-// and on a terminal one progress line per Writer below them, redrawn in place.
+// The output of a gang run: every log line, reason and message whole and prefixed with its Writer's
+// port (a reason as "COM2: reason: ..." on err), and on a terminal one progress line per Writer below them, redrawn in
+// place.
 class GangDisplay final : public StationEvents {
 public:
     GangDisplay(std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal);
@@ -31,7 +32,7 @@ public:
     // Stops redrawing and leaves the last progress lines in place.
     void StopFollowing();
 
-    void OnLogLine(size_t station, const std::string& line) override;
+    void OnLogLine(size_t station, const TextSegment& line) override;
     void OnMessage(size_t station, const std::string& text) override;
     void OnFinished(size_t, const StationResult&) override { }
 

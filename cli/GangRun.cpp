@@ -61,11 +61,12 @@ bool OnTerminal(const CliContext& context)
     return &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
 }
 
-// Rounds until the count is done, or until a round in which a Writer failed.
-bool RunRounds(GangRunner& runner, const HeadlessOptions& options)
+// Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C.
+bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_token stop)
 {
+    std::stop_callback stopAll(stop, [&runner] { runner.StopAll(); });
     bool everyRoundPassed = true;
-    for (int round = 0; options.untilFail || round < options.repeat; ++round) {
+    for (int round = 0; (options.untilFail || round < options.repeat) && !stop.stop_requested(); ++round) {
         everyRoundPassed = runner.RunAll() && everyRoundPassed;
         if (options.untilFail && !everyRoundPassed)
             break;
@@ -90,9 +91,11 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
     GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context));
     GangRunner runner(std::move(plan), ports, clock, display);
     display.Follow(runner);
-    bool passed = RunRounds(runner, options);
+    bool passed = RunRounds(runner, options, context.stop);
     display.StopFollowing();
     PrintGangSummary(context.out, runner);
+    if (context.stop.stop_requested())
+        return kExitInterrupted;
     return passed ? kExitOk : kExitFailed;
 }
 

@@ -21,6 +21,8 @@ std::string OutcomeText(CommandOutcome outcome)
         return "PASS";
     case CommandOutcome::Failed:
         return "FAIL";
+    case CommandOutcome::Cancelled:
+        return "stopped";
     case CommandOutcome::Skipped:
         return "skipped";
     case CommandOutcome::NoFile:

@@ -6,12 +6,16 @@
 
 namespace kvw::cli {
 
-// Prints each log line once, as the log pane would show it.
+// Prints each log line once, as the log pane would show it, and the reason beside a line that
+// has one on a line of its own on err: "reason: ...".
 class LogPrinter {
 public:
-    LogPrinter(SysDoc& doc, std::ostream& out)
-        : follower_(doc, [&out](const std::string& line) { out << line << "\n"
-                                                               << std::flush; })
+    LogPrinter(SysDoc& doc, std::ostream& out, std::ostream& err)
+        : follower_(doc, [&out, &err](const TextSegment& line) {
+            out << line.text << "\n" << std::flush;
+            if (!line.reason.empty())
+                err << "reason: " << line.reason << "\n" << std::flush;
+        })
     {
     }
 

@@ -7,6 +7,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "cli/Interruption.h"
 #include "platform/GuardedMain.h"
 
 namespace {
@@ -44,6 +45,7 @@ void PrintUsage(std::ostream& stream)
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
            << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
+           << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory). With several ports (or --repeat or\n"
            << "      --until-fail) every Writer runs the commands at once, its lines prefixed with its port,\n"
            << "      stopping at its first failure; a summary table follows, and the status is 0 only when\n"
@@ -61,12 +63,14 @@ int Main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    kvw::cli::CliContext context { ExecutableFolder(argv[0]), std::cout, std::cerr };
-    for (const auto& command : kCommands) {
-        if (args[0] == command.name)
-            return command.run({ args.begin() + 1, args.end() }, context);
-    }
-    return kvw::cli::RunHeadless(args, context);
+    return kvw::cli::RunInterruptibly([&](std::stop_token stop) {
+        kvw::cli::CliContext context { ExecutableFolder(argv[0]), std::cout, std::cerr, stop };
+        for (const auto& command : kCommands) {
+            if (args[0] == command.name)
+                return command.run({ args.begin() + 1, args.end() }, context);
+        }
+        return kvw::cli::RunHeadless(args, context);
+    });
 }
 
 } // namespace

@@ -22,7 +22,7 @@ void LogFollower::OnDocumentUpdate()
 {
     auto line = std::next(doc_.logList.begin(), static_cast<std::ptrdiff_t>(followed_));
     for (; line != doc_.logList.end(); ++line, ++followed_)
-        sink_(line->text);
+        sink_(*line);
 }
 
 } // namespace kvw

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
 
 #include "doc/DocumentView.h"
+#include "doc/TextSegment.h"
 
 namespace kvw {
 
@@ -13,7 +13,7 @@ class SysDoc;
 // Hands each new log line of a document, once and in order, to a function.
 class LogFollower final : public DocumentView {
 public:
-    using LineSink = std::function<void(const std::string& line)>;
+    using LineSink = std::function<void(const TextSegment& line)>;
 
     LogFollower(SysDoc& doc, LineSink sink);
     ~LogFollower() override;

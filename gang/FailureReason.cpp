@@ -30,28 +30,29 @@ std::string ConnectFailureReason(const SerialLink& link)
     if (status && *status != PortOpenStatus::Open)
         return "connect: " + OpenFailure(*status);
     if (!link.isOpen())
-        return "connect: the line went away";
+        return "connect: the port is not open or its device has gone";
     return "connect: no answer to the handshake";
 }
 
 std::string CommandFailureReason(
-    const std::string& command, CommandOutcome outcome, const SerialLink& link, const std::string& lastMessage)
+    const std::string& command, CommandOutcome outcome, const std::string& logReason, const std::string& lastMessage)
 {
     switch (outcome) {
     case CommandOutcome::Skipped:
         return command + ": the commands leave this chip alone";
     case CommandOutcome::NoFile:
         return command + ": no target file is loaded";
+    case CommandOutcome::Cancelled:
+        return command + ": stopped";
     case CommandOutcome::Passed:
     case CommandOutcome::Failed:
         break;
     }
-    // A vanished device closes the link: the Writer was unplugged or its line hung up.
-    if (!link.isOpen())
-        return command + ": the line went away (unplugged?)";
+    if (!logReason.empty())
+        return command + ": " + logReason;
     if (!lastMessage.empty())
         return command + ": " + lastMessage;
-    return command + ": the Writer gave a wrong answer or none";
+    return command + ": failed";
 }
 
 } // namespace kvw

@@ -6,6 +6,7 @@
 namespace kvw {
 
 struct StationResult;
+struct TextSegment;
 
 // What the Writers of a gang tell their display. Each call comes on the Writer's own thread,
 // with a whole line or message, so a display that writes under one lock never mixes two lines.
@@ -13,7 +14,7 @@ class StationEvents {
 public:
     virtual ~StationEvents() = default;
 
-    virtual void OnLogLine(size_t station, const std::string& line) = 0;
+    virtual void OnLogLine(size_t station, const TextSegment& line) = 0;
     virtual void OnMessage(size_t station, const std::string& text) = 0;
     virtual void OnFinished(size_t station, const StationResult& result) = 0;
 };

@@ -4,7 +4,6 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "doc/LogFollower.h"
 #include "doc/SysDoc.h"
 #include "gang/FailureReason.h"
@@ -14,6 +13,7 @@
 #include "gang/StationProgress.h"
 #include "platform/Clock.h"
 #include "platform/PosixSerialPort.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 
@@ -70,9 +70,15 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     StationPrompts prompts(station, events);
     SysDoc doc(plan.settings, plan.folder, prompts, *plan.image);
     doc.comPort = port.comNumber;
-    LogFollower log(doc, [&](const std::string& line) { events.OnLogLine(station, line); });
+    std::string lastReason; // beside the last FAIL line
+    LogFollower log(doc, [&](const TextSegment& line) {
+        events.OnLogLine(station, line);
+        if (!line.reason.empty())
+            lastReason = line.reason;
+    });
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
-    engine.devicePath = port.devicePath;
+    engine.SetDevicePath(port.devicePath);
+    engine.SetStopToken(stop);
     AppShell shell;
     WriterApp app(doc, engine, clock, prompts, shell);
 
@@ -81,7 +87,7 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     result.connected = connected.accepted;
     result.firmwareVersion = connected.firmwareVersionText;
     if (!connected.accepted)
-        result.reason = ConnectFailureReason(engine.link);
+        result.reason = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(engine.link());
     for (const GangCommand& command : plan.commands) {
         if (!result.reason.empty())
             break;
@@ -90,10 +96,11 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
             break;
         }
         prompts.lastMessage.clear();
+        lastReason.clear();
         CommandOutcome outcome = RunCommand(app, command);
         result.outcomes.push_back(outcome);
         if (outcome != CommandOutcome::Passed)
-            result.reason = CommandFailureReason(command.name, outcome, engine.link, prompts.lastMessage);
+            result.reason = CommandFailureReason(command.name, outcome, lastReason, prompts.lastMessage);
     }
     result.passed = result.reason.empty();
     result.elapsedMs = clock.NowMs() - startMs;

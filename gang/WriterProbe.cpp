@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/ConnectDecision.h"
-#include "app/WriterEngine.h"
 #include "platform/PortNames.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 
@@ -26,7 +26,7 @@ bool AnswersAsWriter(const std::string& folder, int port, Clock& clock)
     SilentPrompts prompts;
     NullProgress progress;
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
-    return engine.Connect(port, folder) == 1 && DecideConnection(ConnectPath::Startup, engine.Handshake()).accepted;
+    return engine.Connect(port, folder) && DecideConnection(ConnectPath::Startup, engine.Handshake()).accepted;
 }
 
 } // namespace

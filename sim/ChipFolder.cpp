@@ -4,7 +4,7 @@
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
 #include "doc/WholeFile.h"
-#include "ops/CommandFile.h"
+#include "session/CommandFile.h"
 
 namespace kvw::sim {
 

@@ -122,9 +122,11 @@ TEST_F(GangRunTest, ACutAndASilentWriterFailWithTheirReasonsWhileTheOthersPass)
     EXPECT_EQ(SummaryRow(run.out, "COM1"), pass);
     pass[0] = "COM4";
     EXPECT_EQ(SummaryRow(run.out, "COM4"), pass);
-    EXPECT_EQ(SummaryRow(run.out, "COM2"),
-        (Words { "COM2", "3.7", "PASS", "PASS", "FAIL", "-", "0", "1", "FAIL", "program:", "the", "line", "went",
-            "away", "(unplugged?)" }));
+    Words cut { "COM2", "3.7", "PASS", "PASS", "FAIL", "-", "0", "1", "FAIL", "program:" };
+    for (const char* word : { "the", "port", "is", "not", "open", "or", "its", "device", "has", "gone" })
+        cut.push_back(word);
+    EXPECT_EQ(SummaryRow(run.out, "COM2"), cut);
+    EXPECT_NE(run.err.find("COM2: reason: the port is not open or its device has gone"), std::string::npos) << run.err;
     EXPECT_EQ(SummaryRow(run.out, "COM3"),
         (Words {
             "COM3", "-", "-", "-", "-", "-", "0", "1", "FAIL", "connect:", "no", "answer", "to", "the", "handshake" }));

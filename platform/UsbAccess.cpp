@@ -1,4 +1,4 @@
-#include "ui/UsbAccess.h"
+#include "platform/UsbAccess.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace kvw::ui {
+namespace kvw {
 namespace {
 
 bool Exists(const char* path)
@@ -80,4 +80,24 @@ std::string UsbAccess::Advice() const
     return text;
 }
 
-} // namespace kvw::ui
+std::string UsbAccess::Refusal(PortOpenStatus status) const
+{
+    switch (status) {
+    case PortOpenStatus::Open:
+        return "";
+    case PortOpenStatus::NoDevice:
+        return driverPresent ? "no such device" : "no such device (the PL-2303 USB-serial driver is not loaded)";
+    case PortOpenStatus::PermissionDenied:
+        if (inDeviceGroup)
+            return "permission denied";
+        return "permission denied: this account is not in the group " + deviceGroup + " (sudo usermod -aG "
+            + deviceGroup + " $USER, then log in again)";
+    case PortOpenStatus::Busy:
+        return "in use by another program";
+    case PortOpenStatus::Failed:
+        break;
+    }
+    return "the device refused to open";
+}
+
+} // namespace kvw
