@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/PortList.h"
+#include "gang/PortList.h"
 #include "files/BufferCommands.h"
 #include "ops/OperationCommand.h"
 

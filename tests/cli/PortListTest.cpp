@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "cli/HeadlessOptions.h"
-#include "cli/PortList.h"
+#include "gang/PortList.h"
 
 namespace kvw {
 namespace {
-
-using cli::ParsePortList;
-using cli::PortList;
 
 StationPort Com(int number)
 {
@@ -64,7 +61,7 @@ TEST(PortListTest, ItemsGoThroughTheSinglePortParserGiven)
     auto comSpelling = [](const std::string& text) -> std::optional<StationPort> {
         if (text.rfind("COM", 0) != 0)
             return std::nullopt;
-        return cli::ParseSinglePort(text.substr(3));
+        return ParseSinglePort(text.substr(3));
     };
     std::optional<PortList> list = ParsePortList("COM2,COM5-COM6", comSpelling);
     ASSERT_TRUE(list);

@@ -7,7 +7,7 @@
 
 #include "gang/StationPort.h"
 
-namespace kvw::cli {
+namespace kvw {
 
 // What --port names: every port where a Writer answers, or the ports in the order given.
 struct PortList {
@@ -23,4 +23,4 @@ std::optional<StationPort> ParseSinglePort(const std::string& text);
 // nullopt when an item is neither, a range runs backwards, or a port comes twice.
 std::optional<PortList> ParsePortList(const std::string& text, const SinglePortParser& single = ParseSinglePort);
 
-} // namespace kvw::cli
+} // namespace kvw

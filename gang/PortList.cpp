@@ -1,4 +1,4 @@
-#include "cli/PortList.h"
+#include "gang/PortList.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 
 #include "platform/PortNames.h"
 
-namespace kvw::cli {
+namespace kvw {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<PortList> ParsePortList(const std::string& text, const SinglePortP
     return list;
 }
 
-} // namespace kvw::cli
+} // namespace kvw
