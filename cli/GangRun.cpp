@@ -29,16 +29,6 @@ std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
     return commands;
 }
 
-// Erase, blank check and security alone send nothing from the image.
-bool NeedsImage(const std::vector<GangCommand>& commands)
-{
-    return std::any_of(commands.begin(), commands.end(), [](const GangCommand& command) {
-        return !command.operation
-            || (*command.operation != Operation::Erase && *command.operation != Operation::BlankCheck
-                && *command.operation != Operation::Security);
-    });
-}
-
 std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
 {
     if (!options.ports)
@@ -77,10 +67,9 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
 int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program)
 {
     SysDoc& doc = program.doc();
-    GangPlan plan { doc, doc.programFolder, nullptr, GangCommands(options) };
-    if (NeedsImage(plan.commands) && !doc.CheckBufferImage())
+    std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
+    if (!plan)
         return kExitFailed;
-    plan.image = std::make_shared<const ImageBytes>(ImageBytes::Load(doc.bufferFile, doc.deviceSize));
 
     SystemClock clock;
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
@@ -89,7 +78,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
     }
     GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context));
-    GangRunner runner(std::move(plan), ports, clock, display);
+    GangRunner runner(std::move(*plan), ports, clock, display);
     display.Follow(runner);
     bool passed = RunRounds(runner, options, context.stop);
     display.StopFollowing();

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "gang/PortList.h"
 #include "files/BufferCommands.h"
+#include "gang/PortList.h"
 #include "ops/OperationCommand.h"
 
 namespace kvw::cli {

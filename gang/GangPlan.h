@@ -25,4 +25,10 @@ struct GangPlan {
     std::vector<GangCommand> commands;
 };
 
+class SysDoc;
+
+// The plan of doc's settings with the commands, its image loaded once from doc's buffer; nullopt
+// when the commands send the image but doc does not hold the buffer (doc has told the user why).
+std::optional<GangPlan> PlanFromDocument(const SysDoc& doc, std::vector<GangCommand> commands);
+
 } // namespace kvw

@@ -61,6 +61,12 @@ CommandOutcome RunCommand(WriterApp& app, const GangCommand& command)
     return app.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed;
 }
 
+// An auto run names the line of the operation that failed in it: "Program =>FAIL".
+std::string FailedStep(const GangCommand& command, const TextSegment& lastFailure)
+{
+    return command.operation || lastFailure.reason.empty() ? command.name : "auto, " + lastFailure.text;
+}
+
 } // namespace
 
 StationResult RunStation(size_t station, const StationPort& port, const GangPlan& plan, Clock& clock,
@@ -70,11 +76,11 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     StationPrompts prompts(station, events);
     SysDoc doc(plan.settings, plan.folder, prompts, *plan.image);
     doc.comPort = port.comNumber;
-    std::string lastReason; // beside the last FAIL line
+    TextSegment lastFailure; // the last line with a reason beside it
     LogFollower log(doc, [&](const TextSegment& line) {
         events.OnLogLine(station, line);
         if (!line.reason.empty())
-            lastReason = line.reason;
+            lastFailure = line;
     });
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
     engine.SetDevicePath(port.devicePath);
@@ -96,11 +102,12 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
             break;
         }
         prompts.lastMessage.clear();
-        lastReason.clear();
+        lastFailure = TextSegment();
         CommandOutcome outcome = RunCommand(app, command);
         result.outcomes.push_back(outcome);
         if (outcome != CommandOutcome::Passed)
-            result.reason = CommandFailureReason(command.name, outcome, lastReason, prompts.lastMessage);
+            result.reason = CommandFailureReason(
+                FailedStep(command, lastFailure), outcome, lastFailure.reason, prompts.lastMessage);
     }
     result.passed = result.reason.empty();
     result.elapsedMs = clock.NowMs() - startMs;

@@ -15,6 +15,7 @@
 #include "ui/DialogCommands.h"
 #include "ui/FileDialogChooser.h"
 #include "ui/MainFrame.h"
+#include "ui/ProductionWindow.h"
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SvgIcon.h"
@@ -60,6 +61,7 @@ DesktopApp::DesktopApp(std::string programFolder, Prompts& prompts, PortSource& 
 // The engine and the commands hold the progress dialog and the document: they go first.
 DesktopApp::~DesktopApp()
 {
+    production_.reset();
     dialogCommands_.reset();
     writerApp_.reset();
     engine_.reset();
@@ -104,6 +106,10 @@ void DesktopApp::Execute(CommandId command)
         ShowAbout();
         return;
     }
+    if (command == Production) {
+        OpenProduction();
+        return;
+    }
     if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
         writerCommand->run(*writerApp_);
         if (command == Connect)
@@ -117,6 +123,17 @@ void DesktopApp::ShowAbout()
 {
     AboutDialog about(writerApp_->firmwareVersionText, frame_.get());
     about.exec();
+}
+
+// The Writers of the window take their ports, so the main window lets go of its own; its
+// Connect takes it back.
+void DesktopApp::OpenProduction()
+{
+    engine_->link().Close();
+    if (!production_)
+        production_ = std::make_unique<ProductionWindow>(*document_, frame_.get());
+    production_->show();
+    production_->raise();
 }
 
 // The connection's own messages stay as they are; the status bar adds why the port would not

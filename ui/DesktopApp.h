@@ -19,6 +19,7 @@ class CMainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
+class ProductionWindow;
 class ProgressDialog;
 
 // The desktop program's application object: starts the document, the main window, the progress
@@ -43,11 +44,13 @@ public:
     SysDoc& document() const { return *document_; }
     CMainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
+    ProductionWindow* productionWindow() const { return production_.get(); }
     WriterApp& writerApp() const { return *writerApp_; }
 
 private:
     void CreateProgressDialog();
     void ShowAbout();
+    void OpenProduction();
     void ShowWhyPortFailed();
 
     std::string programFolder_;
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<WriterApp> writerApp_;
     std::unique_ptr<FileChooser> files_;
     std::unique_ptr<DialogCommands> dialogCommands_;
+    std::unique_ptr<ProductionWindow> production_; // before the document goes, its Writers stop
 };
 
 } // namespace kvw::ui

@@ -60,6 +60,7 @@ constexpr MenuItem kToolsItems[] = {
     kSeparator,
     { UpdateIsp, "Update(ISP)" },
     { SetupUsb, "Setup Usb" },
+    { Production, "Production..." },
     { CycleTest, "Cycle Test", false },
 };
 constexpr MenuItem kHelpItems[] = {

@@ -69,7 +69,8 @@ private slots:
                                      "Copy(&C)\tCtrl+C", "Past (&P)\tCtrl+V" };
         QTest::newRow("view") << "View(&V)" << QStringList { "State Bar(&S)", "Tool Bar(T)" };
         QTest::newRow("setting, no port present") << "Setting(&O)" << QStringList { "Connect", "Edit Auto" };
-        QTest::newRow("tools") << "Tools(&T)" << QStringList { "-", "Update(ISP)", "Setup Usb", "Cycle Test" };
+        QTest::newRow("tools") << "Tools(&T)"
+                               << QStringList { "-", "Update(ISP)", "Setup Usb", "Production...", "Cycle Test" };
         QTest::newRow("help") << "Help(&H)" << QStringList { "About Writer(&A)..." };
     }
 
