@@ -22,7 +22,9 @@ std::string BarLine(const std::string& label, const Station& station)
             state = result->passed ? "PASS" : "FAIL  " + result->reason;
     }
     ProgressSnapshot progress = station.Progress();
-    int filled = progress.maximum == 0 ? 0 : std::min(kBarWidth, progress.position * kBarWidth / progress.maximum);
+    int filled = !progress.shown || progress.maximum == 0
+        ? 0
+        : std::min(kBarWidth, progress.position * kBarWidth / progress.maximum);
     std::string text = progress.shown ? progress.text : std::string();
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::ostringstream line;
