@@ -41,8 +41,10 @@ int CliProgram::Apply(const HeadlessOptions& options)
         doc_.deviceFuseSize = *options.config;
         doc_.UpdateAllViews();
     }
-    if (options.autoSet)
+    if (options.autoSet) {
+        doc_.ownSettings.compareInAutoRun = options.autoCompare;
         ApplyAutoSelection(doc_, true, *options.autoSet);
+    }
     return kExitOk;
 }
 

@@ -26,10 +26,10 @@ int RunIsp(const std::vector<std::string>& args, CliContext& context);
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port PORTS] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
-      "              [--config N] [--auto-set erase,blank,program,verify,security] [--repeat N] [--until-fail]\n"
-      "              COMMAND...\n"
+      "              [--config N] [--auto-set erase,blank,program,verify,compare,security] [--repeat N]\n"
+      "              [--until-fail] COMMAND...\n"
       "    PORTS: a COM number or a device path; several (1,3,5-8 or /dev/ttyUSB0,/dev/ttyUSB1) or all\n"
-      "    COMMAND: connect erase blank program verify security transfer read auto new | save FILE";
+      "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 
 struct HeadlessOptions;

@@ -23,8 +23,13 @@ std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
 {
     std::vector<GangCommand> commands;
     for (const HeadlessCommand& command : options.commands) {
-        if (command.name != "connect") // every Writer connects first
-            commands.push_back({ command.name, OperationNamed(command.name) });
+        if (command.name == "auto")
+            commands.push_back(GangCommand::AutoRun());
+        else if (command.name == "compare")
+            commands.push_back(GangCommand::Compare());
+        else if (std::optional<Operation> operation = OperationNamed(command.name))
+            commands.push_back(GangCommand::ForOperation(command.name, *operation));
+        // connect: every Writer connects first
     }
     return commands;
 }

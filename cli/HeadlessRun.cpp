@@ -85,6 +85,8 @@ private:
         }
         if (name == "auto")
             return app().OnAutoRunFunctions();
+        if (name == "compare")
+            return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         if (name == "save")

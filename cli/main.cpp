@@ -46,10 +46,12 @@ void PrintUsage(std::ostream& stream)
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
            << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
            << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
-           << "      70 an unexpected failure (out of memory). With several ports (or --repeat or\n"
-           << "      --until-fail) every Writer runs the commands at once, its lines prefixed with its port,\n"
-           << "      stopping at its first failure; a summary table follows, and the status is 0 only when\n"
-           << "      every Writer passed every command. read, new and save run on one Writer only.\n";
+           << "      70 an unexpected failure (out of memory). compare reads the chip twice into an\n"
+           << "      image of its own and lists the bytes that differ from the buffer. With several ports\n"
+           << "      (or --repeat or --until-fail) every Writer runs the commands at once, its lines\n"
+           << "      prefixed with its port, stopping at its first failure; a summary table follows, and\n"
+           << "      the status is 0 only when every Writer passed every command. read, new and save run\n"
+           << "      on one Writer only.\n";
 }
 
 int Main(int argc, char** argv)

@@ -2,30 +2,38 @@
 
 #include <algorithm>
 
+#include "app/WriterApp.h"
 #include "doc/SysDoc.h"
 
 namespace kvw {
 
-namespace {
-
-// Erase, blank check and security alone send nothing from the image.
-bool NeedsImage(const std::vector<GangCommand>& commands)
+GangCommand GangCommand::ForOperation(std::string name, Operation operation)
 {
-    return std::any_of(commands.begin(), commands.end(), [](const GangCommand& command) {
-        return !command.operation
-            || (*command.operation != Operation::Erase && *command.operation != Operation::BlankCheck
-                && *command.operation != Operation::Security);
-    });
+    // Erase, blank check and security send nothing from the image.
+    bool sendsImage
+        = operation != Operation::Erase && operation != Operation::BlankCheck && operation != Operation::Security;
+    return { std::move(name), [operation](WriterApp& app) { return app.RunOperation(operation); }, sendsImage };
 }
 
-} // namespace
+GangCommand GangCommand::AutoRun()
+{
+    return { "auto",
+        [](WriterApp& app) { return app.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed; } };
+}
+
+GangCommand GangCommand::Compare()
+{
+    return { "compare", [](WriterApp& app) { return app.OnCompareMcu(); } };
+}
 
 std::optional<GangPlan> PlanFromDocument(const SysDoc& doc, std::vector<GangCommand> commands)
 {
-    if (NeedsImage(commands) && !doc.CheckBufferImage())
+    bool sendsImage
+        = std::any_of(commands.begin(), commands.end(), [](const auto& command) { return command.sendsImage; });
+    if (sendsImage && !doc.CheckBufferImage())
         return std::nullopt;
     auto image = std::make_shared<const ImageBytes>(ImageBytes::Load(doc.bufferFile, doc.deviceSize));
-    return GangPlan { doc, doc.programFolder, std::move(image), std::move(commands) };
+    return GangPlan { doc, doc.ownSettings, doc.programFolder, std::move(image), std::move(commands) };
 }
 
 } // namespace kvw

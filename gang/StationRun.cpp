@@ -54,17 +54,10 @@ private:
     StationEvents& events_;
 };
 
-CommandOutcome RunCommand(WriterApp& app, const GangCommand& command)
-{
-    if (command.operation)
-        return app.RunOperation(*command.operation);
-    return app.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed;
-}
-
 // An auto run names the line of the operation that failed in it: "Program =>FAIL".
 std::string FailedStep(const GangCommand& command, const TextSegment& lastFailure)
 {
-    return command.operation || lastFailure.reason.empty() ? command.name : "auto, " + lastFailure.text;
+    return command.name != "auto" || lastFailure.reason.empty() ? command.name : "auto, " + lastFailure.text;
 }
 
 } // namespace
@@ -75,6 +68,7 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     const uint64_t startMs = clock.NowMs();
     StationPrompts prompts(station, events);
     SysDoc doc(plan.settings, plan.folder, prompts, *plan.image);
+    doc.ownSettings = plan.ownSettings;
     doc.comPort = port.comNumber;
     TextSegment lastFailure; // the last line with a reason beside it
     LogFollower log(doc, [&](const TextSegment& line) {
@@ -103,7 +97,7 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         }
         prompts.lastMessage.clear();
         lastFailure = TextSegment();
-        CommandOutcome outcome = RunCommand(app, command);
+        CommandOutcome outcome = command.run(app);
         result.outcomes.push_back(outcome);
         if (outcome != CommandOutcome::Passed)
             result.reason = CommandFailureReason(

@@ -19,3 +19,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKVW_WERROR=ON -DKVW_SANI
 cmake --build build-sanitize -j "$jobs"
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
+scripts/fuzz.sh

@@ -18,6 +18,7 @@ class Clock;
 class ImageSource;
 class Progress;
 class Prompts;
+class ReadAllBlocks;
 class SerialPort;
 
 // The object through which every exchange with the Writer passes: the link, the chip's command
@@ -57,6 +58,9 @@ public:
 
     // The buffer image changes only when every block has been read.
     [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
+    // Read all with each block handed to blocks, which may have it sent again; no buffer is
+    // touched.
+    [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks);
     [[nodiscard]] ExchangeResult Transfer(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
         int32_t configValue, uint32_t& writerSum, uint8_t autoOperations);
 

@@ -32,7 +32,8 @@ enum class CommandId : int {
     Connect = 32809,
     CycleTest = 32811,
     SetupUsb = 32813,
-    Production = 32814,
+    CompareMcu = 32814,
+    Production = 32815,
 };
 
 // COM port n has the command kComPortCommandBase + n; the frame handles ports 1 to 32.

@@ -39,6 +39,7 @@ constexpr WriterCommand kWriterCommands[] = {
     { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
     { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
     { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
+    { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
     { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
@@ -91,7 +92,8 @@ void DesktopApp::CreateProgressDialog()
     engine_
         = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
-    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
+    dialogCommands_
+        = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_, *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()

@@ -25,7 +25,7 @@ constexpr int kRefreshMs = 100;
 
 std::vector<GangCommand> AutoRunOnly()
 {
-    return { GangCommand { "auto", std::nullopt } };
+    return { GangCommand::AutoRun() };
 }
 
 QString AutoRunSet(const SysDoc& document)

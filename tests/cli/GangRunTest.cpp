@@ -138,11 +138,13 @@ TEST_F(GangRunTest, ACutAndASilentWriterFailWithTheirReasonsWhileTheOthersPass)
 
 TEST_F(GangRunTest, RoundsCountPassesPerWriterOnNumbersAndDevicePaths)
 {
-    test::CliRunResult run = Run({ "--port", sim->slavePath() + ",4", "--repeat", "3", "erase", "program" });
+    // compare reads each chip against the one shared image.
+    test::CliRunResult run = Run({ "--port", sim->slavePath() + ",4", "--repeat", "3", "erase", "program", "compare" });
     EXPECT_EQ(run.status, cli::kExitOk) << run.err << run.out;
-    EXPECT_EQ(
-        SummaryRow(run.out, sim->slavePath()), (Words { sim->slavePath(), "3.7", "PASS", "PASS", "3", "0", "PASS" }));
-    EXPECT_EQ(SummaryRow(run.out, "COM4"), (Words { "COM4", "3.7", "PASS", "PASS", "3", "0", "PASS" }));
+    EXPECT_EQ(SummaryRow(run.out, sim->slavePath()),
+        (Words { sim->slavePath(), "3.7", "PASS", "PASS", "PASS", "3", "0", "PASS" }));
+    EXPECT_EQ(SummaryRow(run.out, "COM4"), (Words { "COM4", "3.7", "PASS", "PASS", "PASS", "3", "0", "PASS" }));
+    EXPECT_NE(run.out.find("COM4: Compare =>PASS"), std::string::npos);
     EXPECT_EQ(Lines(run.out).back(), "Every Writer passed every command.");
 }
 
