@@ -39,7 +39,7 @@ std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc&
     if (!options.ports)
         return { StationPort { .comNumber = doc.comPort & 0xFF } };
     if (options.ports->all)
-        return ProbeWriters(doc.programFolder, clock);
+        return ProbeWriters(doc.folders, clock);
     return options.ports->ports;
 }
 
@@ -97,8 +97,8 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
 
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
-    CliProgram program(options.folder, context);
-    int status = program.Apply(options);
+    CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
+    int status = program.Ready() ? program.Apply(options) : kExitFailed;
     if (status == kExitOk)
         status = RunGangOf(options, context, program);
     program.Close();

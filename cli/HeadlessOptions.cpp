@@ -91,7 +91,7 @@ public:
     {
         while (i_ < args_.size()) {
             const std::string& word = args_[i_++];
-            std::string problem = word.rfind("--", 0) == 0 ? Option(word, options) : Command(word, options);
+            std::string problem = word.starts_with('-') ? Option(word, options) : Command(word, options);
             if (!problem.empty())
                 return problem;
         }
@@ -110,19 +110,39 @@ private:
         return args_[i_++];
     }
 
+    static bool* Flag(const std::string& name, HeadlessOptions& options)
+    {
+        if (name == "-q" || name == "--quiet")
+            return &options.quiet;
+        if (name == "-v" || name == "--verbose")
+            return &options.verbose;
+        if (name == "--dry-run")
+            return &options.dryRun;
+        if (name == "--until-fail")
+            return &options.untilFail;
+        return nullptr;
+    }
+
+    static bool TakesValue(const std::string& name)
+    {
+        static constexpr const char* kValued[] = { "--folder", "--port", "--chip", "--open", "--at", "--fill",
+            "--config", "--auto-set", "--trace", "--repeat" };
+        return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
+    }
+
     std::string Option(const std::string& name, HeadlessOptions& options)
     {
-        if (name == "--until-fail") {
-            options.untilFail = true;
+        if (bool* flag = Flag(name, options)) {
+            *flag = true;
             return {};
         }
+        if (!TakesValue(name))
+            return "unknown option " + name;
         auto value = Value();
         if (!value)
             return name + " needs a value";
         if (name == "--folder") {
             options.folder = *value;
-            if (options.folder.back() != '/')
-                options.folder += '/';
         } else if (name == "--port") {
             return PortOption(*value, options);
         } else if (name == "--repeat") {
@@ -157,24 +177,21 @@ private:
             options.autoSet = set->operations;
             options.autoCompare = set->compare;
         } else {
-            return "unknown option " + name;
+            options.tracePath = *value;
         }
         return {};
     }
 
     static std::string PortOption(const std::string& value, HeadlessOptions& options)
     {
-        std::optional<PortList> list = ParsePortList(value);
-        if (!list)
-            return "--port takes COM numbers, device paths, ranges such as 5-8, lists of them, or all";
-        bool oneComPort = !list->all && list->ports.size() == 1 && list->ports.front().devicePath.empty();
-        if (oneComPort) {
-            options.port = list->ports.front().comNumber;
-            options.ports.reset();
-        } else {
-            options.ports = std::move(list);
-            options.port.reset();
-        }
+        // One port is the run of one Writer; a list, a range or all is the gang run.
+        options.port = ParsePortSpec(value);
+        options.ports.reset();
+        if (options.port)
+            return {};
+        options.ports = ParsePortList(value);
+        if (!options.ports)
+            return "--port takes a COM number or a device path, ranges such as 5-8, lists of them, or all";
         return {};
     }
 
@@ -199,12 +216,9 @@ private:
 
 } // namespace
 
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
-    const std::vector<std::string>& args, const std::string& defaultFolder)
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args)
 {
-    HeadlessOptions options;
-    options.folder = defaultFolder;
-    return Parser(args).Parse(std::move(options));
+    return Parser(args).Parse({});
 }
 
 bool TalksToWriter(const HeadlessCommand& command)

@@ -8,6 +8,7 @@
 
 #include "files/BufferCommands.h"
 #include "gang/PortList.h"
+#include "gang/PortSpec.h"
 #include "ops/OperationCommand.h"
 
 namespace kvw::cli {
@@ -19,14 +20,18 @@ struct HeadlessCommand {
 
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
-    std::string folder;
-    std::optional<int32_t> port; // one COM number: the run of one Writer
-    std::optional<PortList> ports; // anything else --port names: the gang run
+    std::optional<std::string> folder;
+    std::optional<PortSpec> port; // one port: the run of one Writer
+    std::optional<PortList> ports; // a list, a range or all: the gang run
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
     bool autoCompare = false; // with autoSet: compare follows verify
+    bool quiet = false; // -q: the log lines, no advice, no progress
+    bool verbose = false; // -v: each burst on the line summarised on stderr
+    bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
+    std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;
     int repeat = 1; // rounds of the gang run
     bool untilFail = false; // rounds until a Writer fails
@@ -36,8 +41,7 @@ struct HeadlessOptions {
 };
 
 // The options, or the reason the arguments are wrong.
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
-    const std::vector<std::string>& args, const std::string& defaultFolder);
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args);
 
 bool TalksToWriter(const HeadlessCommand& command);
 

@@ -9,8 +9,8 @@
 #include "cli/CliCommand.h"
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
+#include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
-#include "cli/PortAdvice.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 
@@ -18,26 +18,20 @@ namespace kvw::cli {
 
 namespace {
 
-// The message box texts end in a line feed or not; on a terminal each ends one line.
-void PrintLine(std::ostream& out, const std::string& text)
-{
-    out << text;
-    if (text.empty() || text.back() != '\n')
-        out << '\n';
-}
-
 class HeadlessSession {
 public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
         : options_(options)
         , context_(context)
-        , program_(options.folder, context)
+        , program_(context.Folders(options.folder), context,
+              { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
     {
     }
 
+    // The record is written at the end of every run that got this far, whatever its status.
     int Run()
     {
-        int status = program_.Apply(options_);
+        int status = program_.Ready() ? program_.Apply(options_) : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
@@ -45,14 +39,25 @@ public:
     }
 
 private:
+    // A port that cannot be opened, or a start-up connection that is not accepted, ends the run
+    // before anything more is sent: the commands after it would only fail on a Writer that is
+    // not there.
     int RunCommands()
     {
         int status = kExitOk;
         bool connected = options_.commands.front().name == "connect";
         for (const HeadlessCommand& command : options_.commands) {
             if (TalksToWriter(command) && !connected) {
-                program_.ConnectAtStartup();
+                if (int connection = program_.ConnectAtStartup(); connection != kExitOk)
+                    return connection;
                 connected = true;
+            }
+            if (command.name == "connect") {
+                if (int verdict = program_.Connect(); verdict == kExitPortUnavailable)
+                    return verdict;
+                else if (verdict != kExitOk)
+                    status = kExitFailed;
+                continue;
             }
             if (!RunOne(command))
                 status = kExitFailed;
@@ -76,13 +81,6 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
-        if (name == "connect") {
-            ConnectOutcome outcome = app().OnConnect();
-            ExplainRefusedPort(program_.engine().lastOpenStatus(), doc().comPort, context_.err);
-            PrintLine(context_.out, outcome.message.text);
-            PrintLine(context_.out, app().firmwareVersionText);
-            return outcome.accepted;
-        }
         if (name == "auto")
             return app().OnAutoRunFunctions();
         if (name == "compare")
@@ -106,12 +104,14 @@ private:
 
 int RunHeadless(const std::vector<std::string>& args, CliContext& context)
 {
-    auto parsed = ParseHeadlessOptions(args, context.programFolder);
+    auto parsed = ParseHeadlessOptions(args);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
         context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << kHeadlessUsage << "\n";
         return kExitUsage;
     }
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    if (options.dryRun)
+        return RunDryRun(options, context);
     if (options.IsGang())
         return RunGang(options, context);
     HeadlessSession session(options, context);

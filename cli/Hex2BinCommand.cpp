@@ -65,10 +65,14 @@ std::optional<Hex2BinArgs> ParseArgs(const std::vector<std::string>& args)
     return parsed;
 }
 
+// A large image goes out in writes of this size: one write of many megabytes makes the kernel
+// copy it several times slower than a run of smaller ones.
+constexpr size_t kWriteSize = 1 << 20;
+
 bool WriteAll(int fd, std::span<const uint8_t> bytes)
 {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWriteSize));
         if (written < 0)
             return false;
         bytes = bytes.subspan(static_cast<size_t>(written));

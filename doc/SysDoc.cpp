@@ -13,17 +13,10 @@ namespace {
 
 constexpr size_t kSumChunkSize = 64 * 1024;
 
-std::string WithTrailingSlash(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 } // namespace
 
-SysDoc::SysDoc(std::string folder, Prompts& prompts)
-    : programFolder(WithTrailingSlash(std::move(folder)))
+SysDoc::SysDoc(ProgramFolders programFolders, Prompts& prompts)
+    : folders(std::move(programFolders))
     , prompts_(prompts)
 {
     ReadRecordFile();
@@ -31,9 +24,14 @@ SysDoc::SysDoc(std::string folder, Prompts& prompts)
     bufferSum = ComputeBufferSum();
 }
 
-SysDoc::SysDoc(const RecordItems& settings, std::string folder, Prompts& prompts, const ImageSource& image)
+SysDoc::SysDoc(std::string folder, Prompts& prompts)
+    : SysDoc(ProgramFolders::Single(FolderMode::Chosen, std::move(folder)), prompts)
+{
+}
+
+SysDoc::SysDoc(const RecordItems& settings, ProgramFolders programFolders, Prompts& prompts, const ImageSource& image)
     : RecordItems(settings)
-    , programFolder(WithTrailingSlash(std::move(folder)))
+    , folders(std::move(programFolders))
     , prompts_(prompts)
     , closeResult_(true)
     , sharedImage_(&image)
@@ -44,9 +42,9 @@ SysDoc::~SysDoc() = default;
 
 void SysDoc::ReadRecordFile()
 {
-    if (auto own = ReadWholeFile(programFolder + OwnSettings::kFileName))
+    if (auto own = ReadWholeFile(folders.settings + OwnSettings::kFileName))
         ownSettings = ParseOwnSettings(*own);
-    std::optional<std::string> text = ReadWholeFile(programFolder + kRecordFileName);
+    std::optional<std::string> text = ReadWholeFile(folders.settings + kRecordFileName);
     if (!text) {
         Tell("Open Initialize System File Fail!");
         return;
@@ -59,18 +57,18 @@ void SysDoc::ReadRecordFile()
 
 bool SysDoc::WriteRecordFile() const
 {
-    return ReplaceWholeFile(programFolder + kRecordFileName, FormatRecord(*this))
-        && ReplaceWholeFile(programFolder + OwnSettings::kFileName, FormatOwnSettings(ownSettings));
+    return ReplaceWholeFile(folders.settings + kRecordFileName, FormatRecord(*this))
+        && ReplaceWholeFile(folders.settings + OwnSettings::kFileName, FormatOwnSettings(ownSettings));
 }
 
 void SysDoc::OpenBufferFile()
 {
-    bufferStatus_ = bufferFile.Open(programFolder + kBufferFileName);
+    bufferStatus_ = bufferFile.Open(folders.data + kBufferFileName);
     TellBufferStatus();
     // Only the copy that holds the buffer writes the record, so a temporary record that another
     // copy is writing is never taken for a stray one.
     if (bufferStatus_ == BufferFile::OpenStatus::Open)
-        RemoveStrayTemporary(programFolder + kRecordFileName);
+        RemoveStrayTemporary(folders.settings + kRecordFileName);
 }
 
 void SysDoc::TellBufferStatus() const
@@ -80,7 +78,7 @@ void SysDoc::TellBufferStatus() const
             + " is in use by another copy of the program. This copy works without the buffer and will not "
               "save its settings.");
     else if (bufferStatus_ == BufferFile::OpenStatus::Failed)
-        Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + programFolder
+        Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + folders.data
             + ". The buffer operations will not work.");
 }
 

@@ -11,6 +11,7 @@
 #include "doc/OwnSettings.h"
 #include "doc/RecordFile.h"
 #include "doc/TextSegment.h"
+#include "platform/ProgramFolders.h"
 
 namespace kvw {
 
@@ -26,12 +27,13 @@ inline constexpr const char* kBufferFileName = "BufferData.bin";
 // fileNumber are public fields inherited from RecordItems.
 class SysDoc : public RecordItems {
 public:
-    // folder: where the data files lie, ending in '/' (the program's own folder in real use).
     // Reads the record file, opens the buffer image and sums it; messages go to prompts.
+    SysDoc(ProgramFolders programFolders, Prompts& prompts);
+    // Every file in one folder.
     SysDoc(std::string folder, Prompts& prompts);
     // One Writer's document in a gang run: the settings of the document that holds the buffer,
     // and image to send in place of a buffer file of its own; it reads, locks and writes no file.
-    SysDoc(const RecordItems& settings, std::string folder, Prompts& prompts, const ImageSource& image);
+    SysDoc(const RecordItems& settings, ProgramFolders programFolders, Prompts& prompts, const ImageSource& image);
     SysDoc(const SysDoc&) = delete;
     SysDoc& operator=(const SysDoc&) = delete;
     // Writes nothing: only OnCloseDocument saves the record.
@@ -39,7 +41,7 @@ public:
 
     std::list<TextSegment> logList;
     BufferFile bufferFile;
-    std::string programFolder;
+    ProgramFolders folders;
     int32_t passCount = 0;
     int32_t failCount = 0;
     OwnSettings ownSettings; // read and written with the record

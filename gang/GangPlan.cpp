@@ -33,7 +33,7 @@ std::optional<GangPlan> PlanFromDocument(const SysDoc& doc, std::vector<GangComm
     if (sendsImage && !doc.CheckBufferImage())
         return std::nullopt;
     auto image = std::make_shared<const ImageBytes>(ImageBytes::Load(doc.bufferFile, doc.deviceSize));
-    return GangPlan { doc, doc.ownSettings, doc.programFolder, std::move(image), std::move(commands) };
+    return GangPlan { doc, doc.ownSettings, doc.folders, std::move(image), std::move(commands) };
 }
 
 } // namespace kvw

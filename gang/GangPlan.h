@@ -10,6 +10,7 @@
 #include "doc/OwnSettings.h"
 #include "doc/RecordFile.h"
 #include "ops/OperationCommand.h"
+#include "platform/ProgramFolders.h"
 
 namespace kvw {
 
@@ -30,7 +31,7 @@ struct GangCommand {
 struct GangPlan {
     RecordItems settings; // chip, configuration, auto-run set, the image's sum and extent
     OwnSettings ownSettings; // whether the auto run compares
-    std::string folder; // the chips' command files and the port links, ending in '/'
+    ProgramFolders folders; // the chips' command files and the port links
     std::shared_ptr<const ImageBytes> image; // loaded once, read by every Writer
     std::vector<GangCommand> commands;
 };

@@ -67,7 +67,7 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
 {
     const uint64_t startMs = clock.NowMs();
     StationPrompts prompts(station, events);
-    SysDoc doc(plan.settings, plan.folder, prompts, *plan.image);
+    SysDoc doc(plan.settings, plan.folders, prompts, *plan.image);
     doc.ownSettings = plan.ownSettings;
     doc.comPort = port.comNumber;
     TextSegment lastFailure; // the last line with a reason beside it
@@ -77,7 +77,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
             lastFailure = line;
     });
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
-    engine.SetDevicePath(port.devicePath);
+    if (!port.devicePath.empty())
+        engine.PinDevice(port.devicePath);
     engine.SetStopToken(stop);
     AppShell shell;
     WriterApp app(doc, engine, clock, prompts, shell);

@@ -21,26 +21,26 @@ public:
     bool Confirm(const Message&) override { return false; }
 };
 
-bool AnswersAsWriter(const std::string& folder, int port, Clock& clock)
+bool AnswersAsWriter(const ProgramFolders& folders, int port, Clock& clock)
 {
     SilentPrompts prompts;
     NullProgress progress;
     WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
-    return engine.Connect(port, folder) && DecideConnection(ConnectPath::Startup, engine.Handshake()).accepted;
+    return engine.Connect(port, folders) && DecideConnection(ConnectPath::Startup, engine.Handshake()).accepted;
 }
 
 } // namespace
 
-std::vector<StationPort> ProbeWriters(const std::string& folder, Clock& clock)
+std::vector<StationPort> ProbeWriters(const ProgramFolders& folders, Clock& clock)
 {
-    PortNames names(folder);
+    PortNames names(folders.settings);
     std::vector<std::pair<int, std::future<bool>>> asked;
     for (int port = 1; port <= PortNames::kHighestPort; ++port) {
         std::optional<std::string> device = names.DevicePath(port);
         std::error_code error;
         if (device && std::filesystem::exists(*device, error))
-            asked.emplace_back(port, std::async(std::launch::async, [&folder, port, &clock] {
-                return AnswersAsWriter(folder, port, clock);
+            asked.emplace_back(port, std::async(std::launch::async, [&folders, port, &clock] {
+                return AnswersAsWriter(folders, port, clock);
             }));
     }
     std::vector<StationPort> found;

@@ -7,15 +7,15 @@
 namespace kvw {
 
 // COM numbers as the record file keeps them, mapped to Linux devices. A link ports/COMn in the
-// program folder wins (n 1 to 255), so an adapter can be pinned by its /dev/serial/by-id name;
+// settings folder wins (n 1 to 255), so an adapter can be pinned by its /dev/serial/by-id name;
 // otherwise COM1-16 are /dev/ttyUSB0-15, COM17-24 /dev/ttyACM0-7 and COM25-32 /dev/ttyS0-7.
 class PortNames {
 public:
     static constexpr int kHighestPort = 255;
 
-    // programFolder ends in '/'.
-    explicit PortNames(std::string programFolder)
-        : programFolder_(std::move(programFolder))
+    // settingsFolder ends in '/'.
+    explicit PortNames(std::string settingsFolder)
+        : settingsFolder_(std::move(settingsFolder))
     {
     }
 
@@ -28,7 +28,7 @@ public:
 private:
     std::string LinkPath(int port) const;
 
-    std::string programFolder_;
+    std::string settingsFolder_;
 };
 
 } // namespace kvw

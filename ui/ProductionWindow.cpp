@@ -37,9 +37,10 @@ QString AutoRunSet(const SysDoc& document)
 
 } // namespace
 
-ProductionWindow::ProductionWindow(SysDoc& document, QWidget* parent)
+ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy, QWidget* parent)
     : QDialog(parent)
     , document_(document)
+    , mainWindowBusy_(std::move(mainWindowBusy))
     , plan_(new QLabel(this))
     , ports_(new QLineEdit(this))
     , grid_(new QGridLayout)
@@ -82,6 +83,8 @@ ProductionWindow::ProductionWindow(SysDoc& document, QWidget* parent)
 
 ProductionWindow::~ProductionWindow()
 {
+    if (probe_.joinable())
+        probe_.join();
     runner_.reset(); // stops and waits for every Writer before the tiles go
 }
 
@@ -102,12 +105,30 @@ bool ProductionWindow::UsePortText(const QString& text)
     std::optional<PortList> list = ParsePortList(ToAnsi(text.trimmed()));
     if (!list)
         return false;
-    return UsePorts(list->all ? ProbeWriters(document_.programFolder, clock_) : list->ports);
+    return list->all ? FindWriters() : UsePorts(list->ports);
+}
+
+// The handshakes run beside the window, which keeps answering; the Writers found become tiles.
+bool ProductionWindow::FindWriters()
+{
+    if (probing_ || AnyRunning() || mainWindowBusy_())
+        return false;
+    if (probe_.joinable())
+        probe_.join();
+    probing_ = true;
+    probe_ = std::thread([this] {
+        std::vector<StationPort> found = ProbeWriters(document_.folders, clock_);
+        QMetaObject::invokeMethod(this, [this, found] {
+            probing_ = false;
+            UsePorts(found);
+        });
+    });
+    return true;
 }
 
 void ProductionWindow::StartAll()
 {
-    if (!runner_ || !RefreshPlan())
+    if (!runner_ || mainWindowBusy_() || !RefreshPlan())
         return;
     runner_->StartAll();
     Refresh();
@@ -115,7 +136,7 @@ void ProductionWindow::StartAll()
 
 void ProductionWindow::StartOne(size_t tile)
 {
-    if (!runner_ || tile >= runner_->size())
+    if (!runner_ || tile >= runner_->size() || mainWindowBusy_())
         return;
     if (!AnyRunning() && !RefreshPlan())
         return;
@@ -132,6 +153,11 @@ void ProductionWindow::StopAll()
 bool ProductionWindow::AnyRunning() const
 {
     return runner_ && runner_->AnyRunning();
+}
+
+bool ProductionWindow::IsBusy() const
+{
+    return probing_ || AnyRunning();
 }
 
 // The main window's settings may have changed since the last run; the Writers must be idle.

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "gang/StationEvents.h"
@@ -29,14 +31,17 @@ class ProductionWindow final : public QDialog, public StationEvents {
     Q_OBJECT
 
 public:
-    ProductionWindow(SysDoc& document, QWidget* parent);
+    // Nothing starts while mainWindowBusy says the main window's worker runs a command: the
+    // document's log and the ports are its until it ends.
+    ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy, QWidget* parent);
     ~ProductionWindow() override;
 
     // The Writers to run, one tile each; false while a Writer runs or when the document cannot
     // give them an image.
     bool UsePorts(const std::vector<StationPort>& ports);
 
-    // The ports as --port names them ("1,3,5-8", device paths, "all"); false when the text names none.
+    // The ports as --port names them ("1,3,5-8", device paths); for "all" the Writers that answer,
+    // found beside the window. false when the text names none or the ports are not free to use.
     bool UsePortText(const QString& text);
 
     void StartAll();
@@ -50,6 +55,8 @@ public:
     WriterTile& tile(size_t index) const { return *tiles_[index]; }
     QString planText() const;
     bool AnyRunning() const;
+    // A Writer runs or the ports are being probed: the ports are the window's.
+    bool IsBusy() const;
 
     void OnLogLine(size_t station, const TextSegment& line) override;
     void OnMessage(size_t station, const std::string& text) override;
@@ -59,10 +66,12 @@ protected:
     void reject() override;
 
 private:
+    bool FindWriters();
     bool RefreshPlan();
     void RebuildTiles();
 
     SysDoc& document_;
+    std::function<bool()> mainWindowBusy_;
     SystemClock clock_;
     std::unique_ptr<GangRunner> runner_;
     QLabel* plan_;
@@ -70,6 +79,8 @@ private:
     QGridLayout* grid_;
     std::vector<WriterTile*> tiles_;
     QTimer refresh_;
+    bool probing_ = false;
+    std::thread probe_;
 };
 
 } // namespace kvw::ui

@@ -35,6 +35,7 @@ TEST(PortListTest, ListsRangesAndDevicePaths)
         { "a path with dashes is one port", "/dev/serial/by-id/usb-FTDI-if00",
             { Device("/dev/serial/by-id/usb-FTDI-if00") } },
         { "numbers and paths mixed", "2,/dev/ttyACM0", { Com(2), Device("/dev/ttyACM0") } },
+        { "the COMn spelling, in items and ranges", "com2,COM5-COM6", { Com(2), Com(5), Com(6) } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -51,25 +52,11 @@ TEST(PortListTest, ListsRangesAndDevicePaths)
 TEST(PortListTest, RefusesWhatNamesNoPortOrAPortTwice)
 {
     for (const char* text :
-        { "", "0", "256", "x", "1,,2", "8-5", "1-", "-3", "1-/dev/ttyS0", "1,2-4,3", "COM3", "1,1", "all,2" })
+        { "", "0", "256", "x", "1,,2", "8-5", "1-", "-3", "1-/dev/ttyS0", "1,2-4,3", "COM0", "1,COM1", "all,2" })
         EXPECT_FALSE(ParsePortList(text)) << text;
 }
 
-TEST(PortListTest, ItemsGoThroughTheSinglePortParserGiven)
-{
-    // A parser that knows the COMn spelling: the list and the ranges follow it.
-    auto comSpelling = [](const std::string& text) -> std::optional<StationPort> {
-        if (text.rfind("COM", 0) != 0)
-            return std::nullopt;
-        return ParseSinglePort(text.substr(3));
-    };
-    std::optional<PortList> list = ParsePortList("COM2,COM5-COM6", comSpelling);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->ports, (std::vector<StationPort> { Com(2), Com(5), Com(6) }));
-    EXPECT_FALSE(ParsePortList("2", comSpelling));
-}
-
-TEST(PortListTest, OneComNumberIsTheSingleRunAndAnythingElseTheGang)
+TEST(PortListTest, OnePortIsTheSingleRunAndAnythingElseTheGang)
 {
     struct Case {
         const char* intent;
@@ -79,14 +66,16 @@ TEST(PortListTest, OneComNumberIsTheSingleRunAndAnythingElseTheGang)
         { "one COM number", { "--port", "3", "erase" }, false },
         { "no port at all", { "erase" }, false },
         { "a list", { "--port", "3,4", "erase" }, true },
-        { "one device path", { "--port", "/dev/ttyUSB0", "erase" }, true },
+        { "one COMn", { "--port", "COM3", "erase" }, false },
+        { "one device path", { "--port", "/dev/ttyUSB0", "erase" }, false },
+        { "two device paths", { "--port", "/dev/ttyUSB0,/dev/ttyUSB1", "erase" }, true },
         { "every Writer", { "--port", "all", "erase" }, true },
         { "one port in rounds", { "--port", "3", "--repeat", "5", "erase" }, true },
         { "one port until it fails", { "--until-fail", "erase" }, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
-        auto parsed = cli::ParseHeadlessOptions(c.args, "/folder/");
+        auto parsed = cli::ParseHeadlessOptions(c.args);
         ASSERT_TRUE(std::holds_alternative<cli::HeadlessOptions>(parsed)) << std::get<std::string>(parsed);
         EXPECT_EQ(std::get<cli::HeadlessOptions>(parsed).IsGang(), c.gang);
     }
@@ -102,7 +91,7 @@ TEST(PortListTest, GangRefusesTheCommandsThatChangeTheBufferAndBadRounds)
              { "--port", "1,2", "--repeat", "x", "erase" },
              { "--port", "9-3", "erase" },
          }) {
-        auto parsed = cli::ParseHeadlessOptions(args, "/folder/");
+        auto parsed = cli::ParseHeadlessOptions(args);
         EXPECT_TRUE(std::holds_alternative<std::string>(parsed)) << args[1] << " " << args.back();
     }
 }

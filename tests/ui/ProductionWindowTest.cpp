@@ -81,7 +81,8 @@ private slots:
     void statesWhatEveryWriterRuns()
     {
         LineFixture line;
-        ProductionWindow window(*line.document, nullptr);
+        ProductionWindow window(
+            *line.document, [] { return false; }, nullptr);
         QString plan = window.planText();
         for (const char* part : { "KV16A08", "image.bin", "16384 bytes", "configuration 0",
                  "auto run: Erase, Blank Check, Program + Boot, Verify Sum" })
@@ -93,7 +94,8 @@ private slots:
     void startAllOnOneKeyAndAnUnpluggedWriterFailsWithItsReason()
     {
         LineFixture line;
-        ProductionWindow window(*line.document, nullptr);
+        ProductionWindow window(
+            *line.document, [] { return false; }, nullptr);
         window.resize(900, 420);
         window.show();
         window.activateWindow();
@@ -129,10 +131,30 @@ private slots:
         QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
     }
 
+    void waitsForTheMainWindowAndFindsTheWritersBesideTheWindow()
+    {
+        LineFixture line;
+        bool mainWindowBusy = true;
+        ProductionWindow window(
+            *line.document, [&mainWindowBusy] { return mainWindowBusy; }, nullptr);
+        QVERIFY(!window.UsePortText(QStringLiteral("all")));
+        QVERIFY(window.UsePortText(QStringLiteral("1,3")));
+        window.StartAll();
+        QVERIFY(!window.AnyRunning());
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("IDLE"));
+
+        mainWindowBusy = false;
+        QVERIFY(window.UsePortText(QStringLiteral("all")));
+        QVERIFY(window.IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsBusy(), kRunTimeoutMs);
+        QCOMPARE(window.tileCount(), size_t { 3 });
+    }
+
     void stopAllEndsEveryRunningWriter()
     {
         LineFixture line;
-        ProductionWindow window(*line.document, nullptr);
+        ProductionWindow window(
+            *line.document, [] { return false; }, nullptr);
         QVERIFY(window.UsePortText(QStringLiteral("1,3")));
         window.StartAll();
         QVERIFY(window.AnyRunning());
