@@ -184,8 +184,9 @@ private:
 
     static std::string PortOption(const std::string& value, HeadlessOptions& options)
     {
-        // One port is the run of one Writer; a list, a range or all is the gang run.
-        options.port = ParsePortSpec(value);
+        // One port is the run of one Writer; a list, a range or all is the gang run. A device path
+        // would take the commas of a list in.
+        options.port = value.find(',') == std::string::npos ? ParsePortSpec(value) : std::nullopt;
         options.ports.reset();
         if (options.port)
             return {};
