@@ -57,6 +57,7 @@ public:
     WriterEngine& engine() { return engine_; }
     WriterApp& app() { return app_; }
     Prompts& prompts() { return prompts_; }
+    Clock& clock() { return clock_; }
 
 private:
     // kExitPortUnavailable, after saying why, when the last connection could not open its port.

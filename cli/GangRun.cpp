@@ -13,6 +13,7 @@
 #include "doc/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
+#include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
 
 namespace kvw::cli {

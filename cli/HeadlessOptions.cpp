@@ -12,16 +12,6 @@ namespace {
 constexpr const char* kWriterCommands[]
     = { "connect", "erase", "blank", "program", "verify", "security", "transfer", "read", "compare", "auto" };
 
-constexpr std::pair<const char*, Operation> kOperationNames[] = {
-    { "erase", Operation::Erase },
-    { "blank", Operation::BlankCheck },
-    { "program", Operation::Program },
-    { "verify", Operation::Verify },
-    { "security", Operation::Security },
-    { "transfer", Operation::Transfer },
-    { "read", Operation::Read },
-};
-
 std::optional<int32_t> ParseInt(const std::string& text)
 {
     int32_t value = 0;
@@ -126,7 +116,7 @@ private:
     static bool TakesValue(const std::string& name)
     {
         static constexpr const char* kValued[] = { "--folder", "--port", "--chip", "--open", "--at", "--fill",
-            "--config", "--auto-set", "--trace", "--repeat" };
+            "--config", "--auto-set", "--trace", "--repeat", "--store", "--serial" };
         return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
     }
 
@@ -176,6 +166,13 @@ private:
                 return "--auto-set takes a list of erase,blank,program,verify,compare,security";
             options.autoSet = set->operations;
             options.autoCompare = set->compare;
+        } else if (name == "--store") {
+            options.store = *value;
+        } else if (name == "--serial") {
+            auto setting = production::ParseSerialSetting(*value);
+            if (auto* problem = std::get_if<std::string>(&setting))
+                return *problem;
+            options.serial = std::get<production::SerialSetting>(setting);
         } else {
             options.tracePath = *value;
         }
@@ -225,15 +222,6 @@ std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vecto
 bool TalksToWriter(const HeadlessCommand& command)
 {
     return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), command.name) != std::end(kWriterCommands);
-}
-
-std::optional<Operation> OperationNamed(const std::string& name)
-{
-    for (const auto& [text, operation] : kOperationNames) {
-        if (name == text)
-            return operation;
-    }
-    return std::nullopt;
 }
 
 } // namespace kvw::cli

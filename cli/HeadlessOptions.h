@@ -10,6 +10,7 @@
 #include "gang/PortList.h"
 #include "gang/PortSpec.h"
 #include "ops/OperationCommand.h"
+#include "production/SerialSetting.h"
 
 namespace kvw::cli {
 
@@ -27,6 +28,8 @@ struct HeadlessOptions {
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
+    std::optional<std::string> store; // the line's server; the environment's or none without it
+    std::optional<production::SerialSetting> serial;
     bool autoCompare = false; // with autoSet: compare follows verify
     bool quiet = false; // -q: the log lines, no advice, no progress
     bool verbose = false; // -v: each burst on the line summarised on stderr
@@ -44,8 +47,5 @@ struct HeadlessOptions {
 std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args);
 
 bool TalksToWriter(const HeadlessCommand& command);
-
-// The chip operation a command name stands for, if it is one.
-std::optional<Operation> OperationNamed(const std::string& name);
 
 } // namespace kvw::cli

@@ -2,6 +2,7 @@
 // applied as the dialogs would, the commands run in order with every log line printed, and the
 // record written at the end as closing the window does.
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <variant>
@@ -13,6 +14,10 @@
 #include "cli/HeadlessOptions.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
+#include "ops/OperationNames.h"
+#include "production/ProductionDatabase.h"
+#include "production/ProductionRecorder.h"
 
 namespace kvw::cli {
 
@@ -25,7 +30,13 @@ public:
         , context_(context)
         , program_(context.Folders(options.folder), context,
               { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
+        , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
+        , recorder_(program_.app(), production_.store(), program_.clock(), production::StationName(),
+              [] { return std::chrono::system_clock::now(); })
     {
+        recorder_.SetSerial(options.serial);
+        // Rows kept while the line's server was away go first.
+        (void)production_.SendWaiting();
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -82,14 +93,26 @@ private:
     {
         const std::string& name = command.name;
         if (name == "auto")
-            return app().OnAutoRunFunctions();
+            return Recorded(name, recorder_.RunAuto());
         if (name == "compare")
             return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         if (name == "save")
             return SaveBufferData(doc(), command.argument, program_.prompts());
-        return Refused(name, app().RunOperation(*OperationNamed(name)));
+        return Recorded(name, recorder_.RunOperation(*OperationNamed(name)));
+    }
+
+    // Says what the production record adds: the serial number stamped, a refusal, a row that
+    // could not be stored.
+    bool Recorded(const std::string& name, const production::RecordedRun& run)
+    {
+        if (run.serial)
+            context_.err << "kvw7310-cli: " << name << ": serial number " << *run.serial
+                         << (run.passed ? "" : " (void: the chip failed)") << "\n";
+        if (!run.problem.empty())
+            context_.err << "kvw7310-cli: " << name << (run.ran ? ": " : " refused: ") << run.problem << "\n";
+        return run.ran && Refused(name, run.outcome) && run.problem.empty();
     }
 
     SysDoc& doc() { return program_.doc(); }
@@ -98,6 +121,8 @@ private:
     const HeadlessOptions& options_;
     CliContext& context_;
     CliProgram program_;
+    production::ProductionDatabase production_;
+    production::ProductionRecorder recorder_;
 };
 
 } // namespace

@@ -29,6 +29,10 @@ const std::vector<CliCommand> kCommands {
         kvw::cli::RunPorts },
     { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
         kvw::cli::RunVersion },
+    { "report", kvw::cli::kReportUsage,
+        "the production record per chip and file: passed, failed, yield, the most frequent failures;\n"
+        "      --csv writes every row, oldest first, as CSV",
+        kvw::cli::RunReport },
 };
 
 void PrintUsage(std::ostream& stream)

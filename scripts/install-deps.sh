@@ -10,6 +10,7 @@ packages=(
   srecord binutils time bc
   dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base
   clang libclang-rt-14-dev clang-format
+  libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
 )
 
 missing=()

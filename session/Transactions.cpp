@@ -132,6 +132,7 @@ ExchangeResult SendImageBlocks(WriterEngine& engine, ProgressScope& bar, const s
         bar.Step(ProgrammingText(chipName, percent));
         block.fill(0xFF);
         image.ReadAt(address, block);
+        engine.sentOverlay().ApplyTo(block, address);
         ExchangeResult sent = engine.SendBytes(Step::Block, block, address);
         if (!sent.ok())
             return sent;

@@ -11,6 +11,7 @@
 #include "link/SerialLink.h"
 #include "platform/ProgramFolders.h"
 #include "session/ExchangeResult.h"
+#include "session/ImageOverlay.h"
 
 namespace kvw {
 
@@ -77,6 +78,10 @@ public:
     void SetStopToken(std::stop_token token) { link_.SetStopToken(std::move(token)); }
     void SetResyncQuietMs(int quietMs) { resyncQuietMs_ = quietMs; }
 
+    // Laid over the image by program and transfer (a serial number); verify expects its sum too.
+    void SetSentOverlay(ImageOverlay overlay) { sentOverlay_ = std::move(overlay); }
+    const ImageOverlay& sentOverlay() const { return sentOverlay_; }
+
     // The command packet in the making: a loaded command file, then what the transaction adds.
     std::span<uint8_t> packet() { return packet_; }
 
@@ -101,6 +106,7 @@ private:
     ProgramFolders folders_;
     std::optional<std::string> pinnedDevice_;
     std::array<uint8_t, kPacketLimit> packet_ {};
+    ImageOverlay sentOverlay_;
     bool midExchange_ = false; // a cancel left the Writer inside an exchange
     int resyncQuietMs_ = kWriterGiveUpMs + static_cast<int>(kPollPauseMs);
     Clock& clock_;

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QStatusBar>
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "app/WriterApp.h"
@@ -10,12 +11,14 @@
 #include "platform/PortNames.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/UsbAccess.h"
+#include "production/ProductionRecorder.h"
 #include "session/WriterEngine.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogCommands.h"
 #include "ui/FileDialogChooser.h"
 #include "ui/MainFrame.h"
+#include "ui/ProductionCommands.h"
 #include "ui/ProductionWindow.h"
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
@@ -33,15 +36,7 @@ struct WriterCommand {
 
 constexpr WriterCommand kWriterCommands[] = {
     { Connect, [](WriterApp& app) { app.OnConnect(); } },
-    { EraseMcu, [](WriterApp& app) { app.OnEraseMcu(); } },
-    { ProgramMcu, [](WriterApp& app) { app.OnProgramMcu(); } },
-    { CheckMcuClear, [](WriterApp& app) { app.OnCheckMcuClear(); } },
-    { CheckMcuData, [](WriterApp& app) { app.OnCheckMcuData(); } },
-    { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
-    { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
-    { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
     { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
-    { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
@@ -73,8 +68,9 @@ DesktopApp::~DesktopApp()
     CancelRunning();
     workerThread_.quit();
     workerThread_.wait();
-    production_.reset();
+    productionWindow_.reset();
     dialogCommands_.reset();
+    productionCommands_.reset();
     writerApp_.reset();
     engine_.reset();
     frame_.reset();
@@ -106,6 +102,8 @@ void DesktopApp::CreateProgressDialog()
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
         *frame_, [this](const std::function<void()>& exchange) { RunOnWorkerAndWait(exchange); });
+    productionCommands_ = std::make_unique<ProductionCommands>(
+        folders_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -130,16 +128,24 @@ void DesktopApp::Execute(CommandId command)
             RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); });
         return;
     }
+    if (productionCommands_->Records(command)) {
+        auto run = std::make_shared<production::RecordedRun>();
+        RunOnWorker([this, command, run] { *run = productionCommands_->RunRecorded(command); },
+            [this, run] { productionCommands_->ShowRecorded(*run); });
+        return;
+    }
     if (command == UpdateIsp) {
         RunOnWorker([this] { dialogCommands_->Run(UpdateIsp); });
         return;
     }
+    if (productionCommands_->Run(command))
+        return;
     dialogCommands_->Run(command);
 }
 
 bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)
 {
-    if (production_ && production_->IsBusy()) {
+    if (productionWindow_ && productionWindow_->IsBusy()) {
         frame_->statusBar()->showMessage(QStringLiteral("The production window's Writers are running."));
         return false;
     }
@@ -195,13 +201,13 @@ void DesktopApp::ShowAbout()
 void DesktopApp::OpenProduction()
 {
     auto show = [this] {
-        if (!production_)
-            production_ = std::make_unique<ProductionWindow>(
+        if (!productionWindow_)
+            productionWindow_ = std::make_unique<ProductionWindow>(
                 *document_, [this] { return working_; }, frame_.get());
-        production_->show();
-        production_->raise();
+        productionWindow_->show();
+        productionWindow_->raise();
     };
-    if (production_ && production_->IsBusy())
+    if (productionWindow_ && productionWindow_->IsBusy())
         show(); // its Writers hold the ports already
     else
         RunOnWorker([this] { engine_->link().Close(); }, show);

@@ -26,6 +26,7 @@ class DialogCommands;
 class FileChooser;
 class PortSource;
 class ProductionWindow;
+class ProductionCommands;
 class ProgressDialog;
 
 // The desktop program's application object: starts the document, the main window, the progress
@@ -59,8 +60,9 @@ public:
     SysDoc& document() const { return *document_; }
     CMainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
-    ProductionWindow* productionWindow() const { return production_.get(); }
+    ProductionWindow* productionWindow() const { return productionWindow_.get(); }
     WriterApp& writerApp() const { return *writerApp_; }
+    ProductionCommands& productionCommands() const { return *productionCommands_; }
 
 private:
     void CreateProgressDialog();
@@ -85,7 +87,8 @@ private:
     std::unique_ptr<WriterApp> writerApp_;
     std::unique_ptr<FileChooser> files_;
     std::unique_ptr<DialogCommands> dialogCommands_;
-    std::unique_ptr<ProductionWindow> production_; // before the document goes, its Writers stop
+    std::unique_ptr<ProductionWindow> productionWindow_; // before the document goes, its Writers stop
+    std::unique_ptr<ProductionCommands> productionCommands_;
     std::stop_source stop_;
     QThread workerThread_;
     QObject* worker_ = nullptr; // lives on workerThread_: the context of the queued work

@@ -57,6 +57,7 @@ constexpr MenuItem kEditItems[] = {
 constexpr MenuItem kSettingItems[] = {
     { Connect, "Connect" },
     { EditAuto, "Edit Auto" },
+    { SerialNumber, "Serial Number..." },
 };
 constexpr MenuItem kToolsItems[] = {
     kSeparator,
@@ -64,6 +65,7 @@ constexpr MenuItem kToolsItems[] = {
     { SetupUsb, "Setup Usb" },
     { Production, "Production..." },
     { CycleTest, "Cycle Test", false },
+    { ProductionReport, "Production Report" },
 };
 constexpr MenuItem kHelpItems[] = {
     { AppAbout, "About Writer(&A)..." },
