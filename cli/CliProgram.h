@@ -5,12 +5,13 @@
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
 #include "cli/CliCommand.h"
+#include "cli/HeadlessOptions.h"
 #include "cli/LineWatch.h"
 #include "cli/LogPrinter.h"
-#include "cli/PortSpec.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
+#include "gang/PortSpec.h"
 #include "platform/SystemClock.h"
 #include "session/WriterEngine.h"
 
@@ -33,6 +34,9 @@ public:
 
     // false when the trace file could not be created, after saying so.
     bool Ready() const { return ready_; }
+
+    // Applies the options as the dialogs would; kExitOk when every one applied.
+    int Apply(const HeadlessOptions& options);
 
     // The COM number of the record, or for a device path the COM number that opens it; a device
     // that none opens is opened in place of the recorded port's.

@@ -6,8 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "cli/PortSpec.h"
 #include "files/BufferCommands.h"
+#include "gang/PortList.h"
+#include "gang/PortSpec.h"
 #include "ops/OperationCommand.h"
 #include "production/SerialSetting.h"
 
@@ -21,7 +22,8 @@ struct HeadlessCommand {
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
     std::optional<std::string> folder;
-    std::optional<PortSpec> port;
+    std::optional<PortSpec> port; // one port: the run of one Writer
+    std::optional<PortList> ports; // a list, a range or all: the gang run
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
@@ -34,6 +36,11 @@ struct HeadlessOptions {
     bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
     std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;
+    int repeat = 1; // rounds of the gang run
+    bool untilFail = false; // rounds until a Writer fails
+
+    // Several Writers at once, or one in rounds.
+    bool IsGang() const { return ports || repeat != 1 || untilFail; }
 };
 
 // The options, or the reason the arguments are wrong.

@@ -7,8 +7,6 @@
 #include <optional>
 #include <variant>
 
-#include "catalog/TargetSelection.h"
-#include "cli/ChipChoice.h"
 #include "cli/CliCommand.h"
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
@@ -44,7 +42,7 @@ public:
     // The record is written at the end of every run that got this far, whatever its status.
     int Run()
     {
-        int status = program_.Ready() ? ApplyOptions() : kExitFailed;
+        int status = program_.Ready() ? program_.Apply(options_) : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
@@ -52,34 +50,6 @@ public:
     }
 
 private:
-    // kExitOk when every option applied.
-    int ApplyOptions()
-    {
-        if (options_.port)
-            program_.UsePort(*options_.port);
-        if (options_.chip) {
-            auto chip = ChooseChip(doc().folders, *options_.chip, context_.err);
-            BoardAdvice advice = options_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;
-            if (!chip || !SelectTarget(doc(), *chip, program_.prompts(), advice))
-                return kExitRejected;
-        }
-        if (options_.open) {
-            OpenResult opened = OpenIntoBuffer(doc(), *options_.open, program_.prompts());
-            if (opened == OpenResult::BufferUnavailable || opened == OpenResult::OutOfMemory)
-                return kExitFailed;
-            if (opened != OpenResult::Loaded)
-                return kExitRejected;
-        }
-        if (options_.config)
-            doc().settings.Edit([this](SettingValues& values) { values.deviceFuseSize = *options_.config; });
-        if (options_.autoSet) {
-            doc().settings.Edit(
-                [this](SettingValues& values) { values.ownSettings.compareInAutoRun = options_.autoCompare; });
-            ApplyAutoSelection(doc(), true, *options_.autoSet);
-        }
-        return kExitOk;
-    }
-
     // A port that cannot be opened, or a start-up connection that is not accepted, ends the run
     // before anything more is sent: the commands after it would only fail on a Writer that is
     // not there.
@@ -167,6 +137,8 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
     if (options.dryRun)
         return RunDryRun(options, context);
+    if (options.IsGang())
+        return RunGang(options, context);
     HeadlessSession session(options, context);
     return session.Run();
 }

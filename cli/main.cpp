@@ -50,7 +50,11 @@ void PrintUsage(std::ostream& stream)
            << "      opened, 4 the start-up connection got no accepted answer, 64 bad arguments,\n"
            << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory). compare reads the chip twice into an\n"
-           << "      image of its own and lists the bytes that differ from the buffer.\n";
+           << "      image of its own and lists the bytes that differ from the buffer. With several ports\n"
+           << "      (or --repeat or --until-fail) every Writer runs the commands at once, its lines\n"
+           << "      prefixed with its port, stopping at its first failure; a summary table follows, and\n"
+           << "      the status is 0 only when every Writer passed every command. read, new and save run\n"
+           << "      on one Writer only.\n";
 }
 
 int Main(int argc, char** argv)

@@ -29,6 +29,16 @@ SysDoc::SysDoc(std::string folder, Prompts& prompts)
 {
 }
 
+SysDoc::SysDoc(const RecordItems& items, ProgramFolders programFolders, Prompts& prompts, const ImageSource& image)
+    : folders(std::move(programFolders))
+    , prompts_(prompts)
+    , closeResult_(true)
+    , sharedImage_(&image)
+{
+    settings.Edit([&items](SettingValues& values) { static_cast<RecordItems&>(values) = items; });
+    buffer.AddView(*this);
+}
+
 SysDoc::~SysDoc()
 {
     buffer.RemoveView(*this);
@@ -84,7 +94,7 @@ void SysDoc::TellBufferStatus() const
 
 bool SysDoc::CheckBufferHeld() const
 {
-    if (buffer.File().IsOpen())
+    if (buffer.File().IsOpen() || sharedImage_)
         return true;
     TellBufferStatus();
     return false;
@@ -111,7 +121,7 @@ uint32_t SysDoc::ComputeBufferSum() const
     uint32_t sum = 0;
     for (uint64_t offset = 0; offset < settings->deviceSize;) {
         size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size(), settings->deviceSize - offset));
-        size_t got = buffer.File().ReadAt(offset, std::span(chunk).first(wanted));
+        size_t got = image().ReadAt(offset, std::span(chunk).first(wanted));
         sum = std::accumulate(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got), sum);
         if (got < wanted)
             break; // the rest lies past the end of the file and counts 0

@@ -84,13 +84,13 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
     case Operation::Security:
         return engine.Lock(chip);
     case Operation::Program:
-        return engine.Program(chip, doc.buffer.File(), doc.settings->deviceSize, doc.settings->deviceFuseSize,
-            doc.settings->bufferEndAddress);
+        return engine.Program(
+            chip, doc.image(), doc.settings->deviceSize, doc.settings->deviceFuseSize, doc.settings->bufferEndAddress);
     case Operation::Verify:
         return engine.Verify(chip, doc.settings->bufferSum + engine.sentOverlay().sumDelta, writerSum);
     case Operation::Transfer:
-        return engine.Transfer(chip, doc.buffer.File(), doc.settings->deviceSize, doc.settings->deviceFuseSize,
-            writerSum, static_cast<uint8_t>(doc.settings->autoFunction));
+        return engine.Transfer(chip, doc.image(), doc.settings->deviceSize, doc.settings->deviceFuseSize, writerSum,
+            static_cast<uint8_t>(doc.settings->autoFunction));
     case Operation::Read:
         return doc.buffer.Change(
             [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize); });

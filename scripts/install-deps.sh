@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   socat xvfb xauth scrot x11-utils
-  srecord binutils time
+  srecord binutils time bc
   dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base
   clang libclang-rt-14-dev clang-format
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client

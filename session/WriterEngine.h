@@ -17,6 +17,7 @@ namespace kvw {
 
 class BufferFile;
 class Clock;
+class ImageSource;
 class Progress;
 class Prompts;
 class ReadAllBlocks;
@@ -59,7 +60,7 @@ public:
     [[nodiscard]] ExchangeResult Erase(const std::string& chipName);
     [[nodiscard]] ExchangeResult BlankCheck(const std::string& chipName);
     [[nodiscard]] ExchangeResult Lock(const std::string& chipName);
-    [[nodiscard]] ExchangeResult Program(const std::string& chipName, const BufferFile& imageFile, uint32_t chipSize,
+    [[nodiscard]] ExchangeResult Program(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
         int32_t configValue, uint32_t endAddress);
     [[nodiscard]] ExchangeResult Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
 
@@ -68,7 +69,7 @@ public:
     // Read all with each block handed to blocks, which may have it sent again; no buffer is
     // touched.
     [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks);
-    [[nodiscard]] ExchangeResult Transfer(const std::string& chipName, const BufferFile& imageFile, uint32_t chipSize,
+    [[nodiscard]] ExchangeResult Transfer(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
         int32_t configValue, uint32_t& writerSum, uint8_t autoOperations);
 
     // Every later exchange stops at its next block or wait once a stop is asked for. The

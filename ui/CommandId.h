@@ -33,6 +33,7 @@ enum class CommandId : int {
     CycleTest = 32811,
     SetupUsb = 32813,
     CompareMcu = 32814,
+    Production = 32815,
     // The production record's own commands, beside the program's.
     SerialNumber = 32830,
     ProductionReport = 32831,

@@ -19,6 +19,7 @@
 #include "ui/FileDialogChooser.h"
 #include "ui/MainFrame.h"
 #include "ui/ProductionCommands.h"
+#include "ui/ProductionWindow.h"
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SvgIcon.h"
@@ -67,6 +68,7 @@ DesktopApp::~DesktopApp()
     CancelRunning();
     workerThread_.quit();
     workerThread_.wait();
+    productionWindow_.reset();
     dialogCommands_.reset();
     productionCommands_.reset();
     writerApp_.reset();
@@ -114,6 +116,10 @@ void DesktopApp::Execute(CommandId command)
         ShowAbout();
         return;
     }
+    if (command == Production) {
+        OpenProduction();
+        return;
+    }
     if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
         if (command == Connect)
             RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); }, [this] { ShowWhyPortFailed(); });
@@ -136,8 +142,12 @@ void DesktopApp::Execute(CommandId command)
     dialogCommands_->Run(command);
 }
 
-void DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)
+bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)
 {
+    if (productionWindow_ && productionWindow_->IsBusy()) {
+        frame_->statusBar()->showMessage(QStringLiteral("The production window's Writers are running."));
+        return false;
+    }
     stop_ = std::stop_source();
     engine_->SetStopToken(stop_.get_token());
     progressDialog_->AllowCancel(true);
@@ -152,14 +162,15 @@ void DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
             frame_->SetWorking(false);
         });
     });
+    return true;
 }
 
 // A dialog's exchange: the dialog stays open and answering while the worker runs it.
 void DesktopApp::RunOnWorkerAndWait(const std::function<void()>& exchange)
 {
     QEventLoop ended;
-    RunOnWorker(exchange, [&ended] { ended.quit(); });
-    ended.exec();
+    if (RunOnWorker(exchange, [&ended] { ended.quit(); }))
+        ended.exec();
 }
 
 void DesktopApp::CancelRunning()
@@ -182,6 +193,23 @@ void DesktopApp::ShowAbout()
 {
     AboutDialog about(writerApp_->firmwareVersionText, DescribeFolders(folders_), frame_.get());
     about.exec();
+}
+
+// The Writers of the window take their ports, so the main window lets go of its own; its
+// Connect takes it back.
+void DesktopApp::OpenProduction()
+{
+    auto show = [this] {
+        if (!productionWindow_)
+            productionWindow_ = std::make_unique<ProductionWindow>(
+                *document_, [this] { return working_; }, frame_.get());
+        productionWindow_->show();
+        productionWindow_->raise();
+    };
+    if (productionWindow_ && productionWindow_->IsBusy())
+        show(); // its Writers hold the ports already
+    else
+        RunOnWorker([this] { engine_->link().Close(); }, show);
 }
 
 // The connection's own messages stay as they are; the status bar adds why the port would not

@@ -63,6 +63,7 @@ constexpr MenuItem kToolsItems[] = {
     kSeparator,
     { UpdateIsp, "Update(ISP)" },
     { SetupUsb, "Setup Usb" },
+    { Production, "Production..." },
     { CycleTest, "Cycle Test", false },
     { ProductionReport, "Production Report" },
 };
