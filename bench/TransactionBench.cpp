@@ -15,10 +15,10 @@
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
 #include "ops/CommandFile.h"
-#include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemSerialPort.h"
 #include "sim/WriterSim.h"
 
 namespace {
@@ -79,7 +79,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     sim::WriterSim writer(sim::SimConfig { .programFolder = folder, .chipName = chip, .paced = true });
     if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
         return false;
-    WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
+    WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
     engine.Connect(1, folder);
 
     std::vector<uint8_t> image(size);

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "doc/ValueText.h"
-#include "doc/WholeFile.h"
+#include "platform/WholeFile.h"
 
 namespace kvw {
 

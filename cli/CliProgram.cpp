@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "cli/PortAdvice.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/SystemSerialPort.h"
 
 namespace kvw::cli {
 
@@ -12,7 +12,7 @@ CliProgram::CliProgram(const std::string& folder, CliContext& context)
     : context_(context)
     , prompts_(context.err)
     , doc_(folder, prompts_)
-    , engine_(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, progress_)
+    , engine_(MakeSystemSerialPort(clock_), clock_, prompts_, progress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
     , printer_(doc_, context.out)
 {

@@ -1,12 +1,10 @@
-#include <unistd.h>
-
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "platform/ProgramStart.h"
 
 namespace {
 
@@ -25,15 +23,6 @@ const std::vector<CliCommand> kCommands {
         kvw::cli::RunIsp },
 };
 
-std::string ExecutableFolder(const char* argv0)
-{
-    std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        self = std::filesystem::absolute(argv0);
-    return self.parent_path().string() + "/";
-}
-
 void PrintUsage(std::ostream& stream)
 {
     stream << "usage: kvw7310-cli COMMAND [ARGS]\n";
@@ -49,7 +38,7 @@ void PrintUsage(std::ostream& stream)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {
         PrintUsage(std::cerr);
         return kvw::cli::kExitUsage;
@@ -58,7 +47,7 @@ int main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    kvw::cli::CliContext context { ExecutableFolder(argv[0]), std::cout, std::cerr };
+    kvw::cli::CliContext context { kvw::ProgramFolder(argv[0]), std::cout, std::cerr };
     for (const auto& command : kCommands) {
         if (args[0] == command.name)
             return command.run({ args.begin() + 1, args.end() }, context);

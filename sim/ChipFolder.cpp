@@ -3,8 +3,8 @@
 #include "catalog/Catalog.h"
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
-#include "doc/WholeFile.h"
 #include "ops/CommandFile.h"
+#include "platform/WholeFile.h"
 
 namespace kvw::sim {
 

@@ -8,7 +8,7 @@
 #include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
 #include "platform/PortNames.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/SystemSerialPort.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogCommands.h"
@@ -101,8 +101,7 @@ void DesktopApp::CreateProgressDialog()
     progressDialog_ = new ProgressDialog(frame_.get());
     progressDialog_->move(250, 250);
     progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
-    engine_
-        = std::make_unique<WriterEngine>(std::make_unique<PosixSerialPort>(clock_), clock_, prompts_, *progressDialog_);
+    engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
 }

@@ -1,6 +1,6 @@
 #include <QApplication>
-#include <QFile>
 
+#include "platform/ProgramStart.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageBoxPrompts.h"
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     // Every data file lies beside the program.
-    std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
+    std::string programFolder = kvw::ProgramFolder(argv[0]);
     kvw::ui::MessageBoxPrompts prompts;
     kvw::ui::SerialPortSource ports(programFolder);
     kvw::ui::DesktopApp app(programFolder, prompts, ports);

@@ -1,4 +1,4 @@
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -52,7 +52,7 @@ protected:
 
     FakeClock clock;
     PtyPair pty;
-    PosixSerialPort port { clock };
+    PosixSerialPort port { clock, clock };
 };
 
 TEST_F(PortOnPty, SetsTheLineUpRawAt115200With8N1AndNoFlowControl)
@@ -153,7 +153,7 @@ TEST_F(PortOnPty, AHungUpLineEndsAWaitAtOnceAndFailsEveryTransferAfter)
 
 TEST_F(PortOnPty, IsExclusiveUntilClosed)
 {
-    PosixSerialPort second(clock);
+    PosixSerialPort second(clock, clock);
     EXPECT_EQ(second.Open(pty.slavePath()), PortOpenStatus::Busy);
 
     port.Close();
@@ -176,7 +176,7 @@ TEST(PosixSerialPort, RefusesWhatIsNotATerminal)
     FakeClock clock;
     test::TempFolder folder;
     folder.Write("plain.txt", "not a port");
-    PosixSerialPort port(clock);
+    PosixSerialPort port(clock, clock);
     EXPECT_EQ(port.Open(folder.File("absent")), PortOpenStatus::NoDevice);
     EXPECT_EQ(port.Open(folder.File("plain.txt")), PortOpenStatus::Failed);
 }
@@ -189,7 +189,7 @@ TEST(PosixSerialPort, TellsPermissionDenied)
     ASSERT_TRUE(pty.ok());
     ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
     FakeClock clock;
-    PosixSerialPort port(clock);
+    PosixSerialPort port(clock, clock);
     EXPECT_EQ(port.Open(pty.slavePath()), PortOpenStatus::PermissionDenied);
 }
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "tests/link/PtyPair.h"
 #include "tests/support/FakeClock.h"
 
@@ -36,7 +36,7 @@ protected:
     FakeClock clock;
     PtyPair pty;
     std::vector<int> askedPorts;
-    SerialLink link { std::make_unique<PosixSerialPort>(clock), clock, Resolver(), kFirstByteMs };
+    SerialLink link { std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver(), kFirstByteMs };
 };
 
 TEST_F(LinkOnPty, OpensByTheLowEightBitsOfThePortNumber)
@@ -125,7 +125,7 @@ TEST_F(LinkOnPty, ReceivePolledReadsBetweenFixedPauses)
 
 TEST_F(LinkOnPty, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
 {
-    SerialLink patient(std::make_unique<PosixSerialPort>(clock), clock, Resolver());
+    SerialLink patient(std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver());
     ASSERT_EQ(patient.Open(kPtyPort), 1);
     std::thread unplug([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -146,7 +146,7 @@ TEST_F(LinkOnPty, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
 
 TEST_F(LinkOnPty, ABusyDeviceIsToldApart)
 {
-    PosixSerialPort holder(clock);
+    PosixSerialPort holder(clock, clock);
     ASSERT_EQ(holder.Open(pty.slavePath()), PortOpenStatus::Open);
     EXPECT_EQ(link.Open(kPtyPort), 0);
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Busy);

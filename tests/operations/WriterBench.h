@@ -9,7 +9,7 @@
 #include "app/WriterEngine.h"
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "sim/WriterSim.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogLines.h"
@@ -36,7 +36,7 @@ public:
             sim::SimConfig { .programFolder = folder.path(), .chipName = chip, .faults = faults });
         started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
         engine = std::make_unique<WriterEngine>(
-            std::make_unique<PosixSerialPort>(clock), clock, prompts, progress, kFirstByteMs);
+            std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, kFirstByteMs);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
         doc->comPort = 1;
         engine->Connect(1, folder.path());

@@ -1,4 +1,4 @@
-#include "doc/WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,7 +60,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
 {
     std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
