@@ -10,6 +10,7 @@
 #include "doc/SysDoc.h"
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
+#include "platform/FilePath.h"
 #include "platform/Prompts.h"
 
 namespace kvw {
@@ -29,7 +30,7 @@ struct LoadedBytes {
 LoadedBytes ReadHexFile(
     const SysDoc& doc, const std::string& path, uint8_t fillByte, Prompts& prompts, const std::string& lowerName)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) {
         ShowOpenFail(prompts, lowerName);
         return { OpenResult::CannotOpen, {} };

@@ -9,6 +9,8 @@
 #include <new>
 #include <optional>
 
+#include "platform/FilePath.h"
+
 namespace kvw {
 
 namespace {
@@ -168,7 +170,7 @@ size_t RegularFileSize(std::FILE* file)
 // Reads a regular file in one go; anything else, or a file that grew, in chunks.
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(OpenFile(path, "rb"), &std::fclose);
     if (!file)
         return std::nullopt;
     std::string text(RegularFileSize(file.get()), '\0');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -10,5 +11,8 @@ namespace kvw {
 // an empty path, which opens nothing.
 std::filesystem::path PathFromUtf8(const std::string& name);
 std::string Utf8FromPath(const std::filesystem::path& path);
+
+// std::fopen for a UTF-8 name.
+std::FILE* OpenFile(const std::string& name, const char* mode);
 
 } // namespace kvw

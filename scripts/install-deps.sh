@@ -9,6 +9,7 @@ packages=(
   socat xvfb xauth scrot
   srecord binutils
   clang libclang-rt-14-dev clang-format
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 missing=()

@@ -13,4 +13,9 @@ std::string Utf8FromPath(const std::filesystem::path& path)
     return path.string();
 }
 
+std::FILE* OpenFile(const std::string& name, const char* mode)
+{
+    return std::fopen(name.c_str(), mode);
+}
+
 } // namespace kvw

@@ -19,7 +19,7 @@ TEST(ProgramStartTest, ProgramFolderIsTheFolderOfTheRunningFile)
     std::string folder = ProgramFolder("not-the-program");
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_TRUE(fs::equivalent(PathFromUtf8(folder), fs::path(binDir))) << folder;
+    EXPECT_TRUE(fs::equivalent(PathFromUtf8(folder).parent_path(), fs::path(binDir))) << folder;
 }
 
 } // namespace
