@@ -4,10 +4,13 @@
 #include <string>
 
 #include "bench/HexGenerator.h"
+#include "platform/GuardedMain.h"
 
 // hexgen OUTPUT SIZE BYTES_PER_RECORD: writes a random image of SIZE bytes as Intel HEX, and the
 // image itself as OUTPUT.bin to compare converters' results with.
-int main(int argc, char** argv)
+namespace {
+
+int Main(int argc, char** argv)
 {
     if (argc != 4) {
         std::fprintf(stderr, "usage: hexgen OUTPUT SIZE BYTES_PER_RECORD\n");
@@ -20,4 +23,11 @@ int main(int argc, char** argv)
     std::ofstream(output + ".bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("hexgen", [&] { return Main(argc, argv); });
 }

@@ -15,6 +15,7 @@
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
 #include "ops/CommandFile.h"
+#include "platform/GuardedMain.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "platform/SystemClock.h"
@@ -111,9 +112,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
     fs::path dataDir = argc > 1 ? fs::path(argv[1]) : fs::read_symlink("/proc/self/exe").parent_path();
@@ -128,4 +127,11 @@ int main(int argc, char** argv)
     bool ok = RunChip(folder.string() + "/", "TQ512031") && RunChip(folder.string() + "/", "KV192D1");
     fs::remove_all(folder);
     return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("transaction_bench", [&] { return Main(argc, argv); });
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "doc/SysDoc.h"
+#include "platform/GuardedMain.h"
 #include "platform/Prompts.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
@@ -163,9 +164,7 @@ void DropQtChatter(QtMsgType type, const QMessageLogContext&, const QString& tex
         fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     qInstallMessageHandler(DropQtChatter);
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
@@ -178,4 +177,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("gui_bench", [&] { return Main(argc, argv); });
 }

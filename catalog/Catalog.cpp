@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "doc/ChipSize.h"
 #include "doc/ValueText.h"
 #include "platform/WholeFile.h"
 
@@ -93,7 +94,10 @@ DeviceInformation ParseDeviceInformation(std::string_view fileText)
     std::string_view text = UpToZero(fileText.substr(0, kCatalogFileLimit));
     // The number ends at the next 'K' or at any other non-digit alike.
     std::string_view sizeText = text.substr(std::min(text.find_first_not_of('K'), text.size()));
-    return { .status = InformationStatus::Ok, .text = std::string(text), .sizeKb = LeadingNumber(sizeText) };
+    int32_t sizeKb = LeadingNumber(sizeText);
+    return { .status = DeviceSizeBytes(sizeKb) != 0 ? InformationStatus::Ok : InformationStatus::SizeOutOfRange,
+        .text = std::string(text),
+        .sizeKb = sizeKb };
 }
 
 DeviceInformation ReadDeviceInformation(const std::string& folder, const std::string& name)
@@ -106,7 +110,8 @@ DeviceInformation ReadDeviceInformation(const std::string& folder, const std::st
 
 uint32_t DeviceSizeBytes(int32_t sizeKb)
 {
-    return static_cast<uint32_t>(sizeKb) * 1024u;
+    int64_t bytes = int64_t { sizeKb } * 1024;
+    return IsAddressableChipSize(bytes) ? static_cast<uint32_t>(bytes) : 0;
 }
 
 std::optional<Message> CatalogWarning(CatalogStatus status)
@@ -124,9 +129,9 @@ std::optional<Message> CatalogWarning(CatalogStatus status)
 
 std::optional<Message> InformationWarning(InformationStatus status)
 {
-    if (status == InformationStatus::CannotOpen)
-        return WarningMessage("System can't find device information ");
-    return std::nullopt;
+    if (status == InformationStatus::Ok)
+        return std::nullopt;
+    return DeviceInformationWarning();
 }
 
 std::optional<Message> AdaptorBoardAdvice(std::string_view deviceName)

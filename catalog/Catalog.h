@@ -30,7 +30,11 @@ Catalog ParseCatalog(std::string_view text);
 // Reads folder + "DEV_SORT.sav"; folder ends in '/'.
 Catalog ReadCatalog(const std::string& folder);
 
-enum class InformationStatus { Ok, CannotOpen };
+enum class InformationStatus {
+    Ok,
+    CannotOpen,
+    SizeOutOfRange, // the stated size is not a chip the Writer can address
+};
 
 struct DeviceInformation {
     InformationStatus status = InformationStatus::CannotOpen;
@@ -43,7 +47,7 @@ DeviceInformation ParseDeviceInformation(std::string_view fileText);
 // Reads folder + name + ".inf".
 DeviceInformation ReadDeviceInformation(const std::string& folder, const std::string& name);
 
-// The deviceSize a confirmed selection stores, in 32 bits.
+// The deviceSize a confirmed selection stores: 0 for a size the Writer cannot address.
 uint32_t DeviceSizeBytes(int32_t sizeKb);
 
 // The warning for a catalogue or information file that could not be used; none when Ok.

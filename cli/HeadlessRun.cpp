@@ -39,29 +39,37 @@ public:
 
     int Run()
     {
-        int status = ApplyOptions() ? RunCommands() : kExitRejected;
+        int status = ApplyOptions();
+        if (status == kExitOk)
+            status = RunCommands();
         program_.Close();
         return status;
     }
 
 private:
-    bool ApplyOptions()
+    // kExitOk when every option applied.
+    int ApplyOptions()
     {
         if (options_.port)
             doc().comPort = *options_.port;
         if (options_.chip && !SelectTarget(doc(), *options_.chip, program_.prompts())) {
             context_.err << "kvw7310-cli: the catalogue has no chip " << *options_.chip << "\n";
-            return false;
+            return kExitRejected;
         }
-        if (options_.open && OpenIntoBuffer(doc(), *options_.open, program_.prompts()) != OpenResult::Loaded)
-            return false;
+        if (options_.open) {
+            OpenResult opened = OpenIntoBuffer(doc(), *options_.open, program_.prompts());
+            if (opened == OpenResult::BufferUnavailable || opened == OpenResult::OutOfMemory)
+                return kExitFailed;
+            if (opened != OpenResult::Loaded)
+                return kExitRejected;
+        }
         if (options_.config) {
             doc().deviceFuseSize = *options_.config;
             doc().UpdateAllViews();
         }
         if (options_.autoSet)
             ApplyAutoSelection(doc(), true, *options_.autoSet);
-        return true;
+        return kExitOk;
     }
 
     int RunCommands()
@@ -101,10 +109,8 @@ private:
         }
         if (name == "auto")
             return app().OnAutoRunFunctions();
-        if (name == "new") {
-            NewBuffer(doc());
-            return true;
-        }
+        if (name == "new")
+            return NewBuffer(doc());
         if (name == "save")
             return SaveBufferData(doc(), command.argument, program_.prompts());
         return Refused(name, app().RunOperation(*OperationNamed(name)));

@@ -4,6 +4,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "platform/GuardedMain.h"
 #include "platform/ProgramStart.h"
 
 namespace {
@@ -31,12 +32,11 @@ void PrintUsage(std::ostream& stream)
     stream << "  kvw7310-cli " << kvw::cli::kHeadlessUsage << "\n"
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
-           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments.\n";
+           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
+           << "      70 an unexpected failure (out of memory).\n";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {
@@ -53,4 +53,11 @@ int main(int argc, char** argv)
             return command.run({ args.begin() + 1, args.end() }, context);
     }
     return kvw::cli::RunHeadless(args, context);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("kvw7310-cli", [&] { return Main(argc, argv); });
 }

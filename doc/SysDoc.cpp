@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "doc/ChipSize.h"
 #include "platform/Prompts.h"
 #include "platform/WholeFile.h"
 
@@ -53,6 +54,15 @@ bool SysDoc::WriteRecordFile() const
 void SysDoc::OpenBufferFile()
 {
     bufferStatus_ = bufferFile.Open(programFolder + kBufferFileName);
+    TellBufferStatus();
+    // Only the copy that holds the buffer writes the record, so a temporary record that another
+    // copy is writing is never taken for a stray one.
+    if (bufferStatus_ == BufferFile::OpenStatus::Open)
+        RemoveStrayTemporary(programFolder + kRecordFileName);
+}
+
+void SysDoc::TellBufferStatus() const
+{
     if (bufferStatus_ == BufferFile::OpenStatus::InUse)
         Tell(std::string("The buffer file ") + kBufferFileName
             + " is in use by another copy of the program. This copy works without the buffer and will not "
@@ -60,6 +70,24 @@ void SysDoc::OpenBufferFile()
     else if (bufferStatus_ == BufferFile::OpenStatus::Failed)
         Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + programFolder
             + ". The buffer operations will not work.");
+}
+
+bool SysDoc::CheckBufferHeld() const
+{
+    if (bufferFile.IsOpen())
+        return true;
+    TellBufferStatus();
+    return false;
+}
+
+bool SysDoc::CheckBufferImage() const
+{
+    if (!CheckBufferHeld())
+        return false;
+    if (IsAddressableChipSize(deviceSize))
+        return true;
+    prompts_.Show(DeviceInformationWarning());
+    return false;
 }
 
 void SysDoc::Tell(const std::string& text) const

@@ -61,11 +61,19 @@ public:
     // Whether the buffer image could be opened and locked at construction.
     BufferFile::OpenStatus bufferStatus() const { return bufferStatus_; }
 
+    // Guards of the commands that use the buffer image: true when the command may go on;
+    // otherwise the reason is told again and the command must send and change nothing.
+    // CheckBufferHeld: this copy holds the image. CheckBufferImage: it also may lay out deviceSize
+    // bytes, a size the Writer can address.
+    bool CheckBufferHeld() const;
+    bool CheckBufferImage() const;
+
 private:
     void ReadRecordFile();
     bool WriteRecordFile() const;
     void OpenBufferFile();
     void Tell(const std::string& text) const;
+    void TellBufferStatus() const;
 
     Prompts& prompts_;
     std::vector<DocumentView*> views_;

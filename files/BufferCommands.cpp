@@ -11,6 +11,7 @@
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
 #include "platform/FilePath.h"
+#include "platform/OutOfMemory.h"
 #include "platform/Prompts.h"
 
 namespace kvw {
@@ -73,24 +74,19 @@ LoadedBytes ReadTargetFile(const SysDoc& doc, const OpenRequest& request, Prompt
     return { OpenResult::UnknownKind, {} };
 }
 
-} // namespace
-
-OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts)
+// Everything is allocated before the buffer or the document changes.
+OpenResult LoadIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts)
 {
-    if (!doc.bufferFile.IsOpen()) {
-        prompts.Show({ "The buffer file BufferData.bin is not available; nothing was loaded." });
-        return OpenResult::BufferUnavailable;
-    }
     LoadedBytes loaded = ReadTargetFile(doc, request, prompts);
     if (loaded.result != OpenResult::Loaded)
         return loaded.result;
+    std::vector<uint8_t> fill;
+    if (request.fill != BufferFill::DontCare)
+        fill.assign(doc.deviceSize, request.fill == BufferFill::AllZero ? 0x00 : 0xFF);
 
     uint32_t start = HexTextToNumber(request.startAddressText);
     doc.bufferStartAddress = start;
-    if (request.fill != BufferFill::DontCare) {
-        std::vector<uint8_t> fill(doc.deviceSize, request.fill == BufferFill::AllZero ? 0x00 : 0xFF);
-        doc.bufferFile.WriteAt(0, fill);
-    }
+    doc.bufferFile.WriteAt(0, fill);
 
     auto n = static_cast<uint32_t>(loaded.bytes.size());
     doc.bufferSize = n;
@@ -105,18 +101,7 @@ OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prom
     return OpenResult::Loaded;
 }
 
-void NewBuffer(SysDoc& doc)
-{
-    doc.filePath = "None";
-    doc.bufferStartAddress = 0;
-    doc.bufferSum = 0;
-    doc.bufferSize = 0;
-    doc.fileNumber = 0;
-    doc.bufferFile.SetLength(0);
-    doc.UpdateAllViews();
-}
-
-bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts)
+bool SaveImage(const SysDoc& doc, const std::string& path, Prompts& prompts)
 {
     // Addresses the image does not reach go out as 0xFF, as the program transaction sends them.
     std::vector<uint8_t> block(doc.deviceSize, 0xFF);
@@ -126,6 +111,38 @@ bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts
         return false;
     }
     return true;
+}
+
+} // namespace
+
+// The commands that use the buffer image refuse, changing nothing, in a copy that does not hold
+// it; those that lay out the chip's bytes also refuse a size the Writer cannot address.
+OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts)
+{
+    if (!doc.CheckBufferImage())
+        return OpenResult::BufferUnavailable;
+    return OrWhenOutOfMemory(prompts, OpenResult::OutOfMemory, [&] { return LoadIntoBuffer(doc, request, prompts); });
+}
+
+bool NewBuffer(SysDoc& doc)
+{
+    if (!doc.CheckBufferHeld())
+        return false;
+    doc.filePath = "None";
+    doc.bufferStartAddress = 0;
+    doc.bufferSum = 0;
+    doc.bufferSize = 0;
+    doc.fileNumber = 0;
+    doc.bufferFile.SetLength(0);
+    doc.UpdateAllViews();
+    return true;
+}
+
+bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts)
+{
+    if (!doc.CheckBufferImage())
+        return false;
+    return OrWhenOutOfMemory(prompts, false, [&] { return SaveImage(doc, path, prompts); });
 }
 
 } // namespace kvw

@@ -22,15 +22,17 @@ enum class OpenResult {
     UnknownKind, // neither ".bin" nor ".hex" in the name
     CannotOpen, // the file (or the temporary image) could not be opened
     HexRejected, // the reader refused a record
-    BufferUnavailable, // the buffer image is not held by this copy of the program
+    BufferUnavailable, // not held by this copy, or the chip size is not one the Writer can address
+    OutOfMemory,
 };
 
 // Open: reads the file first, so that a refused file leaves the buffer and the document as
 // they were; then fills, places the bytes at the start address and sums the buffer.
 OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts);
 
-// New: forgets the loaded file and empties the buffer image.
-void NewBuffer(SysDoc& doc);
+// New: forgets the loaded file and empties the buffer image; false, changing nothing, in a copy
+// that does not hold the image.
+bool NewBuffer(SysDoc& doc);
 
 // Save Buffer Data: deviceSize bytes of the buffer into a new file, 0xFF past the image's end.
 bool SaveBufferData(const SysDoc& doc, const std::string& path, Prompts& prompts);

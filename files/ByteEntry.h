@@ -37,14 +37,15 @@ public:
     // The caret is two digits wide at a cell start, one digit wide after the first digit.
     int caretWidth() const { return stage_ == Stage::FirstDigit ? 2 * kDigitWidth : kDigitWidth; }
     bool caretShown() const { return stage_ == Stage::FirstDigit || stage_ == Stage::SecondDigit; }
-    // The key typed as the first digit, shown until the byte is complete.
-    char firstKey() const { return firstKey_; }
+    // The key typed as the first digit of the caret's byte, shown until the byte is complete.
+    // None after the focus came back: the next key retypes a byte already stored.
+    std::optional<char> pendingDigit() const { return pendingDigit_; }
 
 private:
     Stage stage_ = Stage::NoByte;
     int caretX_ = 0;
     int caretY_ = 0;
-    char firstKey_ = 0;
+    std::optional<char> pendingDigit_;
     uint8_t highDigit_ = 0;
 };
 

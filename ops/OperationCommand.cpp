@@ -12,8 +12,12 @@ namespace kvw {
 
 namespace {
 
+// What an operation takes from the buffer image: nothing, its sum, or the image at the chip's size.
+enum class BufferUse { None, Sum, Image };
+
 struct CommandLines {
     Operation operation;
+    BufferUse buffer;
     bool chipGuard;
     bool fileCheck;
     bool recordsOutcome; // writes lastOperationPassed
@@ -24,15 +28,19 @@ struct CommandLines {
 };
 
 constexpr CommandLines kLines[] = {
-    { Operation::Erase, false, false, true, false, "ERASE...", "Chip Erase =>PASS", "Chip Erase =>FAIL" },
-    { Operation::BlankCheck, false, false, true, true, "BLANK CHECK...", "Blank Check =>PASS", "Blank Check =>FAIL" },
-    { Operation::Security, false, false, true, true, "SECURITY...", "Security (All bits are zero) =>PASS",
-        "Security =>FAIL" },
-    { Operation::Program, true, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL" },
-    { Operation::Verify, true, false, true, true, "VERIFY...", "Verify =>PASS, Sum: %x H", "Verify =>FAIL, Sum: %x H" },
-    { Operation::Transfer, true, true, false, true, "TRANSFER...", "Transmit Data to MCU =>PASS",
+    { Operation::Erase, BufferUse::None, false, false, true, false, "ERASE...", "Chip Erase =>PASS",
+        "Chip Erase =>FAIL" },
+    { Operation::BlankCheck, BufferUse::None, false, false, true, true, "BLANK CHECK...", "Blank Check =>PASS",
+        "Blank Check =>FAIL" },
+    { Operation::Security, BufferUse::None, false, false, true, true, "SECURITY...",
+        "Security (All bits are zero) =>PASS", "Security =>FAIL" },
+    { Operation::Program, BufferUse::Image, true, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL" },
+    { Operation::Verify, BufferUse::Sum, true, false, true, true, "VERIFY...", "Verify =>PASS, Sum: %x H",
+        "Verify =>FAIL, Sum: %x H" },
+    { Operation::Transfer, BufferUse::Image, true, true, false, true, "TRANSFER...", "Transmit Data to MCU =>PASS",
         "Transmit Data =>FAIL, Sum: %x H" },
-    { Operation::Read, true, false, false, true, "Read Flash...", "Read Flash =>PASS", "Read Flash=>FAIL" },
+    { Operation::Read, BufferUse::Image, true, false, false, true, "Read Flash...", "Read Flash =>PASS",
+        "Read Flash=>FAIL" },
 };
 
 const CommandLines& LinesOf(Operation operation)
@@ -46,6 +54,21 @@ std::string WithSum(const char* format, uint32_t sum)
     char line[64];
     std::snprintf(line, sizeof line, format, sum);
     return line;
+}
+
+// A copy that does not hold the buffer image has only 0xFF to send, and a chip size the Writer
+// cannot address would be allocated and sent as it stands: both end the command before any byte.
+bool BufferReady(BufferUse use, const SysDoc& doc)
+{
+    switch (use) {
+    case BufferUse::None:
+        return true;
+    case BufferUse::Sum:
+        return doc.CheckBufferHeld();
+    case BufferUse::Image:
+        return doc.CheckBufferImage();
+    }
+    return false;
 }
 
 uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
@@ -91,6 +114,14 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     doc.AddLogLine(lines.startLine);
     if (lines.repaints)
         context.updateWindow();
+
+    if (!BufferReady(lines.buffer, doc)) {
+        if (lines.recordsOutcome)
+            context.lastOperationPassed = 0;
+        doc.AddLogLine(WithSum(lines.failLine, 0));
+        context.updateWindow();
+        return CommandOutcome::Failed;
+    }
 
     if (lines.fileCheck && doc.bufferSize == 0) {
         doc.AddLogLine("The target file isn't opened.");

@@ -11,6 +11,7 @@
 #include "doc/BufferFile.h"
 #include "link/WriterCodes.h"
 #include "platform/Clock.h"
+#include "platform/OutOfMemory.h"
 #include "platform/Progress.h"
 
 namespace kvw {
@@ -228,13 +229,17 @@ uint8_t WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile
     if (chipSize == 0 || chipSize % kBlockSize != 0)
         return 0;
 
-    ProgressScope bar(progress(), true);
-    if (dataBlockSize != chipSize) {
+    bool allocated = OrWhenOutOfMemory(prompts(), false, [this, chipSize] {
         dataBlock.assign(chipSize, 0);
         dataBlockSize = chipSize;
-    } else {
-        std::fill(dataBlock.begin(), dataBlock.end(), uint8_t { 0 });
+        return true;
+    });
+    if (!allocated) {
+        dataBlock = {};
+        dataBlockSize = 0;
+        return 0;
     }
+    ProgressScope bar(progress(), true);
     bar.StartBar(chipSize / 655);
     blockCounter = 0;
 

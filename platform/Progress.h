@@ -5,8 +5,8 @@
 
 namespace kvw {
 
-// The progress display of long transactions. The bar's maximum is 16 bits wide, as on the
-// original control.
+// The progress display of long transactions. The bar's maximum is 16 bits wide: enough for the
+// block count of the largest chip the Writer can address.
 class Progress {
 public:
     virtual ~Progress() = default;

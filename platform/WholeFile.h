@@ -15,4 +15,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // over path, so a failure at any point leaves the previous file as it was.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
+// Removes the temporary file that a ReplaceWholeFile of path cut short by a crash left behind.
+void RemoveStrayTemporary(const std::string& path);
+
 } // namespace kvw

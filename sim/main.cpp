@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/GuardedMain.h"
 #include "sim/ChipFolder.h"
 #include "sim/WriterSim.h"
 
@@ -155,9 +156,7 @@ void RemoveLink(const std::string& linkPath, const std::string& slavePath)
         fs::remove(linkPath, error);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
@@ -195,4 +194,11 @@ int main(int argc, char** argv)
     if (!options->linkPath.empty())
         RemoveLink(options->linkPath, sim.slavePath());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("writer-sim", [&] { return Main(argc, argv); });
 }

@@ -8,10 +8,18 @@
 #include "ui/SvgIcon.h"
 
 namespace kvw::ui {
+namespace {
+
+// An owned window with the buttons of a main window. X11 keeps a window in front of its owner
+// (WM_TRANSIENT_FOR) only for the dialog type; a plain Qt::Window with a parent gets no owner.
+constexpr Qt::WindowFlags kOwnedWindow = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+} // namespace
 
 BufferEditorFrame::BufferEditorFrame(
     const BufferFile& bufferFile, uint32_t size, FileChooser& files, Prompts& prompts, QWidget* owner)
-    : QMainWindow(owner, Qt::Window)
+    : QMainWindow(owner, kOwnedWindow)
     , image_(bufferFile, size)
     , files_(files)
     , prompts_(prompts)
@@ -47,7 +55,7 @@ void BufferEditorFrame::CreateMenu()
 
 void BufferEditorFrame::OnSave()
 {
-    if (auto path = files_.ChooseFileToSave(this))
+    if (auto path = files_.ChooseFileToSave(this, "NewFile"))
         image_.SaveTo(EditorImage::SaveName(*path), prompts_);
 }
 

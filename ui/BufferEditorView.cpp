@@ -118,11 +118,11 @@ void BufferEditorView::PaintEntry(QPainter& painter) const
 {
     int x = entry_.caretX();
     int y = entry_.caretY();
-    if (entry_.stage() == ByteEntry::Stage::SecondDigit) {
+    if (auto digit = entry_.pendingDigit()) {
         int cellX = x - ByteEntry::kDigitWidth;
         painter.fillRect(cellX, y, 2 * ByteEntry::kDigitWidth, ByteEntry::kRowHeight, Qt::white);
         painter.setPen(Qt::black);
-        painter.drawText(cellX, Baseline(painter, y), QString(QChar::fromLatin1(entry_.firstKey())));
+        painter.drawText(cellX, Baseline(painter, y), QString(QChar::fromLatin1(*digit)));
     }
     if (entry_.caretShown() && hasFocus()) {
         painter.setCompositionMode(QPainter::CompositionMode_Difference);

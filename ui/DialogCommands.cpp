@@ -8,6 +8,7 @@
 #include "isp/UpdateIsp.h"
 #include "ops/AutoRun.h"
 #include "ops/OperationCommand.h"
+#include "platform/OutOfMemory.h"
 #include "ui/AutoSelectionDialog.h"
 #include "ui/BufferEditorFrame.h"
 #include "ui/ConfigSettingDialog.h"
@@ -58,6 +59,8 @@ bool DialogCommands::Run(CommandId command)
 // Cancel in the load dialog loads nothing and changes nothing, as Cancel in the file dialog does.
 void DialogCommands::OnFileOpen()
 {
+    if (!document_.CheckBufferImage())
+        return;
     auto path = files_.ChooseFileToOpen(&owner_);
     if (!path)
         return;
@@ -73,7 +76,9 @@ void DialogCommands::OnFileNew()
 
 void DialogCommands::OnSaveBufferData()
 {
-    if (auto path = files_.ChooseFileToSave(&owner_))
+    if (!document_.CheckBufferImage())
+        return;
+    if (auto path = files_.ChooseFileToSave(&owner_, {}))
         SaveBufferData(document_, *path, prompts_);
 }
 
@@ -121,7 +126,12 @@ void DialogCommands::OnUpdateIsp()
 // Each use opens a further editor on its own copy; those opened before stay open.
 void DialogCommands::OnEditBuffer()
 {
-    BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, files_, prompts_, &owner_);
+    if (!document_.CheckBufferImage())
+        return;
+    OrWhenOutOfMemory(prompts_, false, [this] {
+        BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, files_, prompts_, &owner_);
+        return true;
+    });
 }
 
 } // namespace kvw::ui

@@ -16,8 +16,8 @@ public:
     // A target file to load: binary or Intel HEX.
     virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent) = 0;
 
-    // The binary file that Save Buffer Data writes.
-    virtual std::optional<std::string> ChooseFileToSave(QWidget* parent) = 0;
+    // A binary file to write; defaultName, when not empty, is offered as the file's name.
+    virtual std::optional<std::string> ChooseFileToSave(QWidget* parent, const std::string& defaultName) = 0;
 
     // A firmware file for the Writer: Intel HEX or binary.
     virtual std::optional<std::string> ChooseFirmwareFile(QWidget* parent) = 0;

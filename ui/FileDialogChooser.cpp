@@ -33,12 +33,14 @@ std::unique_ptr<QFileDialog> FileDialogChooser::MakeOpenDialog(QWidget* parent)
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> FileDialogChooser::MakeSaveDialog(QWidget* parent)
+std::unique_ptr<QFileDialog> FileDialogChooser::MakeSaveDialog(QWidget* parent, const std::string& defaultName)
 {
     // No default suffix: a name typed without an extension is used as typed. Qt asks before it
     // overwrites a file.
     auto dialog = MakeDialog(parent, QFileDialog::AcceptSave, { kBinaryFilter });
     dialog->setFileMode(QFileDialog::AnyFile);
+    if (!defaultName.empty())
+        dialog->selectFile(QString::fromStdString(defaultName));
     return dialog;
 }
 
@@ -54,9 +56,9 @@ std::optional<std::string> FileDialogChooser::ChooseFileToOpen(QWidget* parent)
     return ChosenPath(*MakeOpenDialog(parent));
 }
 
-std::optional<std::string> FileDialogChooser::ChooseFileToSave(QWidget* parent)
+std::optional<std::string> FileDialogChooser::ChooseFileToSave(QWidget* parent, const std::string& defaultName)
 {
-    return ChosenPath(*MakeSaveDialog(parent));
+    return ChosenPath(*MakeSaveDialog(parent, defaultName));
 }
 
 std::optional<std::string> FileDialogChooser::ChooseFirmwareFile(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "ui/SelectIcDialog.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <array>
@@ -42,6 +43,22 @@ SelectIcDialog::SelectIcDialog(std::string catalogueFolder, Prompts& prompts, QW
 {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListWidget::itemSelectionChanged, this, &SelectIcDialog::ShowSelectedChip);
+    list_->installEventFilter(this);
+}
+
+// With nothing selected the list's focus already rests on its first entry, so the first arrow
+// key would move on to the second; it selects the first instead.
+bool SelectIcDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_ && event->type() == QEvent::KeyPress && list_->selectedItems().isEmpty()
+        && list_->count() > 0) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            list_->setCurrentRow(0);
+            return true;
+        }
+    }
+    return TemplateDialog::eventFilter(watched, event);
 }
 
 // The list is filled once the dialog is on the screen, so that the catalogue's warning belongs to

@@ -24,6 +24,7 @@ public:
     SelectIcDialog(std::string catalogueFolder, Prompts& prompts, QWidget* parent = nullptr);
 
     void setVisible(bool visible) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // After OK: whether an entry was selected, which one, and its information.
     bool hasSelection() const { return hasSelection_; }

@@ -1,5 +1,6 @@
 #include "ui/TemplateDialog.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/DialogTemplate.h"
@@ -22,6 +23,16 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, const QString& obje
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     if (auto* cancel = control<QPushButton>(kCancelId))
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The first edit gets the focus with its text selected, so that typing replaces the text.
+void TemplateDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (auto* edit = findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+        edit->setFocus();
+        edit->selectAll();
+    }
 }
 
 } // namespace kvw::ui

@@ -18,6 +18,9 @@ public:
     // The control with this id in the template, as the kind the template made it.
     template <typename Control> Control* control(int id) const { return qobject_cast<Control*>(controls_.value(id)); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QHash<int, QWidget*> controls_;
 };

@@ -1,12 +1,15 @@
 #include <QApplication>
 
+#include "platform/GuardedMain.h"
 #include "platform/ProgramStart.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageBoxPrompts.h"
 #include "ui/SerialPortSource.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     // Every data file lies beside the program.
@@ -18,4 +21,11 @@ int main(int argc, char** argv)
     prompts.SetOwner(&app.frame());
     app.ConnectAtStartup();
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return kvw::GuardedMain("kvw7310", [&] { return Main(argc, argv); });
 }

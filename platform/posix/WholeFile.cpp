@@ -57,10 +57,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return text;
 }
 
+namespace {
+
+std::string TemporaryOf(const std::string& path)
+{
+    return path + ".tmp";
+}
+
+} // namespace
+
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
 {
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temporary = TemporaryOf(path);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -71,6 +80,11 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
     }
     SyncFolderOf(path);
     return true;
+}
+
+void RemoveStrayTemporary(const std::string& path)
+{
+    ::unlink(TemporaryOf(path).c_str());
 }
 
 } // namespace kvw

@@ -35,6 +35,11 @@ private:
     HANDLE handle_;
 };
 
+std::string TemporaryOf(const std::string& path)
+{
+    return path + ".tmp";
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -72,7 +77,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
 {
     std::optional<std::wstring> target = WideFromUtf8(path);
-    std::optional<std::wstring> temporary = WideFromUtf8(path + ".tmp");
+    std::optional<std::wstring> temporary = WideFromUtf8(TemporaryOf(path));
     if (!target || !temporary)
         return false;
     FileHandle file(
@@ -89,6 +94,12 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
         return false;
     }
     return true;
+}
+
+void RemoveStrayTemporary(const std::string& path)
+{
+    if (std::optional<std::wstring> temporary = WideFromUtf8(TemporaryOf(path)))
+        ::DeleteFileW(temporary->c_str());
 }
 
 } // namespace kvw

@@ -150,6 +150,7 @@ struct InformationCase {
     std::string text;
     int32_t sizeKb;
     uint32_t deviceSize;
+    InformationStatus status = InformationStatus::Ok;
 };
 
 void PrintTo(const InformationCase& c, std::ostream* os)
@@ -163,7 +164,7 @@ TEST_P(ParseDeviceInformationTest, ReadsTheLeadingSize)
 {
     const InformationCase& c = GetParam();
     DeviceInformation information = ParseDeviceInformation(c.text);
-    EXPECT_EQ(information.status, InformationStatus::Ok);
+    EXPECT_EQ(information.status, c.status);
     EXPECT_EQ(information.text, c.text);
     EXPECT_EQ(information.sizeKb, c.sizeKb);
     EXPECT_EQ(DeviceSizeBytes(information.sizeKb), c.deviceSize);
@@ -174,14 +175,36 @@ const InformationCase kInformationCases[] = {
         .text = "128K\r\nFlash MCU\r\n",
         .sizeKb = 128,
         .deviceSize = 131072 },
-    { .intent = "a word first gives 0", .text = "Flash 64K\r\n", .sizeKb = 0, .deviceSize = 0 },
+    { .intent = "a word first gives 0",
+        .text = "Flash 64K\r\n",
+        .sizeKb = 0,
+        .deviceSize = 0,
+        .status = InformationStatus::SizeOutOfRange },
     { .intent = "leading K's are skipped", .text = "KK16K", .sizeKb = 16, .deviceSize = 16384 },
     { .intent = "blanks before the number; any non-digit ends it",
         .text = "  32 KB",
         .sizeKb = 32,
         .deviceSize = 32768 },
-    { .intent = "negative size wraps in 32 bits", .text = "-1K", .sizeKb = -1, .deviceSize = 0xFFFFFC00u },
-    { .intent = "4 GB wraps to 0", .text = "4194304K", .sizeKb = 4194304, .deviceSize = 0 },
+    { .intent = "the largest the 24-bit end address reaches",
+        .text = "16384K",
+        .sizeKb = 16384,
+        .deviceSize = 1u << 24 },
+    { .intent = "1K more than the Writer addresses",
+        .text = "16385K",
+        .sizeKb = 16385,
+        .deviceSize = 0,
+        .status = InformationStatus::SizeOutOfRange },
+    { .intent = "negative", .text = "-1K", .sizeKb = -1, .deviceSize = 0, .status = InformationStatus::SizeOutOfRange },
+    { .intent = "2 GB",
+        .text = "2097151K",
+        .sizeKb = 2097151,
+        .deviceSize = 0,
+        .status = InformationStatus::SizeOutOfRange },
+    { .intent = "4 GB + 1K, which 32 bits would wrap to 1K",
+        .text = "4194305K",
+        .sizeKb = 4194305,
+        .deviceSize = 0,
+        .status = InformationStatus::SizeOutOfRange },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseDeviceInformationTest, testing::ValuesIn(kInformationCases));
@@ -227,8 +250,9 @@ TEST(CatalogWarningTest, WarningsHaveTheirExactTexts)
         MessageIcon::Information);
     ExpectMessage(CatalogWarning(CatalogStatus::LoadStatusError), "Load Status Error!", "Warning Message",
         MessageIcon::Information);
-    ExpectMessage(InformationWarning(InformationStatus::CannotOpen), "System can't find device information ",
-        "Warning Message", MessageIcon::Information);
+    for (InformationStatus status : { InformationStatus::CannotOpen, InformationStatus::SizeOutOfRange })
+        ExpectMessage(InformationWarning(status), "System can't find device information ", "Warning Message",
+            MessageIcon::Information);
     EXPECT_FALSE(CatalogWarning(CatalogStatus::Ok));
     EXPECT_FALSE(InformationWarning(InformationStatus::Ok));
 }

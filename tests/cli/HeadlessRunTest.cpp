@@ -5,7 +5,9 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "doc/BufferFile.h"
 #include "doc/RecordFile.h"
+#include "doc/SysDoc.h"
 #include "tests/cli/CliRunFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -103,6 +105,73 @@ TEST_F(HeadlessRunTest, CommandsThatDidNotRunFailTheScript)
         EXPECT_EQ(run.status, cli::kExitFailed);
         EXPECT_EQ(run.out, c.out);
         EXPECT_TRUE(Contains(run.err, c.err)) << run.err;
+    }
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The record of the copy that holds the buffer names a loaded file, so a second copy passes the
+// file check: it must still send nothing, since it has no image to send.
+TEST_F(HeadlessRunTest, ACopyThatDoesNotHoldTheBufferSendsNothingAndFails)
+{
+    folder.Write("demo.hex", ":0400100001020304E2\n:00000001FF\n");
+    ASSERT_EQ(Run({ "--chip", "KV16A08", "--open", folder.File("demo.hex"), "--auto-set", "program", "save",
+                      folder.File("first.bin") })
+                  .status,
+        cli::kExitOk);
+    BufferFile holder;
+    ASSERT_EQ(holder.Open(folder.File(kBufferFileName)), BufferFile::OpenStatus::Open);
+    std::string image = folder.Read(kBufferFileName);
+
+    const char* inUse = "is in use by another copy";
+    struct Case {
+        const char* intent;
+        std::vector<std::string> args;
+        const char* out;
+    } cases[] = {
+        { .intent = "program", .args = { "program" }, .out = "PROGRAM...\nProgram =>FAIL\n" },
+        { .intent = "verify", .args = { "verify" }, .out = "VERIFY...\nVerify =>FAIL, Sum: 0 H\n" },
+        { .intent = "transfer", .args = { "transfer" }, .out = "TRANSFER...\nTransmit Data =>FAIL, Sum: 0 H\n" },
+        { .intent = "read", .args = { "read" }, .out = "Read Flash...\nRead Flash=>FAIL\n" },
+        { .intent = "auto run with program", .args = { "auto" }, .out = "PROGRAM...\nProgram =>FAIL\n" },
+        { .intent = "new", .args = { "new" }, .out = "" },
+        { .intent = "save", .args = { "save", folder.File("second.bin") }, .out = "" },
+        { .intent = "open, then a command", .args = { "--open", folder.File("demo.hex"), "erase" }, .out = "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        RunResult run = Run(c.args);
+        EXPECT_EQ(run.status, cli::kExitFailed);
+        EXPECT_TRUE(Contains(run.out, c.out)) << run.out;
+        EXPECT_EQ(CountOf(run.err, inUse), 2u) << "told at start and again by the command\n" << run.err;
+        EXPECT_EQ(sim->LastExchange().code, -1) << "nothing reached the Writer";
+    }
+    EXPECT_EQ(folder.Read(kBufferFileName), image);
+    EXPECT_FALSE(folder.Exists("second.bin"));
+
+    RunResult erase = Run({ "erase", "blank", "security" });
+    EXPECT_EQ(erase.status, cli::kExitOk) << "the chip operations without the buffer still run\n" << erase.err;
+    EXPECT_TRUE(sim->Locked());
+}
+
+TEST_F(HeadlessRunTest, AnInformationFileWithASizeTheWriterCannotAddressSendsNothing)
+{
+    for (const char* size : { "-1K", "2097151K", "0K" }) {
+        SCOPED_TRACE(size);
+        folder.Write("KV16A08.inf", std::string(size) + "\r\nA malformed chip\r\n");
+        RunResult run = Run({ "--chip", "KV16A08", "read", "program", "erase" });
+        EXPECT_EQ(run.status, cli::kExitFailed);
+        EXPECT_TRUE(Contains(run.out, "Read Flash...\nRead Flash=>FAIL\nPROGRAM...\nProgram =>FAIL\n")) << run.out;
+        EXPECT_EQ(CountOf(run.err, "System can't find device information "), 3u)
+            << "told at the selection and by each command\n"
+            << run.err;
+        EXPECT_TRUE(Contains(run.out, "Chip Erase =>PASS")) << "erase needs no size";
     }
 }
 

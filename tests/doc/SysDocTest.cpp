@@ -195,6 +195,17 @@ TEST_F(SysDocTest, FailedRenameLeavesNoTemporaryFile)
     EXPECT_FALSE(folder.Exists("Sys_Record.INI.tmp"));
 }
 
+TEST_F(SysDocTest, StrayTemporaryRecordIsRemovedByTheCopyThatHoldsTheBuffer)
+{
+    folder.Write("Sys_Record.INI.tmp", "14;//Total Items\n1;//COM");
+    SysDoc holder(folder.path(), prompts);
+    EXPECT_FALSE(folder.Exists("Sys_Record.INI.tmp"));
+
+    folder.Write("Sys_Record.INI.tmp", "being written by the holder");
+    SysDoc second(folder.path(), prompts);
+    EXPECT_TRUE(folder.Exists("Sys_Record.INI.tmp")) << "the second copy does not write the record";
+}
+
 TEST_F(SysDocTest, SecondCopyLeavesTheHeldBufferAndTheRecordAlone)
 {
     const std::string image = "\x10\x20\x30";

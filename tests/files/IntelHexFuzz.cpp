@@ -12,9 +12,9 @@ namespace {
 constexpr uint32_t kLimit = 0x30000;
 constexpr uint8_t kFill = 0xA5;
 
-// The rules written out plainly, with the two passes of the original design: validate and find
-// the highest start address, lay down that many fill bytes, then write each data record where it
-// begins. The fast reader must give the same result for any text.
+// The rules written out plainly, in two passes: validate and find the highest start address, lay
+// down that many fill bytes, then write each data record where it begins. The fast reader must
+// give the same result for any text.
 class PlainReader {
 public:
     kvw::HexImage Read(const std::string& text)

@@ -1,7 +1,10 @@
 #include "platform/posix/PosixSerialPort.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +22,8 @@ namespace {
 
 using test::FakeClock;
 using test::PtyPair;
+
+constexpr int kCouldNotDrop = 100;
 
 TEST(OpenStatusFromErrno, TellsTheCausesAUserCanActOn)
 {
@@ -181,16 +186,35 @@ TEST(PosixSerialPort, RefusesWhatIsNotATerminal)
     EXPECT_EQ(port.Open(folder.File("plain.txt")), PortOpenStatus::Failed);
 }
 
+// Root opens any device, so under root (as in CI) the open runs in a child that has become the
+// unprivileged user nobody.
+PortOpenStatus OpenAsUnprivilegedUser(const std::string& path)
+{
+    FakeClock clock;
+    if (::geteuid() != 0)
+        return PosixSerialPort(clock, clock).Open(path);
+    const passwd* nobody = ::getpwnam("nobody");
+    uid_t uid = nobody ? nobody->pw_uid : 65534;
+    gid_t gid = nobody ? nobody->pw_gid : 65534;
+    pid_t child = ::fork();
+    if (child == 0) {
+        bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0
+            && ::setresuid(uid, uid, uid) == 0 && ::geteuid() != 0;
+        ::_exit(dropped ? static_cast<int>(PosixSerialPort(clock, clock).Open(path)) : kCouldNotDrop);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        ADD_FAILURE() << "the unprivileged child did not run";
+    EXPECT_NE(WEXITSTATUS(status), kCouldNotDrop) << "the child could not become user nobody";
+    return static_cast<PortOpenStatus>(WEXITSTATUS(status));
+}
+
 TEST(PosixSerialPort, TellsPermissionDenied)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens any device; the errno mapping is checked on its own";
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
     ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
-    FakeClock clock;
-    PosixSerialPort port(clock, clock);
-    EXPECT_EQ(port.Open(pty.slavePath()), PortOpenStatus::PermissionDenied);
+    EXPECT_EQ(OpenAsUnprivilegedUser(pty.slavePath()), PortOpenStatus::PermissionDenied);
 }
 
 } // namespace

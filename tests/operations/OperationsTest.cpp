@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/ChipSize.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "tests/operations/WriterBench.h"
@@ -182,6 +183,38 @@ TEST(Operations, ReadAllRefusesASizeThatIsNotWholeBlocks)
         EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Failed);
         EXPECT_EQ(bench.Buffer(), before);
         EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing was asked of the Writer";
+    }
+}
+
+// A malformed information file or record must not make the program allocate or send gigabytes.
+TEST(Operations, ChipSizesTheWriterCannotAddressAreRefusedBeforeAnything)
+{
+    struct Case {
+        const char* intent;
+        uint32_t size;
+    } cases[] = {
+        { .intent = "no size", .size = 0 },
+        { .intent = "-1K in 32 bits", .size = 0xFFFFFC00u },
+        { .intent = "2097151K", .size = 0x7FFFFC00u },
+        { .intent = "1K past the 24-bit end address", .size = kLargestChipSize + 1024 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        WriterBench bench("KV16A08");
+        ASSERT_TRUE(bench.started);
+        LoadImage(bench, Pattern(600));
+        std::vector<uint8_t> before = bench.Buffer();
+        bench.doc->deviceSize = c.size;
+        bench.prompts.shown.clear();
+        for (Operation op : { Operation::Program, Operation::Transfer, Operation::Read })
+            EXPECT_EQ(bench.app->RunOperation(op), CommandOutcome::Failed);
+        EXPECT_EQ(bench.Log(),
+            (std::vector<std::string> { "PROGRAM...", "Program =>FAIL", "TRANSFER...", "Transmit Data =>FAIL, Sum: 0 H",
+                "Read Flash...", "Read Flash=>FAIL" }));
+        EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string>(3, "System can't find device information "));
+        EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing was sent";
+        EXPECT_TRUE(bench.engine->dataBlock.empty()) << "nothing was allocated";
+        EXPECT_EQ(bench.Buffer(), before);
     }
 }
 

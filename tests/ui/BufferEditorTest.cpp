@@ -1,14 +1,18 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <array>
 #include <vector>
 
 #include "doc/BufferFile.h"
+#include "files/ByteEntry.h"
 #include "files/EditorImage.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
@@ -16,6 +20,7 @@
 #include "ui/BufferEditorFrame.h"
 #include "ui/BufferEditorView.h"
 #include "ui/FileChooser.h"
+#include "ui/FileDialogChooser.h"
 
 using kvw::EditorImage;
 using kvw::ui::BufferEditorFrame;
@@ -25,10 +30,15 @@ namespace {
 class FixedChooser final : public kvw::ui::FileChooser {
 public:
     std::optional<std::string> ChooseFileToOpen(QWidget*) override { return std::nullopt; }
-    std::optional<std::string> ChooseFileToSave(QWidget*) override { return saveAs; }
+    std::optional<std::string> ChooseFileToSave(QWidget*, const std::string& defaultName) override
+    {
+        askedName = defaultName;
+        return saveAs;
+    }
     std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return std::nullopt; }
 
     std::optional<std::string> saveAs;
+    std::optional<std::string> askedName;
 };
 
 std::string Pattern(size_t size)
@@ -49,9 +59,9 @@ struct EditorFixture {
         bufferFile.Open(folder.File("BufferData.bin"));
     }
 
-    BufferEditorFrame& OpenEditor()
+    BufferEditorFrame& OpenEditor(QWidget* owner = nullptr)
     {
-        auto& editor = BufferEditorFrame::Open(bufferFile, size, chooser, prompts, nullptr);
+        auto& editor = BufferEditorFrame::Open(bufferFile, size, chooser, prompts, owner);
         editors.push_back(&editor);
         return editor;
     }
@@ -93,6 +103,13 @@ void ClickAt(BufferEditorFrame& editor, QPoint at)
 void Scroll(BufferEditorFrame& editor, int position)
 {
     editor.view().verticalScrollBar()->setValue(position);
+}
+
+// The high digit of the byte cell at the third row's first byte, as painted.
+QImage HighDigitOfThirdRow(BufferEditorFrame& editor)
+{
+    return editor.view().viewport()->grab().toImage().copy(kvw::ByteEntry::kFirstCellX, 2 * kvw::ByteEntry::kRowHeight,
+        kvw::ByteEntry::kDigitWidth, kvw::ByteEntry::kRowHeight);
 }
 
 } // namespace
@@ -261,6 +278,63 @@ private slots:
         QTest::keyClicks(&editor.view(), "1");
         expected[48] = 0xb1;
         QVERIFY(EditorFixture::Held(editor) == expected);
+    }
+
+    // After a completed byte the focus coming back lets the next key retype the low digit; the
+    // first key typed for that byte is no longer pending and must not be painted anywhere.
+    void aRepaintAfterTheFocusCameBackShowsTheStoredBytes()
+    {
+        EditorFixture f(4096, 4096);
+        auto& reference = f.OpenEditor();
+        auto& editor = f.OpenEditor();
+        ClickAt(editor, { 100, 40 });
+        QTest::keyClicks(&editor.view(), "g5"); // stores 0x05: g counts 0
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QApplication::sendEvent(&editor.view(), &focusIn);
+        ClickAt(reference, { 100, 40 });
+        QTest::keyClicks(&reference.view(), "05");
+        QCOMPARE(HighDigitOfThirdRow(editor), HighDigitOfThirdRow(reference));
+        Scroll(editor, 16);
+        Scroll(reference, 16);
+        QCOMPARE(HighDigitOfThirdRow(editor), HighDigitOfThirdRow(reference));
+    }
+
+    void aPendingFirstDigitIsPaintedInTheCaretsCell()
+    {
+        EditorFixture f(4096, 4096);
+        auto& reference = f.OpenEditor();
+        auto& editor = f.OpenEditor();
+        ClickAt(editor, { 100, 40 });
+        QTest::keyClicks(&editor.view(), "b");
+        QVERIFY(HighDigitOfThirdRow(editor) != HighDigitOfThirdRow(reference));
+    }
+
+    void saveOffersTheNameNewFile()
+    {
+        EditorFixture f(16, 16);
+        f.OpenEditor().OnSave();
+        QCOMPARE(f.chooser.askedName, std::optional<std::string>("NewFile"));
+        auto dialog = kvw::ui::FileDialogChooser::MakeSaveDialog(nullptr, "NewFile");
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        QCOMPARE(name->text(), QString("NewFile"));
+    }
+
+    // The main window owns the editor, so the window manager keeps the editor in front of it.
+    void theMainWindowOwnsTheEditor()
+    {
+        EditorFixture f(16, 16);
+        QWidget mainWindow;
+        mainWindow.show();
+        auto& editor = f.OpenEditor(&mainWindow);
+        QVERIFY(editor.isWindow());
+        QVERIFY(editor.windowHandle() != nullptr);
+        QCOMPARE(editor.windowHandle()->transientParent(), mainWindow.windowHandle());
+        // X11 makes only a dialog-type window transient for its parent.
+        QCOMPARE(editor.windowHandle()->type(), Qt::Dialog);
+        QVERIFY(editor.windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+        f.editors.clear(); // deleted with its owner
     }
 
     void saveNamesTheFileAndWritesTheChipsBytes()

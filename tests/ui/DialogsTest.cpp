@@ -32,7 +32,7 @@ namespace {
 class FakeFileChooser final : public kvw::ui::FileChooser {
 public:
     std::optional<std::string> ChooseFileToOpen(QWidget*) override { return openPath; }
-    std::optional<std::string> ChooseFileToSave(QWidget*) override { return savePath; }
+    std::optional<std::string> ChooseFileToSave(QWidget*, const std::string&) override { return savePath; }
     std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return firmwarePath; }
 
     std::optional<std::string> openPath;
@@ -354,6 +354,32 @@ private slots:
         QCOMPARE(information, QString());
     }
 
+    // The first edit of a dialog gets the focus with its text selected: typing replaces it.
+    void loadDialogTypingReplacesTheStartAddress()
+    {
+        LoadBufferDialog dialog("/work/images/Firmware.BIN");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* address = ControlOf<QLineEdit>(dialog, 1023);
+        QCOMPARE(QApplication::focusWidget(), address);
+        QCOMPARE(address->selectedText(), QString("0x0000"));
+        QTest::keyClicks(QApplication::focusWidget(), "2000");
+        QCOMPARE(dialog.Request().startAddressText, std::string("2000"));
+    }
+
+    void selectIcFirstDownArrowSelectsTheFirstEntry()
+    {
+        DialogsFixture f;
+        SelectIcDialog dialog(f.doc().programFolder, f.bench.prompts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(dialog.list().selectedItems().isEmpty());
+        QTest::keyClick(&dialog.list(), Qt::Key_Down);
+        QCOMPARE(dialog.selectedName(), std::string("KV16A08"));
+        QTest::keyClick(&dialog.list(), Qt::Key_Down);
+        QCOMPARE(dialog.selectedName(), std::string("NOINFO"));
+    }
+
     void loadDialogStartsAtZeroWithAllFull()
     {
         LoadBufferDialog dialog("/work/images/Firmware.BIN");
@@ -483,7 +509,7 @@ private slots:
         QCOMPARE(open->selectedNameFilter(), QString("BIN files (*.bin)"));
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
-        auto save = kvw::ui::FileDialogChooser::MakeSaveDialog(nullptr);
+        auto save = kvw::ui::FileDialogChooser::MakeSaveDialog(nullptr, {});
         QCOMPARE(save->nameFilters(), QStringList { "BIN files (*.bin)" });
         QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(save->defaultSuffix(), QString());
