@@ -4,8 +4,8 @@
 
 namespace kvw::ui {
 
-// What stands between the user and a USB-serial adapter on Linux: the kernel's PL-2303 driver
-// and the permission to open the serial devices. "Setup Usb" tells the user about both.
+// What stands between the user and a USB-serial adapter: the PL-2303 driver and, on Linux, the
+// permission to open the serial devices. "Setup Usb" tells the user about both.
 struct UsbAccess {
     bool driverPresent = false;
     std::string deviceGroup = "dialout"; // the group that owns the serial devices

@@ -8,7 +8,7 @@
 # Wine reaches the simulator's pseudo-terminal as COM40: a lower-case link dosdevices/com40
 # (Wine re-creates com1-com4 for the machine's own ports at each start, so a high number).
 # One wineserver lives for the whole run, in the Windows build's own prefix, and stops before
-# the simulator closes its pseudo-terminal: a wineserver that sees its terminal vanish dumps its
+# the simulator (and socat) close their pseudo-terminals: a wineserver that sees its terminal vanish dumps its
 # state to stderr.
 set -euo pipefail
 
@@ -31,7 +31,7 @@ stop_all() {
   wineserver -w 2>/dev/null || true
   [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -f "$WINEPREFIX/dosdevices/com$port"
+  rm -f "$WINEPREFIX/dosdevices/com$port" "$WINEPREFIX"/dosdevices/com4[12]
 }
 trap stop_all EXIT
 
@@ -39,7 +39,11 @@ wineserver -p
 "$wine64" wineboot -i > /dev/null 2>&1 # a fresh prefix takes some seconds; once, before any timing
 
 echo "== Windows unit tests under Wine =="
-ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
+# Two pseudo-terminals joined back to back as COM41 and COM42, for the serial port's own tests.
+socat pty,raw,echo=0,link="$WINEPREFIX/dosdevices/com41" pty,raw,echo=0,link="$WINEPREFIX/dosdevices/com42" &
+sims+=($!)
+for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com42" ] && break; sleep 0.1; done
+KVW_COM_PAIR=41,42 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 
 echo "== kvw7310-cli.exe under Wine against writer-sim, beside kvw7310-cli on Linux =="
 # side NAME PROGRAM LINK RUNNER...: in the program folder work/NAME, a simulated Writer linked

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
+
 #include "platform/LockedFile.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
