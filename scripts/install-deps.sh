@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
-  socat xvfb xauth scrot
+  socat xvfb xauth scrot x11-utils
   srecord binutils
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine wine64 googletest

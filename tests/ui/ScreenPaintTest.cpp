@@ -4,12 +4,14 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include "tests/support/TempFolder.h"
 #include "tests/ui/UiFixtures.h"
+#include "ui/BufferEditorFrame.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageBoxPrompts.h"
@@ -127,6 +129,27 @@ private slots:
         f.app.frame().Dispatch(kvw::ui::CommandId::AppAbout);
         QCOMPARE(watcher.unpainted, QStringList());
         QCOMPARE(watcher.painted, QStringList { "About KVW7310" });
+    }
+
+    // A window manager keeps a window in front of its owner when X names the owner in
+    // WM_TRANSIENT_FOR; without it, a click on the main window buries the editor.
+    void bufferEditorIsTransientForTheMainWindow()
+    {
+        DesktopFixture f;
+        {
+            ModalWatcher startUp;
+            f.StartUp();
+        }
+        f.app.frame().Dispatch(kvw::ui::CommandId::EditBuffer);
+        auto* editor = f.app.frame().findChild<kvw::ui::BufferEditorFrame*>();
+        QVERIFY(editor != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), QString::number(editor->winId()), QStringLiteral("WM_TRANSIENT_FOR") });
+        QVERIFY(xprop.waitForFinished(kPatienceMs));
+        QString owner = QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+        QVERIFY2(owner.endsWith(QStringLiteral("0x") + QString::number(f.app.frame().winId(), 16)), qPrintable(owner));
     }
 
     // Driven as a transaction drives it: the steps alone let the desktop's events through.

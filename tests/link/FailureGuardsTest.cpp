@@ -4,8 +4,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/GuardedMain.h"
+#include "platform/OutOfMemory.h"
+#include "tests/support/RecordingPrompts.h"
 
 namespace kvw {
 namespace {
@@ -39,6 +42,15 @@ TEST(GuardedMain, WhatNothingCaughtEndsWithAMessageAndItsOwnStatus)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
         EXPECT_EQ(status, c.status);
     }
+}
+
+TEST(OrWhenOutOfMemory, AFailedAllocationIsAFailureWithAMessage)
+{
+    test::RecordingPrompts prompts;
+    EXPECT_EQ(OrWhenOutOfMemory(prompts, -1, [] { return 5; }), 5);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(OrWhenOutOfMemory(prompts, -1, []() -> int { throw std::bad_alloc(); }), -1);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> { "Not enough memory for this command; nothing was changed." });
 }
 
 } // namespace
