@@ -4,10 +4,9 @@
 
 namespace kvw {
 
-// The driver times a Windows port's waits, so the clock is not needed.
-std::unique_ptr<SerialPort> MakeSystemSerialPort(Clock&)
+std::unique_ptr<SerialPort> MakeSystemSerialPort(Clock& clock)
 {
-    return std::make_unique<Win32SerialPort>();
+    return std::make_unique<Win32SerialPort>(clock);
 }
 
 // COM n is the system's own COM n; the \\.\ form reaches COM10 and above too.

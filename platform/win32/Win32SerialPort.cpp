@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/Clock.h"
 #include "platform/win32/Wide.h"
 
 namespace kvw {
@@ -84,20 +85,7 @@ bool Win32SerialPort::ConfigureLine()
     if (!::SetCommState(Native(handle_), &line))
         return false;
     ::SetupComm(Native(handle_), kQueueBytes, kQueueBytes);
-    return SetReadTimeouts(kReadIntervalMs, kTotalConstantMs);
-}
-
-// Every read ends when its bytes have arrived, when intervalMs pass between two bytes, or after
-// kTotalPerByteMs per requested byte plus constantMs; every write is bounded the same way.
-bool Win32SerialPort::SetReadTimeouts(uint32_t intervalMs, uint32_t constantMs)
-{
-    COMMTIMEOUTS timeouts {};
-    timeouts.ReadIntervalTimeout = intervalMs;
-    timeouts.ReadTotalTimeoutMultiplier = kTotalPerByteMs;
-    timeouts.ReadTotalTimeoutConstant = constantMs;
-    timeouts.WriteTotalTimeoutMultiplier = kTotalPerByteMs;
-    timeouts.WriteTotalTimeoutConstant = kTotalConstantMs;
-    return ::SetCommTimeouts(Native(handle_), &timeouts) != 0;
+    return true;
 }
 
 void Win32SerialPort::Close()
@@ -146,27 +134,42 @@ std::optional<size_t> Win32SerialPort::Read(std::span<uint8_t> buffer)
         return std::nullopt;
     if (buffer.empty())
         return 0;
-    if (!firstByte_)
-        return ReadFromDriver(buffer);
-    // The byte WaitForData took counts as the first of this read; the rest keep the same
-    // total bound, so the read takes no longer than one that found the byte itself.
+    if (firstByte_)
+        return ReadAfterFirstByte(buffer);
+    return ReadWithin(buffer, { kReadIntervalMs, kTotalPerByteMs, kTotalConstantMs });
+}
+
+// The driver starts its interval timer at the first byte of a call, and WaitForData's call has
+// ended: the next byte is asked for alone, within the interval, and the rest then within what
+// is left of the whole read's bound.
+std::optional<size_t> Win32SerialPort::ReadAfterFirstByte(std::span<uint8_t> buffer)
+{
+    const uint64_t start = clock_.NowMs();
     buffer[0] = *firstByte_;
     firstByte_.reset();
     if (buffer.size() == 1)
         return 1;
-    if (!SetReadTimeouts(kReadIntervalMs, kTotalConstantMs + kTotalPerByteMs))
-        return std::nullopt;
-    std::optional<size_t> rest = ReadFromDriver(buffer.subspan(1));
-    SetReadTimeouts(kReadIntervalMs, kTotalConstantMs);
-    if (!rest)
-        return std::nullopt;
-    return 1 + *rest;
+    std::optional<size_t> second = ReadWithin(buffer.subspan(1, 1), { 0, 0, kReadIntervalMs });
+    if (!second || *second == 0 || buffer.size() == 2)
+        return second ? std::optional<size_t>(1 + *second) : std::nullopt;
+    const uint64_t bound = static_cast<uint64_t>(TotalBoundMs(buffer.size()));
+    const uint64_t spent = clock_.NowMs() - start;
+    const uint32_t left = static_cast<uint32_t>(bound > spent ? bound - spent : 1);
+    std::optional<size_t> rest = ReadWithin(buffer.subspan(2), { kReadIntervalMs, 0, left });
+    return rest ? std::optional<size_t>(2 + *rest) : std::nullopt;
 }
 
-std::optional<size_t> Win32SerialPort::ReadFromDriver(std::span<uint8_t> buffer)
+std::optional<size_t> Win32SerialPort::ReadWithin(std::span<uint8_t> buffer, ReadBounds bounds)
 {
+    COMMTIMEOUTS timeouts {};
+    timeouts.ReadIntervalTimeout = bounds.intervalMs;
+    timeouts.ReadTotalTimeoutMultiplier = bounds.perByteMs;
+    timeouts.ReadTotalTimeoutConstant = bounds.constantMs;
+    timeouts.WriteTotalTimeoutMultiplier = kTotalPerByteMs;
+    timeouts.WriteTotalTimeoutConstant = kTotalConstantMs;
     DWORD got = 0;
-    if (!::ReadFile(Native(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+    if (!::SetCommTimeouts(Native(handle_), &timeouts)
+        || !::ReadFile(Native(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
         return std::nullopt; // an unplugged adapter fails its reads
     return got;
 }
@@ -178,23 +181,15 @@ PortWait Win32SerialPort::WaitForData(int timeoutMs)
     if (firstByte_)
         return PortWait::Data;
     // One byte, with only a total bound: the read returns as that byte arrives. All read
-    // time-outs 0 would wait for ever, so no time at all is asked for as "return at once".
-    COMMTIMEOUTS timeouts {};
-    if (timeoutMs > 0)
-        timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(timeoutMs);
-    else
-        timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.WriteTotalTimeoutMultiplier = kTotalPerByteMs;
-    timeouts.WriteTotalTimeoutConstant = kTotalConstantMs;
-    if (!::SetCommTimeouts(Native(handle_), &timeouts))
-        return PortWait::Gone;
+    // time-outs 0 would wait for ever, so no time at all is asked for as "return at once":
+    // an interval of MAXDWORD with no total bound.
     uint8_t byte = 0;
-    DWORD got = 0;
-    bool read = ::ReadFile(Native(handle_), &byte, 1, &got, nullptr);
-    SetReadTimeouts(kReadIntervalMs, kTotalConstantMs);
-    if (!read)
+    ReadBounds bounds
+        = timeoutMs > 0 ? ReadBounds { 0, 0, static_cast<uint32_t>(timeoutMs) } : ReadBounds { MAXDWORD, 0, 0 };
+    std::optional<size_t> got = ReadWithin(std::span(&byte, 1), bounds);
+    if (!got)
         return PortWait::Gone;
-    if (got == 0)
+    if (*got == 0)
         return PortWait::TimedOut;
     firstByte_ = byte;
     return PortWait::Data;

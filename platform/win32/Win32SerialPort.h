@@ -7,14 +7,19 @@
 
 namespace kvw {
 
+class Clock;
+
 // A COM port through the Win32 communications functions, on a blocking handle. The waits are
 // the driver's own time-outs (COMMTIMEOUTS), set before each read to what that read may take.
 //
 // WaitForData reads the first byte as its wait, because a blocking WaitCommEvent has no time
-// limit; the next Read delivers that byte first.
+// limit; the next Read delivers that byte first and times the rest as if it had read it.
 class Win32SerialPort final : public SerialPort {
 public:
-    Win32SerialPort() = default;
+    explicit Win32SerialPort(Clock& clock)
+        : clock_(clock)
+    {
+    }
     ~Win32SerialPort() override;
     Win32SerialPort(const Win32SerialPort&) = delete;
     Win32SerialPort& operator=(const Win32SerialPort&) = delete;
@@ -28,10 +33,19 @@ public:
     PortWait WaitForData(int timeoutMs) override;
 
 private:
-    bool ConfigureLine();
-    bool SetReadTimeouts(uint32_t intervalMs, uint32_t constantMs);
-    std::optional<size_t> ReadFromDriver(std::span<uint8_t> buffer);
+    // A read ends when its bytes have arrived, when intervalMs pass between two of them (0: no
+    // such limit), or after perByteMs for each requested byte plus constantMs.
+    struct ReadBounds {
+        uint32_t intervalMs;
+        uint32_t perByteMs;
+        uint32_t constantMs;
+    };
 
+    bool ConfigureLine();
+    std::optional<size_t> ReadWithin(std::span<uint8_t> buffer, ReadBounds bounds);
+    std::optional<size_t> ReadAfterFirstByte(std::span<uint8_t> buffer);
+
+    Clock& clock_;
     void* handle_ = nullptr; // a HANDLE; null when closed
     std::optional<uint8_t> firstByte_; // read by WaitForData, not yet delivered
 };

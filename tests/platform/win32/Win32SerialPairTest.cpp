@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/SystemClock.h"
+
 namespace kvw {
 namespace {
 
@@ -37,8 +39,9 @@ protected:
 
     void Send(std::span<const uint8_t> bytes) { ASSERT_EQ(near_.Write(bytes), bytes.size()); }
 
-    Win32SerialPort near_;
-    Win32SerialPort far_;
+    SystemClock clock_;
+    Win32SerialPort near_ { clock_ };
+    Win32SerialPort far_ { clock_ };
 };
 
 TEST_F(Win32SerialPairTest, AShortAnswerEndsTheReadAtTheGapNotAtTheTotalBound)
@@ -73,6 +76,25 @@ TEST_F(Win32SerialPairTest, TheWaitForTheFirstByteKeepsItForTheRead)
     std::array<uint8_t, 4> buffer {};
     EXPECT_EQ(far_.Read(buffer), 4u);
     EXPECT_EQ(buffer, block) << "the byte the wait took comes first";
+}
+
+TEST_F(Win32SerialPairTest, AGapAfterTheWaitedForByteEndsTheRead)
+{
+    const std::array<uint8_t, 1> first { 0xE7 };
+    const std::array<uint8_t, 3> late { 1, 2, 3 };
+    Send(first);
+    ASSERT_EQ(far_.WaitForData(1000), PortWait::Data);
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        near_.Write(late);
+    });
+    // Well within the read's total bound of 400 ms, far past the 20 ms interval.
+    std::array<uint8_t, 30> buffer {};
+    EXPECT_EQ(far_.Read(buffer), 1u) << "more than the interval passed after the first byte";
+    EXPECT_EQ(buffer[0], 0xE7);
+    sender.join();
+    EXPECT_EQ(far_.Read(std::span(buffer).first(3)), 3u) << "the late bytes wait for the next read";
+    EXPECT_EQ(buffer[2], 3);
 }
 
 TEST_F(Win32SerialPairTest, PurgeDropsWhatWasNotRead)

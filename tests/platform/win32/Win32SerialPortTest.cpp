@@ -7,6 +7,7 @@
 
 #include "platform/LockedFile.h"
 #include "platform/PortNames.h"
+#include "platform/SystemClock.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/WholeFile.h"
 #include "platform/win32/CommandLine.h"
@@ -48,7 +49,8 @@ TEST(Win32SerialPortTest, AbsentPortAndPlainFileDoNotOpen)
 {
     test::TempFolder folder;
     folder.Write("not-a-port", "x");
-    Win32SerialPort port;
+    SystemClock clock;
+    Win32SerialPort port(clock);
     EXPECT_EQ(port.Open("\\\\.\\COM231"), PortOpenStatus::NoDevice);
     EXPECT_EQ(port.Open(folder.File("not-a-port")), PortOpenStatus::Failed) << "a file has no line settings";
     std::array<uint8_t, 1> byte {};
