@@ -85,7 +85,7 @@ bool Win32SerialPort::ConfigureLine()
     if (!::SetCommState(Native(handle_), &line))
         return false;
     ::SetupComm(Native(handle_), kQueueBytes, kQueueBytes);
-    return true;
+    return SetTimeouts(kLinkRead);
 }
 
 void Win32SerialPort::Close()
@@ -136,7 +136,7 @@ std::optional<size_t> Win32SerialPort::Read(std::span<uint8_t> buffer)
         return 0;
     if (firstByte_)
         return ReadAfterFirstByte(buffer);
-    return ReadWithin(buffer, { kReadIntervalMs, kTotalPerByteMs, kTotalConstantMs });
+    return ReadWithin(buffer, kLinkRead);
 }
 
 // The driver starts its interval timer at the first byte of a call, and WaitForData's call has
@@ -161,17 +161,23 @@ std::optional<size_t> Win32SerialPort::ReadAfterFirstByte(std::span<uint8_t> buf
 
 std::optional<size_t> Win32SerialPort::ReadWithin(std::span<uint8_t> buffer, ReadBounds bounds)
 {
-    COMMTIMEOUTS timeouts {};
-    timeouts.ReadIntervalTimeout = bounds.intervalMs;
-    timeouts.ReadTotalTimeoutMultiplier = bounds.perByteMs;
-    timeouts.ReadTotalTimeoutConstant = bounds.constantMs;
-    timeouts.WriteTotalTimeoutMultiplier = kTotalPerByteMs;
-    timeouts.WriteTotalTimeoutConstant = kTotalConstantMs;
     DWORD got = 0;
-    if (!::SetCommTimeouts(Native(handle_), &timeouts)
+    if (!SetTimeouts(bounds)
         || !::ReadFile(Native(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
         return std::nullopt; // an unplugged adapter fails its reads
     return got;
+}
+
+// Every write is bounded by kTotalPerByteMs for each byte plus kTotalConstantMs.
+bool Win32SerialPort::SetTimeouts(ReadBounds read)
+{
+    COMMTIMEOUTS timeouts {};
+    timeouts.ReadIntervalTimeout = read.intervalMs;
+    timeouts.ReadTotalTimeoutMultiplier = read.perByteMs;
+    timeouts.ReadTotalTimeoutConstant = read.constantMs;
+    timeouts.WriteTotalTimeoutMultiplier = kTotalPerByteMs;
+    timeouts.WriteTotalTimeoutConstant = kTotalConstantMs;
+    return ::SetCommTimeouts(Native(handle_), &timeouts) != 0;
 }
 
 PortWait Win32SerialPort::WaitForData(int timeoutMs)

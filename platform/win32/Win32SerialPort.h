@@ -41,7 +41,11 @@ private:
         uint32_t constantMs;
     };
 
+    // The read bounds of the link, which the first write already finds in place.
+    static constexpr ReadBounds kLinkRead { kReadIntervalMs, kTotalPerByteMs, kTotalConstantMs };
+
     bool ConfigureLine();
+    bool SetTimeouts(ReadBounds read);
     std::optional<size_t> ReadWithin(std::span<uint8_t> buffer, ReadBounds bounds);
     std::optional<size_t> ReadAfterFirstByte(std::span<uint8_t> buffer);
 
