@@ -19,7 +19,8 @@ chip=KV16A08
 port=40
 wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
 
-export WINEPREFIX=$windows_build/wine WINEDEBUG=-all LC_ALL=C.UTF-8
+# No .NET or HTML engine is needed, so a new prefix does not offer to install them.
+export WINEPREFIX=$windows_build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 # A folder name outside ASCII, so that the run shows the names going through as UTF-8.
 work=$windows_build/end-to-end/Writer-測試
 rm -rf "$windows_build/end-to-end"
@@ -35,6 +36,7 @@ stop_all() {
 }
 trap stop_all EXIT
 
+mkdir -p "$WINEPREFIX"
 wineserver -p
 "$wine64" wineboot -i > /dev/null 2>&1 # a fresh prefix takes some seconds; once, before any timing
 
