@@ -1,13 +1,13 @@
 #include "cli/TerminalProgress.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "platform/Terminal.h"
 
 namespace kvw::cli {
 
 TerminalProgress::TerminalProgress()
-    : enabled_(::isatty(STDERR_FILENO) == 1)
+    : enabled_(ErrorStreamIsTerminal())
 {
 }
 
