@@ -8,8 +8,8 @@
 # Wine reaches the simulator's pseudo-terminal as COM40: a lower-case link dosdevices/com40
 # (Wine re-creates com1-com4 for the machine's own ports at each start, so a high number).
 # One wineserver lives for the whole run, in the Windows build's own prefix, and stops before
-# the simulator (and socat) close their pseudo-terminals: a wineserver that sees its terminal vanish dumps its
-# state to stderr.
+# the simulator and socat close their pseudo-terminals: a wineserver that sees its terminal
+# vanish dumps its state to stderr.
 set -euo pipefail
 
 linux_build=$(realpath "$1")
@@ -115,9 +115,9 @@ for name in linux windows; do
   check "$name: firmware update passes" passes $name isp "ISP Update =>PASS"
   check "$name: hex2bin succeeds" test "$(cat "$work/$name/hex2bin.status")" = 0
 done
-for step in operations isp hex2bin; do
-  check "$step: same log, messages and exit status" \
-    eval 'same_text $step.out && same_text $step.err && same_file $step.status'
+for stage in operations isp hex2bin; do
+  check "$stage: same log, messages and exit status" \
+    eval 'same_text $stage.out && same_text $stage.err && same_file $stage.status'
 done
 check "same bytes on the line, both ways" cmp -s <(exchange "$work/linux/transcript.txt") \
   <(exchange "$work/windows/transcript.txt")
