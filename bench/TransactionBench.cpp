@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/WriterEngine.h"
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
-#include "ops/CommandFile.h"
 #include "platform/GuardedMain.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemSerialPort.h"
+#include "session/CommandFile.h"
+#include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 
 namespace {
@@ -56,7 +56,7 @@ template <typename Transaction> Measurement Measure(const char* name, double wir
 {
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
-    bool passed = transaction() == 1;
+    bool passed = transaction().ok();
     double cpu = ThreadCpuSeconds() - cpuStart;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return { name, seconds, cpu, wireSeconds, passed };
@@ -81,7 +81,8 @@ bool RunChip(const std::string& folder, const std::string& chip)
     if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
         return false;
     WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
-    engine.Connect(1, folder);
+    if (!engine.Connect(1, folder))
+        return false;
 
     std::vector<uint8_t> image(size);
     for (size_t i = 0; i < image.size(); ++i)
@@ -97,7 +98,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     uint32_t writerSum = 0;
     Measurement results[] = {
         Measure("program", WireSeconds(2 + program + size + 1, 50),
-            [&] { return engine.Program(chip, doc.bufferFile, size, 0, 0, size - 1); }),
+            [&] { return engine.Program(chip, doc.bufferFile, size, 0, size - 1); }),
         Measure("verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
             [&] { return engine.Verify(chip, sum, writerSum); }),
         Measure("read all", WireSeconds(2 + readAll + blocks * (512 + 2), 0),

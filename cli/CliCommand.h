@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitRejected = 2;
 inline constexpr int kExitUsage = 64;
+inline constexpr int kExitInterrupted = 130; // Ctrl+C, as a shell reports SIGINT
 
 struct CliContext {
     std::string programFolder; // the folder of the executable, ending in '/'
     std::ostream& out;
     std::ostream& err;
+    std::stop_token stop {}; // Ctrl+C: the Writer's exchanges stop at their next block or wait
 };
 
 // One subcommand of kvw7310-cli: its name, a usage line and a summary for --help, and its entry point, which

@@ -14,14 +14,15 @@ CliProgram::CliProgram(const std::string& folder, CliContext& context)
     , doc_(folder, prompts_)
     , engine_(MakeSystemSerialPort(clock_), clock_, prompts_, progress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
-    , printer_(doc_, context.out)
+    , printer_(doc_, context.out, context.err)
 {
+    engine_.SetStopToken(context.stop);
 }
 
 void CliProgram::ConnectAtStartup()
 {
     app_.ConnectAtStartup();
-    ExplainRefusedPort(engine_.link, doc_.comPort, context_.err);
+    ExplainRefusedPort(engine_.lastOpenStatus(), doc_.comPort, context_.err);
 }
 
 void CliProgram::Close()

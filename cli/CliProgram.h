@@ -4,13 +4,13 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "cli/CliCommand.h"
 #include "cli/LogPrinter.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
 #include "platform/SystemClock.h"
+#include "session/WriterEngine.h"
 
 namespace kvw::cli {
 

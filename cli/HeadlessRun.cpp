@@ -83,6 +83,9 @@ private:
             }
             if (!RunOne(command))
                 status = kExitFailed;
+            // The interrupted command has written its FAIL line; the rest do not run.
+            if (context_.stop.stop_requested())
+                return kExitInterrupted;
         }
         return status;
     }
@@ -102,7 +105,7 @@ private:
         const std::string& name = command.name;
         if (name == "connect") {
             ConnectOutcome outcome = app().OnConnect();
-            ExplainRefusedPort(program_.engine().link, doc().comPort, context_.err);
+            ExplainRefusedPort(program_.engine().lastOpenStatus(), doc().comPort, context_.err);
             PrintLine(context_.out, outcome.message.text);
             PrintLine(context_.out, app().firmwareVersionText);
             return outcome.accepted;

@@ -8,7 +8,7 @@
 
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
-#include "isp/UpdateIsp.h"
+#include "ops/UpdateIsp.h"
 
 namespace kvw::cli {
 
@@ -60,6 +60,7 @@ public:
     IspSession(const IspArgs& args, CliContext& context)
         : args_(args)
         , program_(args.folder, context)
+        , stop_(context.stop)
     {
     }
 
@@ -70,12 +71,16 @@ public:
         program_.ConnectAtStartup();
         bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
         program_.Close();
-        return passed ? kExitOk : kExitFailed;
+        if (passed)
+            return kExitOk;
+        // Ctrl+C counts only before the loader's erase; after it the update ran to its end.
+        return stop_.stop_requested() ? kExitInterrupted : kExitFailed;
     }
 
 private:
     const IspArgs& args_;
     CliProgram program_;
+    std::stop_token stop_;
 };
 
 } // namespace

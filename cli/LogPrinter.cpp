@@ -6,9 +6,10 @@
 
 namespace kvw::cli {
 
-LogPrinter::LogPrinter(SysDoc& doc, std::ostream& out)
+LogPrinter::LogPrinter(SysDoc& doc, std::ostream& out, std::ostream& err)
     : doc_(doc)
     , out_(out)
+    , err_(err)
 {
     doc_.AddView(*this);
 }
@@ -23,6 +24,8 @@ void LogPrinter::OnDocumentUpdate()
     for (; printed_ < doc_.logList.size(); ++printed_) {
         auto line = std::next(doc_.logList.begin(), static_cast<std::ptrdiff_t>(printed_));
         out_ << line->text << "\n" << std::flush;
+        if (!line->reason.empty())
+            err_ << "reason: " << line->reason << "\n" << std::flush;
     }
 }
 

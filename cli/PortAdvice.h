@@ -1,14 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 
-namespace kvw {
-class SerialLink;
-}
+#include "platform/SerialPort.h"
 
 namespace kvw::cli {
 
 // The Writer's own messages stay as they are; this only says why the port would not open.
-void ExplainRefusedPort(const SerialLink& link, int port, std::ostream& err);
+void ExplainRefusedPort(std::optional<PortOpenStatus> status, int port, std::ostream& err);
 
 } // namespace kvw::cli

@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "platform/GuardedMain.h"
+#include "platform/Interruption.h"
 #include "platform/ProgramStart.h"
 
 namespace {
@@ -33,6 +34,7 @@ void PrintUsage(std::ostream& stream)
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
            << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
+           << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory).\n";
 }
 
@@ -47,12 +49,14 @@ int Main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    kvw::cli::CliContext context { kvw::ProgramFolder(argv[0]), std::cout, std::cerr };
-    for (const auto& command : kCommands) {
-        if (args[0] == command.name)
-            return command.run({ args.begin() + 1, args.end() }, context);
-    }
-    return kvw::cli::RunHeadless(args, context);
+    return kvw::RunInterruptibly([&](std::stop_token stop) {
+        kvw::cli::CliContext context { kvw::ProgramFolder(argv[0]), std::cout, std::cerr, stop };
+        for (const auto& command : kCommands) {
+            if (args[0] == command.name)
+                return command.run({ args.begin() + 1, args.end() }, context);
+        }
+        return kvw::cli::RunHeadless(args, context);
+    });
 }
 
 } // namespace

@@ -110,9 +110,9 @@ uint32_t SysDoc::ComputeBufferSum() const
     return sum;
 }
 
-void SysDoc::AddLogLine(const std::string& text)
+void SysDoc::AddLogLine(const std::string& text, const std::string& reason)
 {
-    logList.emplace_back(text);
+    logList.emplace_back(text, reason);
     SetModifiedFlag(true);
     UpdateAllViews();
 }

@@ -42,7 +42,8 @@ public:
     // The 32-bit byte sum of the buffer image over deviceSize bytes; bytes past its end count 0.
     uint32_t ComputeBufferSum() const;
 
-    void AddLogLine(const std::string& text);
+    // reason: why the line's operation failed, shown beside the line; empty for none.
+    void AddLogLine(const std::string& text, const std::string& reason = {});
 
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }

@@ -11,12 +11,14 @@ struct TextSegment {
         : text("START")
     {
     }
-    explicit TextSegment(std::string line)
+    explicit TextSegment(std::string line, std::string why = {})
         : text(std::move(line))
+        , reason(std::move(why))
     {
     }
 
     std::string text;
+    std::string reason; // beside a FAIL line: why it failed; never part of the line
 };
 
 } // namespace kvw

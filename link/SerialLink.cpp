@@ -1,7 +1,6 @@
 #include "link/SerialLink.h"
 
 #include <algorithm>
-#include <span>
 
 #include "platform/Clock.h"
 
@@ -9,8 +8,10 @@ namespace kvw {
 
 namespace {
 
-constexpr uint32_t kPollPauseMs = 100;
-constexpr uint32_t kNoAnswerPauseMs = 500;
+template <typename Byte> std::span<Byte> Limited(std::span<Byte> bytes)
+{
+    return bytes.first(std::min(bytes.size(), kPacketLimit));
+}
 
 } // namespace
 
@@ -27,13 +28,13 @@ SerialLink::~SerialLink()
     Close();
 }
 
-int SerialLink::Open(int port)
+bool SerialLink::Open(int port)
 {
     Close();
     std::optional<std::string> device = resolver_(port & 0xFF);
     lastOpenStatus_ = device ? port_->Open(*device) : PortOpenStatus::NoDevice;
     open_ = lastOpenStatus_ == PortOpenStatus::Open;
-    return open_ ? 1 : 0;
+    return open_;
 }
 
 void SerialLink::SetBaudRate(uint32_t rate)
@@ -48,47 +49,6 @@ void SerialLink::Purge()
         port_->Purge();
 }
 
-int SerialLink::Send()
-{
-    if (!open_)
-        return 0;
-    if (!port_->Write(std::span(txBuffer).first(TransferSize()))) {
-        Close();
-        return 0;
-    }
-    return 1;
-}
-
-int SerialLink::Receive()
-{
-    if (!open_)
-        return 0;
-    switch (port_->WaitForData(firstByteMs_)) {
-    case PortWait::TimedOut:
-        return 0;
-    case PortWait::Gone:
-        Close();
-        return 0;
-    case PortWait::Data:
-        break;
-    }
-    return ReadIntoBuffer() ? 1 : 0;
-}
-
-int SerialLink::ReceivePolled()
-{
-    clock_.Sleep(kPollPauseMs);
-    // A read fails here only when the device is gone, so there is nothing to try again.
-    if (open_)
-        ReadIntoBuffer();
-    if (rxBuffer[0] == kNoAnswer) {
-        clock_.Sleep(kNoAnswerPauseMs);
-        return 0;
-    }
-    clock_.Sleep(kPollPauseMs);
-    return 1;
-}
-
 void SerialLink::Close()
 {
     if (open_)
@@ -96,17 +56,79 @@ void SerialLink::Close()
     open_ = false;
 }
 
-std::optional<size_t> SerialLink::ReadIntoBuffer()
+LinkStatus SerialLink::Send(std::span<const uint8_t> bytes)
 {
-    std::optional<size_t> got = port_->Read(std::span(rxBuffer).first(TransferSize()));
+    if (StopRequested())
+        return LinkStatus::Cancelled;
+    if (!open_)
+        return LinkStatus::Gone;
+    if (!port_->Write(Limited(bytes))) {
+        Close();
+        return LinkStatus::Gone;
+    }
+    return LinkStatus::Ok;
+}
+
+LinkStatus SerialLink::ReceiveWithin(std::span<uint8_t> into, int boundMs)
+{
+    LinkStatus waited = AwaitFirstByte(boundMs);
+    if (waited != LinkStatus::Ok)
+        return waited;
+    return Read(Limited(into)) ? LinkStatus::Ok : LinkStatus::Gone;
+}
+
+LinkStatus SerialLink::ReceivePolled(uint8_t& byte)
+{
+    clock_.Sleep(kPollPauseMs);
+    uint8_t got = kNoAnswer;
+    // A read fails here only when the device is gone, so there is nothing to try again.
+    if (open_)
+        Read(std::span(&got, 1));
+    if (got == kNoAnswer) {
+        clock_.Sleep(kNoAnswerPauseMs);
+        return StopRequested() ? LinkStatus::Cancelled : open_ ? LinkStatus::TimedOut : LinkStatus::Gone;
+    }
+    byte = got;
+    return Pause(kPollPauseMs);
+}
+
+LinkStatus SerialLink::Pause(uint32_t milliseconds)
+{
+    if (StopRequested())
+        return LinkStatus::Cancelled;
+    return clock_.SleepUnlessStopped(milliseconds, stop_) ? LinkStatus::Ok : LinkStatus::Cancelled;
+}
+
+// The bound is waited out in short slices, so that a stop is seen while the Writer is silent.
+LinkStatus SerialLink::AwaitFirstByte(int boundMs)
+{
+    uint64_t start = clock_.NowMs();
+    for (;;) {
+        if (StopRequested())
+            return LinkStatus::Cancelled;
+        if (!open_)
+            return LinkStatus::Gone;
+        int left = std::max(boundMs - static_cast<int>(clock_.NowMs() - start), 0);
+        switch (port_->WaitForData(std::min(left, kCancelCheckMs))) {
+        case PortWait::Data:
+            return LinkStatus::Ok;
+        case PortWait::Gone:
+            Close();
+            return LinkStatus::Gone;
+        case PortWait::TimedOut:
+            if (left <= kCancelCheckMs)
+                return LinkStatus::TimedOut;
+            break;
+        }
+    }
+}
+
+std::optional<size_t> SerialLink::Read(std::span<uint8_t> into)
+{
+    std::optional<size_t> got = port_->Read(into);
     if (!got)
         Close();
     return got;
-}
-
-size_t SerialLink::TransferSize() const
-{
-    return std::min<size_t>(byteCount, kBufferSize);
 }
 
 } // namespace kvw

@@ -1,71 +1,84 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stop_token>
 #include <string>
 
+#include "link/WriterCodes.h"
 #include "platform/SerialPort.h"
 
 namespace kvw {
 
 class Clock;
 
-// The program's only way to the Writer: one port, a transmit and a receive buffer of 550 bytes
-// and a byte count that says how many bytes the next send or receive moves.
+// How one send, receive or pause on the link ended.
+enum class LinkStatus {
+    Ok,
+    TimedOut, // the Writer sent nothing within the bound
+    Gone, // the link is not open, or its device vanished
+    Cancelled, // the user asked to stop
+};
+
+// The program's only way to the Writer: one port, exchanges of up to kPacketLimit bytes.
 //
 // A link that is not open (never opened, its open failed, or its device vanished) fails every
 // exchange at once; only the fixed pauses of ReceivePolled are still taken. A device that
-// vanishes closes the link, which stays closed until the next Open.
+// vanishes closes the link, which stays closed until the next Open. A stop requested through
+// the token ends a wait within kCancelCheckMs and the link stays usable after a Purge.
 class SerialLink {
 public:
-    static constexpr size_t kBufferSize = 550;
-
-    // Written into rxBuffer[0] before an exchange whose silence must show: no Writer sends it.
-    static constexpr uint8_t kNoAnswer = 0xFF;
-
-    // Long enough for the Writer to erase a large chip before its status byte.
-    static constexpr int kDefaultFirstByteMs = 10000;
+    // How often a wait for the Writer looks at the stop token.
+    static constexpr int kCancelCheckMs = 20;
 
     // The device that a COM number opens; nullopt when it names none.
     using PortResolver = std::function<std::optional<std::string>(int port)>;
 
-    SerialLink(
-        std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver, int firstByteMs = kDefaultFirstByteMs);
+    SerialLink(std::unique_ptr<SerialPort> port, Clock& clock, PortResolver resolver, int firstByteMs = kFirstByteMs);
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
-    uint32_t byteCount = 0;
-    std::array<uint8_t, kBufferSize> txBuffer {};
-    std::array<uint8_t, kBufferSize> rxBuffer {}; // a receive overwrites only what arrives
-
-    // 1 when the port is open and configured, 0 when not; only the low 8 bits of port count.
-    int Open(int port);
+    // True when the port is open and configured; only the low 8 bits of port count.
+    [[nodiscard]] bool Open(int port);
     void SetBaudRate(uint32_t rate);
     void Purge();
-    int Send();
-
-    // Waits up to the first-byte bound for the Writer, then reads up to byteCount bytes.
-    // 0 when the read failed, the wait ran out or the link is not open; rxBuffer is then left
-    // as it was, so callers must not trust an old byte there.
-    int Receive();
-
-    // Reads between fixed pauses; 0 when rxBuffer[0] is 0xFF afterwards (no answer).
-    int ReceivePolled();
     void Close();
 
+    // Writes up to kPacketLimit bytes.
+    [[nodiscard]] LinkStatus Send(std::span<const uint8_t> bytes);
+
+    // Waits up to the first-byte bound for the Writer, then reads up to into.size() bytes (at
+    // most kPacketLimit). Only the bytes that arrive are written, so on any status but Ok into
+    // is left as it was.
+    [[nodiscard]] LinkStatus Receive(std::span<uint8_t> into) { return ReceiveWithin(into, firstByteMs_); }
+    [[nodiscard]] LinkStatus ReceiveWithin(std::span<uint8_t> into, int boundMs);
+
+    // One byte read between fixed pauses, without waiting for it; TimedOut when none came or
+    // the Writer sent kNoAnswer.
+    [[nodiscard]] LinkStatus ReceivePolled(uint8_t& byte);
+
+    // A fixed pause between exchanges; Cancelled when a stop was asked for by its end.
+    [[nodiscard]] LinkStatus Pause(uint32_t milliseconds);
+
+    // Every later wait looks at this token; a default token never stops.
+    void SetStopToken(std::stop_token token) { stop_ = std::move(token); }
+    bool StopRequested() const { return stop_.stop_requested(); }
+
     bool isOpen() const { return open_; }
+    int firstByteMs() const { return firstByteMs_; }
+    Clock& clock() const { return clock_; }
 
     // How the last Open went, so that a refused device can be explained to the user; nullopt
     // before the first.
     std::optional<PortOpenStatus> lastOpenStatus() const { return lastOpenStatus_; }
 
 private:
-    std::optional<size_t> ReadIntoBuffer();
-    size_t TransferSize() const;
+    LinkStatus AwaitFirstByte(int boundMs);
+    std::optional<size_t> Read(std::span<uint8_t> into);
 
     std::unique_ptr<SerialPort> port_;
     Clock& clock_;
@@ -73,6 +86,7 @@ private:
     int firstByteMs_;
     bool open_ = false;
     std::optional<PortOpenStatus> lastOpenStatus_;
+    std::stop_token stop_;
 };
 
 } // namespace kvw

@@ -1,12 +1,31 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kvw {
 
-// The bytes both ends of the line agree on: the program and the simulated Writer include this
-// one header, so the two sides cannot drift apart.
+// The facts both ends of the line agree on (codes, sizes, pauses and repeat bounds): the program
+// and the simulated Writer include this one header, so the two sides cannot drift apart.
+
+inline constexpr uint32_t kLineRate = 115200;
+
+// Program, transfer, read all and the firmware loader move data in blocks of this size.
+inline constexpr uint32_t kBlockSize = 512;
+
+// The longest exchange: a command packet with its bytes of data.
+inline constexpr size_t kPacketLimit = 550;
+
+// Long enough for the Writer to erase a large chip before its status byte.
+inline constexpr int kFirstByteMs = 10000;
+
+// The Writer gives up an exchange that stops halfway after this long without a byte, and
+// waits for the next operation code.
+inline constexpr int kWriterGiveUpMs = 5000;
+
+// Stands in for a reply that never came: no Writer sends it.
+inline constexpr uint8_t kNoAnswer = 0xFF;
 
 // Operation codes: the first byte of every exchange, echoed by the Writer when it accepts.
 inline constexpr uint8_t kOpErase = 0x00;
@@ -44,8 +63,38 @@ inline constexpr uint8_t kLoaderPassed = 0xAA;
 inline constexpr uint8_t kLoaderAskAgain = 0x55; // version query: not ready, ask once more
 inline constexpr uint8_t kLoaderEraseBusy = 0xA5; // erase: one more byte follows
 
+// The loader's firmware area; a longer file is cut here. Its top block, 0xFE00 to 0xFFFF, is
+// never sent: the loader does not take it.
+inline constexpr uint32_t kFirmwareLimit = 65536;
+inline constexpr uint32_t kLoaderUnsentTopBlock = 0xFE00;
+
 // Version bytes of the two loader kinds the program knows.
 inline constexpr uint8_t kLoaderKind2Version = 0x27;
 inline constexpr uint8_t kLoaderKind4Version = 0x57;
+
+// Pauses, in milliseconds. A polled read waits before and after reading, and longer when the
+// Writer kept silent.
+inline constexpr uint32_t kPollPauseMs = 100;
+inline constexpr uint32_t kNoAnswerPauseMs = 500;
+inline constexpr uint32_t kProgramStartPauseMs = 50; // after the program packet, before the blocks
+inline constexpr uint32_t kVerifySumPauseMs = 100; // after the verify packet, before the sum
+inline constexpr uint32_t kSumBytePauseMs = 1; // after each byte of a sum
+inline constexpr uint32_t kTransferErasePauseMs = 400; // the Writer erases its data flash meanwhile
+inline constexpr int kTransferEraseSteps = 5;
+inline constexpr uint32_t kAutoStepPauseMs = 500; // before each step of the auto run
+inline constexpr uint32_t kLoaderAskAgainPauseMs = 1000;
+inline constexpr uint32_t kLoaderErasePauseMs = 1000;
+inline constexpr uint32_t kLoaderKind2StepPauseMs = 150;
+inline constexpr uint32_t kLoaderSettleMs = 1;
+
+// Repeat bounds: the Writer's answers may go wrong, so every retry has a budget. Read all takes a
+// refused block again this many times; the loader's erase is asked this many times; a block
+// header is offered this many times; a block whose sum keeps differing goes out this many
+// rounds, and each round asks for the repeat this many times.
+inline constexpr int kReadAllBlockRepeats = 16;
+inline constexpr int kLoaderEraseAttempts = 2;
+inline constexpr int kLoaderHeaderAttempts = 16;
+inline constexpr int kLoaderRoundsPerBlock = 8;
+inline constexpr int kLoaderRepeatRequests = 16;
 
 } // namespace kvw

@@ -1,6 +1,7 @@
 #include "ops/AutoRun.h"
 
 #include "doc/SysDoc.h"
+#include "link/WriterCodes.h"
 #include "platform/Clock.h"
 
 namespace kvw {
@@ -29,7 +30,7 @@ bool RunAutoRun(OperationContext& context, Clock& clock)
     context.lastOperationPassed = 1;
     doc.AddLogLine("---------- AUTO RUN START ----------- " + clock.TimeOfDay());
     for (const AutoStep& step : kAutoSteps) {
-        clock.Sleep(500);
+        clock.Sleep(kAutoStepPauseMs);
         if ((doc.autoFunction & step.bit) && context.lastOperationPassed != 0)
             RunOperationCommand(step.operation, context);
     }

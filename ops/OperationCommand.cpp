@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 
@@ -71,7 +71,7 @@ bool BufferReady(BufferUse use, const SysDoc& doc)
     return false;
 }
 
-uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
+ExchangeResult RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
 {
     SysDoc& doc = context.doc;
     WriterEngine& engine = context.engine;
@@ -84,17 +84,16 @@ uint8_t RunTransaction(Operation operation, OperationContext& context, uint32_t&
     case Operation::Security:
         return engine.Lock(chip);
     case Operation::Program:
-        return engine.Program(
-            chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferStartAddress, doc.bufferEndAddress);
+        return engine.Program(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferEndAddress);
     case Operation::Verify:
         return engine.Verify(chip, doc.bufferSum, writerSum);
     case Operation::Transfer:
-        return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferSum, writerSum,
+        return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, writerSum,
             static_cast<uint8_t>(doc.autoFunction));
     case Operation::Read:
         return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);
     }
-    return 0;
+    return ExchangeResult::Passed();
 }
 
 } // namespace
@@ -118,7 +117,8 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     if (!BufferReady(lines.buffer, doc)) {
         if (lines.recordsOutcome)
             context.lastOperationPassed = 0;
-        doc.AddLogLine(WithSum(lines.failLine, 0));
+        doc.AddLogLine(
+            WithSum(lines.failLine, 0), Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable)));
         context.updateWindow();
         return CommandOutcome::Failed;
     }
@@ -130,22 +130,25 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     }
 
     uint32_t writerSum = 0;
-    bool passed = RunTransaction(operation, context, writerSum) == 1;
+    ExchangeResult exchange = RunTransaction(operation, context, writerSum);
+    bool passed = exchange.ok();
     if (lines.recordsOutcome)
         context.lastOperationPassed = passed ? 1 : 0;
 
     std::string result = WithSum(passed ? lines.passLine : lines.failLine, writerSum);
     if (operation == Operation::Read) {
         // The result line and the new checksum appear together.
-        doc.logList.emplace_back(result);
+        doc.logList.emplace_back(result, Reason(exchange));
         doc.bufferSum = doc.ComputeBufferSum();
         doc.SetModifiedFlag(true);
         doc.UpdateAllViews();
     } else {
-        doc.AddLogLine(result);
+        doc.AddLogLine(result, Reason(exchange));
     }
     if (lines.repaints)
         context.updateWindow();
+    if (exchange.cancelled())
+        return CommandOutcome::Cancelled;
     return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
 }
 

@@ -23,6 +23,7 @@ struct OperationContext {
 enum class CommandOutcome {
     Passed,
     Failed,
+    Cancelled, // failed because the user asked to stop
     Skipped, // the chip guard: nothing logged, nothing sent
     NoFile, // refused for want of a loaded file
 };

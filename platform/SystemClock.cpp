@@ -1,7 +1,9 @@
 #include "platform/SystemClock.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "platform/LocalTime.h"
@@ -11,6 +13,15 @@ namespace kvw {
 void SystemClock::Sleep(uint32_t milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool SystemClock::SleepUnlessStopped(uint32_t milliseconds, const std::stop_token& stop)
+{
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, stop, std::chrono::milliseconds(milliseconds), [] { return false; });
+    return !stop.stop_requested();
 }
 
 uint64_t SystemClock::NowMs() const

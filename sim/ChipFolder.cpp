@@ -3,8 +3,8 @@
 #include "catalog/Catalog.h"
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
-#include "ops/CommandFile.h"
 #include "platform/WholeFile.h"
+#include "session/CommandFile.h"
 
 namespace kvw::sim {
 

@@ -11,9 +11,6 @@
 
 namespace kvw::sim {
 
-// The Writer moves chips and firmware in blocks of this many bytes.
-inline constexpr size_t kBlockSize = 512;
-
 // Faults on demand. Every field's default means "behave as a good Writer". Faults set while an
 // exchange runs take effect when the next exchange begins; the byte counts below start from there.
 struct Faults {
@@ -43,7 +40,7 @@ struct SimConfig {
 
     // A program that falls silent this long in the middle of an exchange has given up on it.
     // Longer than the two seconds of erase wait that the transfer keeps after its packet.
-    int exchangeTimeoutMs = 5000;
+    int exchangeTimeoutMs = kWriterGiveUpMs;
 };
 
 // What the Writer saw of the last exchange that got past its echo.

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <array>
 
-#include "ops/ConfigRead.h"
+#include "session/ConfigRead.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogTemplate.h"
 

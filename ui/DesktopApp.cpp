@@ -5,10 +5,11 @@
 #include <span>
 
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
+#include "platform/UsbAccess.h"
+#include "session/WriterEngine.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogCommands.h"
@@ -44,22 +45,6 @@ template <typename Row> const Row* Find(std::span<const Row> rows, CommandId com
 {
     auto found = std::find_if(rows.begin(), rows.end(), [command](const Row& row) { return row.command == command; });
     return found == rows.end() ? nullptr : &*found;
-}
-
-QString ReasonOf(PortOpenStatus status)
-{
-    switch (status) {
-    case PortOpenStatus::NoDevice:
-        return QStringLiteral("no such device");
-    case PortOpenStatus::PermissionDenied:
-        return QStringLiteral("permission denied (see Tools, Setup Usb)");
-    case PortOpenStatus::Busy:
-        return QStringLiteral("in use by another program");
-    case PortOpenStatus::Failed:
-    case PortOpenStatus::Open:
-        break;
-    }
-    return QStringLiteral("the device refused to open");
 }
 
 } // namespace
@@ -137,7 +122,7 @@ void DesktopApp::ShowAbout()
 // open, which they cannot tell apart, until a port opens.
 void DesktopApp::ShowWhyPortFailed()
 {
-    auto status = engine_->link.lastOpenStatus();
+    auto status = engine_->lastOpenStatus();
     if (!status)
         return;
     if (*status == PortOpenStatus::Open) {
@@ -147,8 +132,9 @@ void DesktopApp::ShowWhyPortFailed()
     int port = document_->comPort & 0xFF;
     auto device = PortNames(programFolder_).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
-    frame_->statusBar()->showMessage(
-        QStringLiteral("COM%1 (%2) could not be opened: %3").arg(port).arg(where, ReasonOf(*status)));
+    frame_->statusBar()->showMessage(QStringLiteral("COM%1 (%2) could not be opened: %3")
+                                         .arg(port)
+                                         .arg(where, FromAnsi(UsbAccess::Probe().Refusal(*status))));
 }
 
 } // namespace kvw::ui

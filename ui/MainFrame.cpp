@@ -10,13 +10,13 @@
 
 #include "doc/SysDoc.h"
 #include "platform/Prompts.h"
+#include "platform/UsbAccess.h"
 #include "ui/CommandSink.h"
 #include "ui/DeviceView.h"
 #include "ui/KeyIndicators.h"
 #include "ui/StringTable.h"
 #include "ui/SvgIcon.h"
 #include "ui/TextView.h"
-#include "ui/UsbAccess.h"
 
 namespace kvw::ui {
 
@@ -207,12 +207,24 @@ void CMainFrame::CreateStatusBar()
     new KeyIndicators(*statusBar()); // owned by the status bar
 }
 
+// The reason of a FAIL line stays in the status bar until the next line; other messages, such
+// as why a port would not open, are left alone.
+void CMainFrame::ShowReason(const QString& reason)
+{
+    static const QString kPrefix = QStringLiteral("reason: ");
+    if (!reason.isEmpty())
+        statusBar()->showMessage(kPrefix + reason);
+    else if (statusBar()->currentMessage().startsWith(kPrefix))
+        statusBar()->clearMessage();
+}
+
 void CMainFrame::CreatePanes()
 {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("splitter"));
     deviceView_ = new DeviceView(document_, splitter_);
     textView_ = new TextView(document_, splitter_);
+    connect(textView_, &TextView::newestReasonChanged, this, &CMainFrame::ShowReason);
     deviceView_->setFocusPolicy(Qt::StrongFocus);
     textView_->setFocusPolicy(Qt::StrongFocus);
     splitter_->addWidget(deviceView_);

@@ -59,6 +59,7 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();
+    void ShowReason(const QString& reason);
     void AddPaneKeys();
     void FocusPane(int step);
     QAction* MakeCommandAction(CommandId command, const QString& text, QObject* owner);

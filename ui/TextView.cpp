@@ -1,8 +1,10 @@
 #include "ui/TextView.h"
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <iterator>
 
@@ -109,6 +111,17 @@ void TextView::TakeNewEntries()
     size_t fresh = log.size() - std::min(log.size(), lines_.size());
     for (auto entry = std::prev(log.end(), static_cast<std::ptrdiff_t>(fresh)); entry != log.end(); ++entry)
         lines_.push_back({ &*entry, KindOf(entry->text) });
+    if (fresh > 0)
+        emit newestReasonChanged(FromAnsi(log.back().reason));
+}
+
+QString TextView::ReasonAt(QPoint viewportPoint) const
+{
+    int y = viewportPoint.y() + verticalScrollBar()->value();
+    if (y < 0)
+        return {};
+    size_t index = static_cast<size_t>(y / kLinePitch);
+    return index < lines_.size() ? FromAnsi(lines_[index].segment->reason) : QString();
 }
 
 void TextView::UpdateScrollRanges()
@@ -162,6 +175,19 @@ void TextView::paintEvent(QPaintEvent*)
         painter.drawText(
             -left, static_cast<int>(i) * kLinePitch - top + ascent, FromAnsi(text.substr(0, kLongestLine)));
     }
+}
+
+bool TextView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString reason = ReasonAt(help->pos());
+    if (reason.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), reason, viewport());
+    return true;
 }
 
 void TextView::resizeEvent(QResizeEvent* event)

@@ -38,9 +38,17 @@ public:
     static LineKind KindOf(std::string_view text);
     static QColor ColourOf(LineKind kind);
 
+    // The reason beside the line at a point of the viewport; empty when it has none.
+    QString ReasonAt(QPoint viewportPoint) const;
+
+signals:
+    // New lines came; the newest has this reason beside it (empty for none).
+    void newestReasonChanged(const QString& reason);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct Line {

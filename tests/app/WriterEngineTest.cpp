@@ -1,4 +1,4 @@
-#include "app/WriterEngine.h"
+#include "session/WriterEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "app/ConnectDecision.h"
 #include "link/WriterCodes.h"
-#include "ops/CommandFile.h"
 #include "platform/Progress.h"
 #include "platform/posix/PosixSerialPort.h"
+#include "session/CommandFile.h"
 #include "sim/WriterSim.h"
 #include "tests/app/WorkedReplies.h"
 #include "tests/support/FakeClock.h"
@@ -57,7 +57,7 @@ TEST_F(EngineOnSim, EveryWorkedReplyComesOverTheLineAndIsDecidedAsListed)
     int port = 1;
     for (const auto& worked : test::kWorkedReplies) {
         StartWriter(port, worked.reply);
-        ASSERT_EQ(engine.Connect(port, folder.path()), 1);
+        ASSERT_TRUE(engine.Connect(port, folder.path()));
         uint8_t reply = engine.Handshake();
         EXPECT_EQ(reply, worked.reply);
         EXPECT_EQ(DecideConnection(ConnectPath::Startup, reply).message.text, worked.startupText);
@@ -71,18 +71,18 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
     sim::Faults silent;
     silent.silent = true;
     StartWriter(1, 0xE7, silent);
-    ASSERT_EQ(engine.Connect(1, folder.path()), 1);
+    ASSERT_TRUE(engine.Connect(1, folder.path()));
     uint64_t start = clock.NowMs();
     EXPECT_EQ(engine.Handshake(), 0xFF);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
     EXPECT_EQ(ElapsedSince(start), 710u); // 100 ms pause, 110 ms read time-out, 500 ms pause
-    EXPECT_TRUE(engine.link.isOpen()) << "a silent Writer leaves the port open";
+    EXPECT_TRUE(engine.link().isOpen()) << "a silent Writer leaves the port open";
 }
 
 TEST_F(EngineOnSim, OnlyTheLowEightBitsOfComPortCount)
 {
     StartWriter(4);
-    EXPECT_EQ(engine.Connect(260, folder.path()), 1);
+    EXPECT_TRUE(engine.Connect(260, folder.path()));
     EXPECT_EQ(engine.Handshake(), 0xE7);
 }
 
@@ -90,20 +90,16 @@ TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
 {
     fs::create_directories(folder.File("ports"));
     fs::create_symlink(folder.File("unplugged"), folder.File("ports/COM3"));
-    engine.link.rxBuffer[0] = kOpErase; // an old echo that must not pass for a new one
 
-    EXPECT_EQ(engine.Connect(3, folder.path()), 0);
-    EXPECT_EQ(engine.commandFolder, folder.path());
-    EXPECT_EQ(engine.link.lastOpenStatus(), PortOpenStatus::NoDevice);
+    EXPECT_FALSE(engine.Connect(3, folder.path()));
+    EXPECT_EQ(engine.commandFolder(), folder.path());
+    EXPECT_EQ(engine.lastOpenStatus(), PortOpenStatus::NoDevice);
     EXPECT_EQ(engine.Handshake(), 0xFF);
     EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xFF).message.text, test::kNoRespond);
 
-    engine.link.Purge();
-    engine.link.txBuffer[0] = kOpErase;
-    engine.link.byteCount = 1;
-    EXPECT_EQ(engine.link.Send(), 0);
-    EXPECT_EQ(engine.link.Receive(), 0);
-    EXPECT_EQ(engine.link.rxBuffer[0], 0xFF);
+    ExchangeResult erase = engine.Erase(kChip);
+    EXPECT_EQ(erase.step, Step::OperationCode);
+    EXPECT_EQ(erase.kind, Failure::LineGone);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
     EXPECT_EQ(clock.NowMs(), 600u) << "no wait beyond the handshake's fixed pauses";
 }
@@ -113,32 +109,32 @@ TEST_F(EngineOnSim, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
     sim::Faults unplugged;
     unplugged.closeAfterBytes = 1;
     StartWriter(1, 0xE7, unplugged);
-    ASSERT_EQ(engine.Connect(1, folder.path()), 1);
-    engine.link.Purge();
-    engine.link.txBuffer[0] = kOpErase;
-    engine.link.byteCount = 1;
-    engine.link.Send();
+    ASSERT_TRUE(engine.Connect(1, folder.path()));
     uint64_t start = clock.NowMs();
     auto realStart = std::chrono::steady_clock::now();
-    EXPECT_EQ(engine.link.Receive(), 0);
+    ExchangeResult erase = engine.Erase(kChip);
+    EXPECT_EQ(erase.step, Step::OperationCode);
+    EXPECT_EQ(erase.kind, Failure::LineGone);
     EXPECT_LT(ElapsedSince(start), 1000u);
     EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(1));
-    EXPECT_FALSE(engine.link.isOpen());
+    EXPECT_FALSE(engine.link().isOpen());
 }
 
 TEST_F(EngineOnSim, LoadsCommandFilesFromTheFolderOfTheLastConnection)
 {
-    engine.Connect(0, folder.path());
+    EXPECT_FALSE(engine.Connect(0, folder.path()));
     const std::string name = std::string(kChip) + "_Erase.kcs";
     CommandFile expected = ReadCommandFile(folder.File(name));
     ASSERT_EQ(expected.status, CommandFileStatus::Loaded);
 
-    std::array<uint8_t, SerialLink::kBufferSize> packet {};
-    EXPECT_EQ(engine.LoadCommandFile(name, packet.data()), expected.sendCount);
-    EXPECT_TRUE(std::equal(expected.packet.begin(), expected.packet.end(), packet.begin()));
+    size_t count = 0;
+    EXPECT_TRUE(engine.LoadCommandFile(name, count).ok());
+    EXPECT_EQ(count, static_cast<size_t>(expected.sendCount));
+    EXPECT_TRUE(std::equal(expected.packet.begin(), expected.packet.end(), engine.packet().begin()));
     EXPECT_TRUE(prompts.shown.empty());
 
-    EXPECT_EQ(engine.LoadCommandFile("NoSuchChip_Erase.kcs", packet.data()), 0);
+    ExchangeResult missing = engine.LoadCommandFile("NoSuchChip_Erase.kcs", count);
+    EXPECT_EQ(missing.kind, Failure::PacketMissing);
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string> { "Open Command File FAIL!" }));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/Catalog.h"
-#include "ops/CommandFile.h"
+#include "session/CommandFile.h"
 
 namespace kvw {
 namespace {

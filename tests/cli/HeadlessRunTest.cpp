@@ -181,6 +181,11 @@ TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
     EXPECT_EQ(run.status, cli::kExitFailed);
     EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nBLANK CHECK...\nBlank Check =>FAIL\n");
     EXPECT_TRUE(Contains(run.err, "Connect Fail, No Respond.")) << run.err;
+    // One reason for each FAIL line, on stderr beside the log on stdout.
+    const std::string reason = "reason: the port is not open or its device has gone\n";
+    size_t first = run.err.find(reason);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(reason, first + reason.size()), std::string::npos) << run.err;
 }
 
 TEST_F(HeadlessRunTest, BadArgumentsGiveTheUsage)

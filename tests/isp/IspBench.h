@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
-#include "isp/UpdateIsp.h"
+#include "ops/UpdateIsp.h"
 #include "platform/Progress.h"
 #include "platform/SerialPort.h"
+#include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingPrompts.h"

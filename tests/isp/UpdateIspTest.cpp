@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "isp/IspUpdater.h"
+#include "session/IspUpdater.h"
 #include "tests/isp/IspBench.h"
 
 namespace kvw::test {
@@ -218,7 +218,7 @@ TEST(IspUpdate, ASumThatKeepsDifferingEndsAfterItsRounds)
     EXPECT_EQ(bench.Log(), kCancelled);
     EXPECT_EQ(bench.prompts.Texts(), Questions({ "ISP Program Fail!" }));
     Lines expected = kPrologue;
-    for (int round = 0; round < IspUpdater::kRoundsPerBlock; ++round) {
+    for (int round = 0; round < kLoaderRoundsPerBlock; ++round) {
         if (round > 0)
             expected.push_back("repeat 0200");
         expected.insert(expected.end(), { "header 0200", "data 0200" });
@@ -414,7 +414,7 @@ TEST(IspUpdate, RefusedRepliesEndWithinTheirBudgets)
         { .intent = "every block header refused",
             .replies = { { 0x22, 0x22 }, { 0x10, 0x57 }, { 0x00, 0xAA }, { 0x01, 0x55 } },
             .counted = 0x01,
-            .sends = IspUpdater::kHeaderAttempts,
+            .sends = kLoaderHeaderAttempts,
             .message = "ISP Program Fail!" },
         { .intent = "the erase refused",
             .replies = { { 0x22, 0x22 }, { 0x10, 0x57 }, { 0x00, 0x55 } },

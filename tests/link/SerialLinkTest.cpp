@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stop_token>
 #include <thread>
 
+#include "platform/SystemClock.h"
+#include "platform/posix/DescriptorWait.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "tests/link/PtyPair.h"
 #include "tests/support/FakeClock.h"
@@ -41,114 +44,135 @@ protected:
 
 TEST_F(LinkOnPty, OpensByTheLowEightBitsOfThePortNumber)
 {
-    EXPECT_EQ(link.Open(260), 1);
+    EXPECT_TRUE(link.Open(260));
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Open);
-    EXPECT_EQ(link.Open(256), 0);
-    EXPECT_EQ(link.Open(4), 1); // the open port is closed first, or the device would be busy
+    EXPECT_FALSE(link.Open(256));
+    EXPECT_TRUE(link.Open(4)); // the open port is closed first, or the device would be busy
     EXPECT_EQ(askedPorts, (std::vector<int> { 4, 0, 4 }));
 }
 
 TEST_F(LinkOnPty, APortThatCannotBeOpenedFailsEveryExchangeAtOnce)
 {
     EXPECT_EQ(link.lastOpenStatus(), std::nullopt);
-    EXPECT_EQ(link.Open(9), 0);
+    EXPECT_FALSE(link.Open(9));
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::NoDevice);
 
-    link.rxBuffer[0] = SerialLink::kNoAnswer;
-    link.byteCount = 1;
+    uint8_t byte = kNoAnswer;
     link.Purge();
-    EXPECT_EQ(link.Send(), 0);
-    EXPECT_EQ(link.Receive(), 0);
-    EXPECT_EQ(link.ReceivePolled(), 0);
-    EXPECT_EQ(link.rxBuffer[0], SerialLink::kNoAnswer);
+    EXPECT_EQ(link.Send(std::span(&byte, 1)), LinkStatus::Gone);
+    EXPECT_EQ(link.Receive(std::span(&byte, 1)), LinkStatus::Gone);
+    EXPECT_EQ(link.ReceivePolled(byte), LinkStatus::Gone);
+    EXPECT_EQ(byte, kNoAnswer);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
     EXPECT_EQ(clock.NowMs(), 600u); // the fixed pauses and nothing else
 }
 
-TEST_F(LinkOnPty, SendWritesByteCountBytesFromTheTransmitBuffer)
+TEST_F(LinkOnPty, SendWritesTheGivenBytes)
 {
-    ASSERT_EQ(link.Open(kPtyPort), 1);
-    link.txBuffer[0] = 0x02;
-    link.txBuffer[1] = 0x00;
-    link.txBuffer[2] = 0xFF;
-    link.txBuffer[3] = 0x77;
-    link.byteCount = 3;
-    EXPECT_EQ(link.Send(), 1);
+    ASSERT_TRUE(link.Open(kPtyPort));
+    const std::vector<uint8_t> packet { 0x02, 0x00, 0xFF, 0x77 };
+    EXPECT_EQ(link.Send(std::span(packet).first(3)), LinkStatus::Ok);
     EXPECT_EQ(pty.ReadAll(), (std::vector<uint8_t> { 0x02, 0x00, 0xFF }));
 }
 
 TEST_F(LinkOnPty, PurgeDiscardsWhatTheWriterSentBefore)
 {
-    ASSERT_EQ(link.Open(kPtyPort), 1);
+    ASSERT_TRUE(link.Open(kPtyPort));
     pty.Write({ 0x55, 0x55 });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     link.Purge();
     pty.Write({ 0xAA });
-    link.byteCount = 1;
-    EXPECT_EQ(link.Receive(), 1);
-    EXPECT_EQ(link.rxBuffer[0], 0xAA);
+    uint8_t byte = 0;
+    EXPECT_EQ(link.Receive(std::span(&byte, 1)), LinkStatus::Ok);
+    EXPECT_EQ(byte, 0xAA);
 }
 
 TEST_F(LinkOnPty, ReceiveOverwritesOnlyTheBytesThatArrived)
 {
-    ASSERT_EQ(link.Open(kPtyPort), 1);
-    link.rxBuffer.fill(0xEE);
+    ASSERT_TRUE(link.Open(kPtyPort));
+    std::vector<uint8_t> buffer(6, 0xEE);
     pty.Write({ 0x01, 0x02 });
-    link.byteCount = 5;
-    EXPECT_EQ(link.Receive(), 1);
-    EXPECT_EQ(std::vector<uint8_t>(link.rxBuffer.begin(), link.rxBuffer.begin() + 6),
-        (std::vector<uint8_t> { 0x01, 0x02, 0xEE, 0xEE, 0xEE, 0xEE }));
+    EXPECT_EQ(link.Receive(std::span(buffer).first(5)), LinkStatus::Ok);
+    EXPECT_EQ(buffer, (std::vector<uint8_t> { 0x01, 0x02, 0xEE, 0xEE, 0xEE, 0xEE }));
 }
 
 TEST_F(LinkOnPty, ReceiveGivesUpAtTheFirstByteBoundAndLeavesTheBufferAlone)
 {
-    ASSERT_EQ(link.Open(kPtyPort), 1);
-    link.rxBuffer[0] = 0x02; // an old echo must not pass for a new one
-    link.byteCount = 1;
+    ASSERT_TRUE(link.Open(kPtyPort));
+    uint8_t byte = 0x02; // an old echo must not pass for a new one
     uint64_t start = clock.NowMs();
-    EXPECT_EQ(link.Receive(), 0);
+    EXPECT_EQ(link.Receive(std::span(&byte, 1)), LinkStatus::TimedOut);
     EXPECT_EQ(ElapsedSince(start), static_cast<uint64_t>(kFirstByteMs));
-    EXPECT_EQ(link.rxBuffer[0], 0x02);
+    EXPECT_EQ(byte, 0x02);
     EXPECT_TRUE(link.isOpen()); // a slow Writer is not a vanished one
 }
 
 TEST_F(LinkOnPty, ReceivePolledReadsBetweenFixedPauses)
 {
-    ASSERT_EQ(link.Open(kPtyPort), 1);
+    ASSERT_TRUE(link.Open(kPtyPort));
     pty.Write({ 0xE7 });
-    link.rxBuffer[0] = SerialLink::kNoAnswer;
-    link.byteCount = 1;
-    EXPECT_EQ(link.ReceivePolled(), 1);
-    EXPECT_EQ(link.rxBuffer[0], 0xE7);
+    uint8_t byte = kNoAnswer;
+    EXPECT_EQ(link.ReceivePolled(byte), LinkStatus::Ok);
+    EXPECT_EQ(byte, 0xE7);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 100 }));
 }
 
 TEST_F(LinkOnPty, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
 {
     SerialLink patient(std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver());
-    ASSERT_EQ(patient.Open(kPtyPort), 1);
+    ASSERT_TRUE(patient.Open(kPtyPort));
     std::thread unplug([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pty.CloseMaster();
     });
-    patient.byteCount = 1;
+    uint8_t byte = 0;
     uint64_t start = clock.NowMs();
-    EXPECT_EQ(patient.Receive(), 0);
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Gone);
     unplug.join();
     EXPECT_LT(ElapsedSince(start), 1000u);
     EXPECT_FALSE(patient.isOpen());
 
     start = clock.NowMs();
-    EXPECT_EQ(patient.Send(), 0);
-    EXPECT_EQ(patient.Receive(), 0);
+    EXPECT_EQ(patient.Send(std::span(&byte, 1)), LinkStatus::Gone);
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Gone);
     EXPECT_EQ(ElapsedSince(start), 0u);
+}
+
+// A stop asked for from another thread ends a long wait for a silent Writer within a slice, and
+// the link still works afterwards.
+TEST_F(LinkOnPty, AStopEndsTheWaitForASilentWriterAndLeavesTheLinkUsable)
+{
+    SystemClock realClock;
+    SerialLink patient(std::make_unique<PosixSerialPort>(realClock, SystemDescriptorWait()), realClock, Resolver());
+    ASSERT_TRUE(patient.Open(kPtyPort));
+    std::stop_source stop;
+    patient.SetStopToken(stop.get_token());
+    std::thread cancel([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop.request_stop();
+    });
+    uint8_t byte = 0x02;
+    uint64_t start = realClock.NowMs();
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Cancelled);
+    uint64_t waited = realClock.NowMs() - start;
+    cancel.join();
+    EXPECT_LT(waited, 100u + 10u * SerialLink::kCancelCheckMs) << "not the whole 10 s bound";
+    EXPECT_EQ(byte, 0x02);
+    EXPECT_EQ(patient.Send(std::span(&byte, 1)), LinkStatus::Cancelled);
+    EXPECT_EQ(patient.Pause(1000), LinkStatus::Cancelled);
+
+    patient.SetStopToken({});
+    patient.Purge();
+    pty.Write({ 0xAA });
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Ok);
+    EXPECT_EQ(byte, 0xAA);
 }
 
 TEST_F(LinkOnPty, ABusyDeviceIsToldApart)
 {
     PosixSerialPort holder(clock, clock);
     ASSERT_EQ(holder.Open(pty.slavePath()), PortOpenStatus::Open);
-    EXPECT_EQ(link.Open(kPtyPort), 0);
+    EXPECT_FALSE(link.Open(kPtyPort));
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Busy);
 }
 

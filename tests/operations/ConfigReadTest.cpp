@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ops/ConfigRead.h"
+#include "session/ConfigRead.h"
 #include "tests/operations/WriterBench.h"
 
 namespace kvw {

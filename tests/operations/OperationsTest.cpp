@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "doc/ChipSize.h"
 #include "files/BufferCommands.h"
+#include "link/WriterCodes.h"
 #include "ops/AutoRun.h"
+#include "session/CommandFile.h"
 #include "tests/operations/WriterBench.h"
 
 namespace kvw {
@@ -213,7 +217,6 @@ TEST(Operations, ChipSizesTheWriterCannotAddressAreRefusedBeforeAnything)
                 "Read Flash...", "Read Flash=>FAIL" }));
         EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string>(3, "System can't find device information "));
         EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing was sent";
-        EXPECT_TRUE(bench.engine->dataBlock.empty()) << "nothing was allocated";
         EXPECT_EQ(bench.Buffer(), before);
     }
 }
@@ -361,6 +364,89 @@ TEST(Operations, MissingCommandFileFailsWithoutSendingAPacket)
     EXPECT_EQ(bench.sim->LastExchange().code, -1) << "no packet after the echo";
     EXPECT_FALSE(bench.progress.visible);
     EXPECT_TRUE(bench.sim->Memory() == std::vector<uint8_t>(bench.doc->deviceSize, 0xFF));
+}
+
+// The log line stays the system's own; the reason lies beside it.
+TEST(Operations, EveryFailLineCarriesItsReason)
+{
+    test::TempFolder sample;
+    sample.CopySampleData();
+    long readAllPacket = ReadCommandFile(sample.File("KV16A08_ReadAll.kcs")).sendCount;
+    struct Case {
+        const char* intent;
+        sim::Faults faults;
+        Operation operation;
+        const char* failLine;
+        const char* reason;
+    } cases[] = {
+        { "no echo", { .wrongEchoFor = kOpErase }, Operation::Erase, "Chip Erase =>FAIL",
+            "the Writer did not echo the operation code" },
+        { "a wrong status", { .wrongStatus = kOpBlankCheck }, Operation::BlankCheck, "Blank Check =>FAIL",
+            "the Writer answered 0x55 for the final status" },
+        { "a silent Writer", { .silent = true }, Operation::Security, "Security =>FAIL",
+            "no answer from the Writer to the operation code within 300 ms" },
+        { "the line gone after the third block's echo", { .closeAfterBytes = 1 + readAllPacket + 3 }, Operation::Read,
+            "Read Flash=>FAIL", "the port is not open or its device has gone at block 0x400" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        WriterBench bench("KV16A08", c.faults);
+        ASSERT_TRUE(bench.started);
+        EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Failed);
+        ASSERT_FALSE(bench.doc->logList.empty());
+        EXPECT_EQ(bench.doc->logList.back().text, c.failLine);
+        EXPECT_EQ(bench.doc->logList.back().reason, c.reason);
+    }
+}
+
+// Cancel at a block chosen at random (from a fixed seed, so that a failure repeats): the FAIL
+// line says "cancelled", a read leaves the buffer as it was, and the same command then passes.
+TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
+{
+    constexpr int kGiveUpMs = 300;
+    std::mt19937 random(7310);
+    struct Case {
+        Operation operation;
+        const char* failLine;
+    } cases[] = {
+        { Operation::Program, "Program =>FAIL" },
+        { Operation::Read, "Read Flash=>FAIL" },
+    };
+    for (const Case& c : cases) {
+        WriterBench bench("KV16A08", {}, kGiveUpMs);
+        ASSERT_TRUE(bench.started);
+        std::vector<uint8_t> image = Pattern(bench.doc->deviceSize);
+        LoadImage(bench, image);
+        if (c.operation == Operation::Read) {
+            ASSERT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
+            NewBuffer(*bench.doc);
+        }
+        std::vector<uint8_t> bufferBefore = bench.Buffer();
+
+        int blocks = static_cast<int>(bench.doc->deviceSize / kBlockSize);
+        int stopAt = std::uniform_int_distribution<int>(1, blocks * 3 / 4)(random);
+        SCOPED_TRACE("cancelled at step " + std::to_string(stopAt));
+        std::stop_source stop;
+        bench.engine->SetStopToken(stop.get_token());
+        bench.progress.Clear();
+        bench.progress.onStep = [&](int steps) {
+            if (steps == stopAt)
+                stop.request_stop();
+        };
+        EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Cancelled);
+        EXPECT_EQ(bench.doc->logList.back().text, c.failLine);
+        EXPECT_EQ(bench.doc->logList.back().reason, "cancelled");
+        EXPECT_EQ(bench.progress.steps, stopAt) << "not one block further";
+        EXPECT_EQ(bench.Buffer(), bufferBefore) << "a cancelled read leaves the buffer as it was";
+
+        bench.progress.onStep = nullptr;
+        bench.engine->SetStopToken({});
+        EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Passed);
+        EXPECT_EQ(bench.sim->Memory(), image);
+        if (c.operation == Operation::Read) {
+            EXPECT_EQ(bench.Buffer(), image);
+        }
+    }
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "app/WriterEngine.h"
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
 #include "platform/posix/PosixSerialPort.h"
+#include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogLines.h"
@@ -26,20 +26,22 @@ public:
     // A short bound on each wait for the Writer keeps the silent-Writer cases quick.
     static constexpr int kFirstByteMs = 300;
 
-    explicit WriterBench(const std::string& chip, sim::Faults faults = {})
+    // writerGiveUpMs: how long the simulated Writer waits in a half-done exchange.
+    explicit WriterBench(const std::string& chip, sim::Faults faults = {}, int writerGiveUpMs = kWriterGiveUpMs)
     {
         folder.CopySampleData();
         doc = std::make_unique<SysDoc>(folder.path(), prompts);
         doc->deviceName = chip;
         doc->deviceSize = DeviceSizeBytes(ReadDeviceInformation(folder.path(), chip).sizeKb);
-        sim = std::make_unique<sim::WriterSim>(
-            sim::SimConfig { .programFolder = folder.path(), .chipName = chip, .faults = faults });
+        sim = std::make_unique<sim::WriterSim>(sim::SimConfig {
+            .programFolder = folder.path(), .chipName = chip, .faults = faults, .exchangeTimeoutMs = writerGiveUpMs });
         started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
         engine = std::make_unique<WriterEngine>(
             std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, kFirstByteMs);
+        engine->SetResyncQuietMs(writerGiveUpMs + 100);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
         doc->comPort = 1;
-        engine->Connect(1, folder.path());
+        started = engine->Connect(1, folder.path()) && started;
         prompts.shown.clear(); // the first run's missing record is not the test's concern
     }
 

@@ -1,4 +1,4 @@
-#include "ops/CommandFile.h"
+#include "session/CommandFile.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +156,12 @@ class LoadCommandFileTest : public testing::Test {
 protected:
     LoadCommandFileTest() { buffer.fill(kUntouched); }
 
-    int Load(const std::string& name) { return LoadCommandFile(folder.File(name), buffer.data(), prompts); }
+    // The bytes to send, 0 when the file was refused.
+    size_t Load(const std::string& name)
+    {
+        size_t count = 0;
+        return LoadCommandFile(folder.File(name), buffer, prompts, count) == CommandFileStatus::Loaded ? count : 0;
+    }
 
     bool BufferUntouched() const
     {
@@ -165,7 +170,7 @@ protected:
 
     test::TempFolder folder;
     test::RecordingPrompts prompts;
-    std::array<uint8_t, SerialLink::kBufferSize> buffer {};
+    std::array<uint8_t, kPacketLimit> buffer {};
 };
 
 TEST_F(LoadCommandFileTest, PlacesCountBytesAndReturnsTheBytesToSend)

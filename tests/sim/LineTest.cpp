@@ -98,7 +98,7 @@ TEST_F(LineTest, PacedOutputTakesTheTimeOfTheRealLine)
     sim->SetMemory(Join({ Block(1), Block(2) }));
     Begin(kOpReadAll, kReadAllPacket);
     auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(pc->Receive(sim::kBlockSize), Block(1));
+    ASSERT_EQ(pc->Receive(kBlockSize), Block(1));
     // 512 bytes of 10 bits at 115,200 bit/s.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(512LL * 10'000'000 / 115'200));
 }

@@ -64,7 +64,7 @@ TEST_F(OperationsTest, ProgrammedBlocksComeBackThroughReadAll)
 
     Begin(kOpReadAll, kReadAllPacket);
     for (uint8_t seed : { uint8_t { 1 }, uint8_t { 2 } }) {
-        EXPECT_EQ(pc->Receive(sim::kBlockSize), Block(seed));
+        EXPECT_EQ(pc->Receive(kBlockSize), Block(seed));
         EXPECT_EQ(Exchange({ Block(seed).back() }, 1), Bytes { kStatusPassed });
     }
     EXPECT_TRUE(pc->Receive(1, kSilenceMs).empty()) << "a 1 KB chip has two blocks";
@@ -81,7 +81,7 @@ TEST_F(OperationsTest, ProgramTakesTheBlocksUpToTheLastByteAddress)
     Begin(kOpProgram, ProgramPacket(0, 0x1FF));
     pc->Send(Block(5));
     EXPECT_EQ(pc->Receive(1), Bytes { kStatusPassed }) << "one block, then the status at once";
-    EXPECT_EQ(sim->Memory(), Join({ Block(5), Bytes(sim::kBlockSize, 0xFF) }));
+    EXPECT_EQ(sim->Memory(), Join({ Block(5), Bytes(kBlockSize, 0xFF) }));
 }
 
 TEST_F(OperationsTest, ConfigurationReadReportsTheValueSetForTheChip)
@@ -125,16 +125,16 @@ TEST_F(OperationsTest, ReadAllSendsABlockAgainUntilItIsConfirmed)
     Begin(kOpReadAll, kReadAllPacket);
 
     for (int refusal = 0; refusal < 2; ++refusal) {
-        EXPECT_EQ(pc->Receive(sim::kBlockSize), Block(1));
+        EXPECT_EQ(pc->Receive(kBlockSize), Block(1));
         EXPECT_EQ(Exchange({ Block(1).back() }, 1), Bytes { kStatusRefused }) << "refused on demand";
     }
-    EXPECT_EQ(pc->Receive(sim::kBlockSize), Block(1));
+    EXPECT_EQ(pc->Receive(kBlockSize), Block(1));
     EXPECT_EQ(Exchange({ Block(1).back() }, 1), Bytes { kStatusPassed });
 
-    EXPECT_EQ(pc->Receive(sim::kBlockSize), Block(2));
+    EXPECT_EQ(pc->Receive(kBlockSize), Block(2));
     EXPECT_EQ(Exchange({ static_cast<uint8_t>(Block(2).back() + 1) }, 1), Bytes { kStatusRefused })
         << "a confirmation that is not the block's last byte";
-    EXPECT_EQ(pc->Receive(sim::kBlockSize), Block(2));
+    EXPECT_EQ(pc->Receive(kBlockSize), Block(2));
     EXPECT_EQ(Exchange({ Block(2).back() }, 1), Bytes { kStatusPassed });
 }
 
@@ -177,7 +177,7 @@ TEST_F(OperationsTest, LockedChipRefusesProgramAndReadsAsZeros)
     EXPECT_EQ(sim->Memory(), contents);
 
     Begin(kOpReadAll, kReadAllPacket);
-    EXPECT_EQ(pc->Receive(sim::kBlockSize), Bytes(sim::kBlockSize, 0x00));
+    EXPECT_EQ(pc->Receive(kBlockSize), Bytes(kBlockSize, 0x00));
 }
 
 TEST_F(OperationsTest, NoPacketIsAwaitedWithoutAUsableCommandFile)

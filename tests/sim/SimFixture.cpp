@@ -48,7 +48,7 @@ Bytes TransferPacket(uint8_t configValue)
 
 Bytes Block(uint8_t seed)
 {
-    Bytes block(sim::kBlockSize);
+    Bytes block(kBlockSize);
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<uint8_t>((i * 7 + seed) % 251);
     return block;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
         ++position;
         ++steps;
         stepTexts.push_back(text);
+        if (onStep)
+            onStep(steps);
     }
     void SetText(const std::string& newText) override { text = newText; }
     void Show() override { visible = true; }
@@ -34,6 +37,7 @@ public:
     int steps = 0;
     bool visible = false;
     int waitDepth = 0;
+    std::function<void(int steps)> onStep; // after each step, with the steps so far
 };
 
 } // namespace kvw::test

@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "platform/UsbAccess.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialogUnits.h"
 #include "ui/MessageBoxPrompts.h"
 #include "ui/ProgressDialog.h"
-#include "ui/UsbAccess.h"
 
 using kvw::ui::AboutDialog;
 using kvw::ui::DialogUnits;
@@ -200,7 +200,7 @@ private slots:
     {
         QFETCH(bool, driver);
         QFETCH(bool, member);
-        kvw::ui::UsbAccess access { .driverPresent = driver, .deviceGroup = "uucp", .inDeviceGroup = member };
+        kvw::UsbAccess access { .driverPresent = driver, .deviceGroup = "uucp", .inDeviceGroup = member };
         std::string advice = access.Advice();
         QCOMPARE(Contains(advice, "driver is loaded"), driver);
         QCOMPARE(Contains(advice, "modprobe pl2303"), !driver);

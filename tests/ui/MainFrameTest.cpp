@@ -1,12 +1,15 @@
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "tests/ui/UiFixtures.h"
 #include "ui/DeviceView.h"
@@ -192,6 +195,34 @@ private slots:
         for (int id : { 59137, 59138, 59139 })
             indicators << f.frame->statusBar()->findChild<QLabel*>(QString("indicator%1").arg(id))->text();
         QCOMPARE(indicators, (QStringList { "CAP", "NUM", "SCRL" }));
+    }
+
+    // The FAIL line's text stays its own; its reason shows in the status bar and as its tool tip,
+    // and a later line without one takes the reason away from the status bar.
+    void theReasonOfAFailLineShowsBesideIt()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        f.document->AddLogLine("PROGRAM...");
+        f.document->AddLogLine("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
+        const QString reason = QStringLiteral("no answer from the Writer after block 0x1200 within 10 s");
+        QCOMPARE(f.frame->statusBar()->currentMessage(), QStringLiteral("reason: ") + reason);
+
+        kvw::ui::TextView& pane = f.frame->textView();
+        int lines = static_cast<int>(f.document->logList.size());
+        int top = pane.verticalScrollBar()->value();
+        QPoint failLine(10, (lines - 1) * kvw::ui::TextView::kLinePitch - top + 5);
+        QPoint startLine(10, (lines - 2) * kvw::ui::TextView::kLinePitch - top + 5);
+        QCOMPARE(pane.ReasonAt(failLine), reason);
+        QCOMPARE(pane.ReasonAt(startLine), QString());
+        QHelpEvent tip(QEvent::ToolTip, failLine, pane.viewport()->mapToGlobal(failLine));
+        QCoreApplication::sendEvent(pane.viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), reason);
+        QCOMPARE(f.document->logList.back().text, std::string("Program =>FAIL"));
+
+        f.document->AddLogLine("PROGRAM...");
+        QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
     }
 
     void viewItemsHideAndShowTheBars()

@@ -1,4 +1,4 @@
-#include "ui/UsbAccess.h"
+#include "platform/UsbAccess.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace kvw::ui {
+namespace kvw {
 namespace {
 
 bool Exists(const char* path)
@@ -80,4 +80,4 @@ std::string UsbAccess::Advice() const
     return text;
 }
 
-} // namespace kvw::ui
+} // namespace kvw

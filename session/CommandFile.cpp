@@ -1,4 +1,4 @@
-#include "ops/CommandFile.h"
+#include "session/CommandFile.h"
 
 #include <algorithm>
 
@@ -73,21 +73,23 @@ CommandFile ReadCommandFile(const std::string& path)
     return ParseCommandFile(*text);
 }
 
-int LoadCommandFile(const std::string& path, uint8_t* destination, Prompts& prompts)
+CommandFileStatus LoadCommandFile(
+    const std::string& path, std::span<uint8_t> destination, Prompts& prompts, size_t& sendCount)
 {
     CommandFile file = ReadCommandFile(path);
     switch (file.status) {
     case CommandFileStatus::CannotOpen:
         prompts.Show({ .text = "Open Command File FAIL!" });
-        return 0;
+        return file.status;
     case CommandFileStatus::BadFormat:
         prompts.Show({ .text = "The Format is FAIL!" });
-        return 0;
+        return file.status;
     case CommandFileStatus::Loaded:
         break;
     }
-    std::copy(file.packet.begin(), file.packet.end(), destination);
-    return file.sendCount;
+    std::copy_n(file.packet.begin(), std::min(file.packet.size(), destination.size()), destination.begin());
+    sendCount = static_cast<size_t>(file.sendCount);
+    return file.status;
 }
 
 } // namespace kvw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,9 @@ CommandFile ParseCommandFile(std::string_view text);
 
 CommandFile ReadCommandFile(const std::string& path);
 
-// Places the packet of the file at path into destination (the link's 550-byte transmit buffer)
-// and returns the number of bytes to send. On failure shows its message, leaves destination
-// alone and returns 0.
-int LoadCommandFile(const std::string& path, uint8_t* destination, Prompts& prompts);
+// Places the packet of the file at path into destination (kPacketLimit bytes) and sets sendCount
+// to the number of bytes to send. On failure shows its message and leaves both alone.
+CommandFileStatus LoadCommandFile(
+    const std::string& path, std::span<uint8_t> destination, Prompts& prompts, size_t& sendCount);
 
 } // namespace kvw

@@ -1,8 +1,8 @@
+#include "platform/UsbAccess.h"
+
 #include <windows.h>
 
-#include "ui/UsbAccess.h"
-
-namespace kvw::ui {
+namespace kvw {
 namespace {
 
 // The services the PL-2303 driver installs, 32-bit and 64-bit.
@@ -43,4 +43,4 @@ std::string UsbAccess::Advice() const
     return text;
 }
 
-} // namespace kvw::ui
+} // namespace kvw

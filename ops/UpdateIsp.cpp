@@ -1,10 +1,10 @@
-#include "isp/UpdateIsp.h"
+#include "ops/UpdateIsp.h"
 
-#include "app/WriterEngine.h"
 #include "doc/SysDoc.h"
-#include "isp/IspUpdater.h"
 #include "link/WriterCodes.h"
 #include "platform/Prompts.h"
+#include "session/IspUpdater.h"
+#include "session/WriterEngine.h"
 
 namespace kvw {
 
@@ -22,6 +22,8 @@ public:
     }
 
     bool Run();
+
+    const ExchangeResult& failure() const { return failure_; }
 
 private:
     struct Step {
@@ -48,41 +50,56 @@ private:
             { "This Process will change Writer code!", kCaptionWarning, MessageIcon::Warning });
     }
 
-    // A loader it does not know is sent away before the update ends.
+    // A loader it does not know, or a cancel, sends the loader away before the update ends.
     bool EnterLoader()
     {
-        updater_.EnterIsp();
-        kind_ = updater_.QueryLoaderKind();
-        if (kind_ == LoaderKind::Unknown)
-            updater_.LeaveIsp();
-        return kind_ != LoaderKind::Unknown;
+        ExchangeResult entered = updater_.EnterIsp();
+        ExchangeResult queried;
+        kind_ = updater_.QueryLoaderKind(queried);
+        if (kind_ != LoaderKind::Unknown)
+            return true;
+        failure_ = entered.ok() ? queried : entered;
+        engine_.SetStopToken(std::stop_token {});
+        // The update has failed already; a failing leave adds nothing to its reason.
+        (void)updater_.LeaveIsp();
+        return false;
     }
 
+    // From the erase on the update runs to its end: a half-written firmware is worse than a wait.
     // A loader of kind 2 is only erased; what its erase answers does not decide.
     bool Erase()
     {
+        engine_.SetStopToken(std::stop_token {});
         if (kind_ == LoaderKind::Kind2) {
-            updater_.EraseFirmwareKind2();
+            (void)updater_.EraseFirmwareKind2();
             return true;
         }
-        return updater_.EraseFirmware() == kLoaderPassed;
+        return Passed(updater_.EraseFirmware());
     }
 
     bool Program()
     {
-        return kind_ == LoaderKind::Kind2 || updater_.ProgramFirmware(updater_.fileName, updater_.firmware);
+        return kind_ == LoaderKind::Kind2 || Passed(updater_.ProgramFirmware(updater_.fileName, updater_.firmware));
     }
 
+    // The firmware is in; a leave that goes wrong shows when the Writer is next used.
     bool Leave()
     {
-        updater_.LeaveIsp();
+        (void)updater_.LeaveIsp();
         return true;
+    }
+
+    bool Passed(const ExchangeResult& result)
+    {
+        failure_ = result;
+        return result.ok();
     }
 
     WriterEngine& engine_;
     const FirmwareChooser& chooseFile_;
     IspUpdater updater_;
     LoaderKind kind_ = LoaderKind::Unknown;
+    ExchangeResult failure_;
 };
 
 const UpdateRun::Step UpdateRun::kSteps[] = {
@@ -99,7 +116,7 @@ bool UpdateRun::Run()
 {
     for (const Step& step : kSteps) {
         if (!(this->*step.run)()) {
-            if (step.failure)
+            if (step.failure && !failure_.cancelled())
                 engine_.prompts().Show({ step.failure });
             return false;
         }
@@ -112,8 +129,9 @@ bool UpdateRun::Run()
 bool OnUpdateIsp(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile)
 {
     doc.AddLogLine("ISP Update...");
-    bool passed = UpdateRun(doc, engine, chooseFile).Run();
-    doc.AddLogLine(passed ? "ISP Update =>PASS" : "ISP Update =>CANCEL");
+    UpdateRun run(doc, engine, chooseFile);
+    bool passed = run.Run();
+    doc.AddLogLine(passed ? "ISP Update =>PASS" : "ISP Update =>CANCEL", passed ? "" : Reason(run.failure()));
     return passed;
 }
 

@@ -1,0 +1,25 @@
+#include "platform/UsbAccess.h"
+
+namespace kvw {
+
+std::string UsbAccess::Refusal(PortOpenStatus status) const
+{
+    switch (status) {
+    case PortOpenStatus::Open:
+        return "";
+    case PortOpenStatus::NoDevice:
+        return driverPresent ? "no such device" : "no such device (the PL-2303 USB-serial driver is not loaded)";
+    case PortOpenStatus::PermissionDenied:
+        if (inDeviceGroup)
+            return "permission denied";
+        return "permission denied: this account is not in the group " + deviceGroup + " (sudo usermod -aG "
+            + deviceGroup + " $USER, then log in again)";
+    case PortOpenStatus::Busy:
+        return "in use by another program";
+    case PortOpenStatus::Failed:
+        break;
+    }
+    return "the device refused to open";
+}
+
+} // namespace kvw

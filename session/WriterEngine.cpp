@@ -1,0 +1,135 @@
+#include "session/WriterEngine.h"
+
+#include "link/WriterCodes.h"
+#include "platform/PortNames.h"
+#include "platform/SerialPort.h"
+#include "session/CommandFile.h"
+
+namespace kvw {
+
+namespace {
+
+// A Writer that keeps talking after a cancel is heard out this many times before giving up.
+constexpr int kResyncRounds = 8;
+
+} // namespace
+
+// The port links lie in the program folder, which every Connect hands over.
+WriterEngine::WriterEngine(
+    std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
+    : link_(
+        std::move(port), clock, [this](int comPort) { return PortNames(commandFolder_).DevicePath(comPort); },
+        firstByteMs)
+    , clock_(clock)
+    , prompts_(prompts)
+    , progress_(progress)
+{
+}
+
+bool WriterEngine::Connect(int port, const std::string& folder)
+{
+    commandFolder_ = folder;
+    midExchange_ = false;
+    bool opened = link_.Open(port);
+    if (opened)
+        link_.SetBaudRate(kLineRate);
+    return opened;
+}
+
+uint8_t WriterEngine::Handshake()
+{
+    uint8_t version = kNoAnswer;
+    if (!BeginExchange().ok())
+        return version;
+    uint8_t request = kOpVersion;
+    // A line that is not open still takes the polled read's pauses; only a cancel ends at once.
+    if (SendBytes(Step::Handshake, std::span(&request, 1)).cancelled())
+        return version;
+    // Silence, a closed line or a cancel all leave the marker: no answer.
+    (void)link_.ReceivePolled(version);
+    return version;
+}
+
+ExchangeResult WriterEngine::LoadCommandFile(const std::string& name, size_t& sendCount)
+{
+    switch (kvw::LoadCommandFile(commandFolder_ + name, packet_, prompts_, sendCount)) {
+    case CommandFileStatus::Loaded:
+        return ExchangeResult::Passed();
+    case CommandFileStatus::CannotOpen:
+        return ExchangeResult::Failed(Step::CommandPacket, Failure::PacketMissing);
+    case CommandFileStatus::BadFormat:
+        break;
+    }
+    return ExchangeResult::Failed(Step::CommandPacket, Failure::PacketMalformed);
+}
+
+ExchangeResult WriterEngine::BeginExchange()
+{
+    if (midExchange_) {
+        for (int round = 0; round < kResyncRounds; ++round) {
+            link_.Purge();
+            uint8_t ignored = 0;
+            LinkStatus heard = link_.ReceiveWithin(std::span(&ignored, 1), resyncQuietMs_);
+            if (heard == LinkStatus::Cancelled)
+                return ExchangeResult::Failed(Step::OperationCode, Failure::Cancelled);
+            if (heard != LinkStatus::Ok)
+                break;
+        }
+        midExchange_ = true;
+    }
+    link_.Purge();
+    return ExchangeResult::Passed();
+}
+
+ExchangeResult WriterEngine::OpenExchange(uint8_t code)
+{
+    ExchangeResult begun = BeginExchange();
+    if (!begun.ok())
+        return begun;
+    ExchangeResult sent = SendBytes(Step::OperationCode, std::span(&code, 1));
+    if (!sent.ok())
+        return sent;
+    uint8_t echo = 0;
+    ExchangeResult received = ReceiveByte(Step::OperationCode, echo);
+    if (!received.ok())
+        return received;
+    if (echo != code)
+        return { .step = Step::OperationCode, .kind = Failure::NoEcho, .reply = echo };
+    return ExchangeResult::Passed();
+}
+
+ExchangeResult WriterEngine::SendPacket(const std::string& chipName, const char* suffix)
+{
+    size_t count = 0;
+    ExchangeResult loaded = LoadCommandFile(chipName + suffix, count);
+    if (!loaded.ok())
+        return loaded;
+    return SendBytes(Step::CommandPacket, std::span(packet_).first(count));
+}
+
+ExchangeResult WriterEngine::SendBytes(Step step, std::span<const uint8_t> bytes, std::optional<uint32_t> address)
+{
+    return Noted(ExchangeResult::FromLink(link_.Send(bytes), step, link_, address));
+}
+
+ExchangeResult WriterEngine::ReceiveByte(Step step, uint8_t& byte, std::optional<uint32_t> address)
+{
+    return Noted(ExchangeResult::FromLink(link_.Receive(std::span(&byte, 1)), step, link_, address));
+}
+
+ExchangeResult WriterEngine::Pause(Step step, uint32_t milliseconds)
+{
+    return Noted(ExchangeResult::FromLink(link_.Pause(milliseconds), step, link_));
+}
+
+// A cancelled exchange leaves the link cleared, and the Writer to be waited for.
+ExchangeResult WriterEngine::Noted(ExchangeResult result)
+{
+    if (result.cancelled()) {
+        link_.Purge();
+        midExchange_ = true;
+    }
+    return result;
+}
+
+} // namespace kvw

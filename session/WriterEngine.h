@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <string>
+
+#include "link/SerialLink.h"
+#include "session/ExchangeResult.h"
+
+namespace kvw {
+
+class BufferFile;
+class Clock;
+class Progress;
+class Prompts;
+class SerialPort;
+
+// The object through which every exchange with the Writer passes: the link, the chip's command
+// packets, and the transactions that use them.
+class WriterEngine {
+public:
+    // firstByteMs bounds every wait for the Writer's first byte of a reply.
+    WriterEngine(std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress,
+        int firstByteMs = kFirstByteMs);
+    WriterEngine(const WriterEngine&) = delete;
+    WriterEngine& operator=(const WriterEngine&) = delete;
+
+    // Remembers folder, which holds the command files and the port links; true when the port
+    // opened.
+    [[nodiscard]] bool Connect(int port, const std::string& folder);
+
+    // The Writer's reply to the version request, kNoAnswer when it did not answer.
+    [[nodiscard]] uint8_t Handshake();
+
+    // Places the packet of the command file name (in the folder) into packet(); shows the
+    // file's message when it cannot be used. On a pass, the packet's first sendCount bytes go out.
+    [[nodiscard]] ExchangeResult LoadCommandFile(const std::string& name, size_t& sendCount);
+
+    // Before the first byte of an exchange: waits for a Writer that a cancel left inside an
+    // exchange to give it up, then clears the link.
+    [[nodiscard]] ExchangeResult BeginExchange();
+
+    // Clears the link, sends an operation code and waits for the Writer to echo it.
+    [[nodiscard]] ExchangeResult OpenExchange(uint8_t code);
+
+    [[nodiscard]] ExchangeResult Erase(const std::string& chipName);
+    [[nodiscard]] ExchangeResult BlankCheck(const std::string& chipName);
+    [[nodiscard]] ExchangeResult Lock(const std::string& chipName);
+    [[nodiscard]] ExchangeResult Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+        int32_t configValue, uint32_t endAddress);
+    [[nodiscard]] ExchangeResult Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
+
+    // The buffer image changes only when every block has been read.
+    [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
+    [[nodiscard]] ExchangeResult Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+        int32_t configValue, uint32_t& writerSum, uint8_t autoOperations);
+
+    // Every later exchange stops at its next block or wait once a stop is asked for. The
+    // Writer is then left inside its exchange, so the next exchange first waits until the
+    // Writer has given it up (a quiet line for quietMs) and clears the link.
+    void SetStopToken(std::stop_token token) { link_.SetStopToken(std::move(token)); }
+    void SetResyncQuietMs(int quietMs) { resyncQuietMs_ = quietMs; }
+
+    // The command packet in the making: a loaded command file, then what the transaction adds.
+    std::span<uint8_t> packet() { return packet_; }
+
+    SerialLink& link() { return link_; }
+    const std::string& commandFolder() const { return commandFolder_; }
+    std::optional<PortOpenStatus> lastOpenStatus() const { return link_.lastOpenStatus(); }
+    Clock& clock() const { return clock_; }
+    Prompts& prompts() const { return prompts_; }
+    Progress& progress() const { return progress_; }
+
+    // The steps every exchange is made of, each failing with its step and address.
+    [[nodiscard]] ExchangeResult SendBytes(
+        Step step, std::span<const uint8_t> bytes, std::optional<uint32_t> address = std::nullopt);
+    [[nodiscard]] ExchangeResult ReceiveByte(Step step, uint8_t& byte, std::optional<uint32_t> address = std::nullopt);
+    [[nodiscard]] ExchangeResult Pause(Step step, uint32_t milliseconds);
+
+private:
+    ExchangeResult SendPacket(const std::string& chipName, const char* suffix);
+    ExchangeResult Noted(ExchangeResult result);
+
+    SerialLink link_;
+    std::string commandFolder_;
+    std::array<uint8_t, kPacketLimit> packet_ {};
+    bool midExchange_ = false; // a cancel left the Writer inside an exchange
+    int resyncQuietMs_ = kWriterGiveUpMs + static_cast<int>(kPollPauseMs);
+    Clock& clock_;
+    Prompts& prompts_;
+    Progress& progress_;
+};
+
+} // namespace kvw
