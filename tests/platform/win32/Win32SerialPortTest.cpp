@@ -9,6 +9,7 @@
 #include "platform/PortNames.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemSerialPort.h"
+#include "platform/UsbAccess.h"
 #include "platform/WholeFile.h"
 #include "platform/win32/CommandLine.h"
 #include "tests/support/TempFolder.h"
@@ -58,6 +59,15 @@ TEST(Win32SerialPortTest, AbsentPortAndPlainFileDoNotOpen)
     EXPECT_EQ(port.Write(byte), std::nullopt);
     EXPECT_EQ(port.WaitForData(10), PortWait::Gone);
     EXPECT_FALSE(port.SetBitRate(115200));
+}
+
+TEST(Win32UsbAccessTest, GivesNoGroupAdviceAsWindowsHasNoDeviceGroup)
+{
+    UsbAccess access = UsbAccess::Probe();
+    EXPECT_TRUE(access.inDeviceGroup);
+    EXPECT_EQ(access.Refusal(PortOpenStatus::PermissionDenied), "permission denied");
+    EXPECT_EQ(access.Advice().find("usermod"), std::string::npos);
+    EXPECT_NE(access.Advice().find("Device Manager"), std::string::npos);
 }
 
 TEST(Win32CommandLineTest, SplitsLikeTheSystemAndKeepsEveryCharacter)
