@@ -35,13 +35,19 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 
 OperationContext WriterApp::Context()
 {
-    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); } };
+    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare };
 }
 
 CommandOutcome WriterApp::RunOperation(Operation operation)
 {
     OperationContext context = Context();
     return RunOperationCommand(operation, context);
+}
+
+CommandOutcome WriterApp::OnCompareMcu()
+{
+    OperationContext context = Context();
+    return RunCompareCommand(context, lastCompare);
 }
 
 bool WriterApp::OnAutoRunFunctions()

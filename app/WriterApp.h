@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ConnectDecision.h"
+#include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
 
 namespace kvw {
@@ -22,6 +23,7 @@ public:
 
     int32_t lastOperationPassed = 0;
     std::string firmwareVersionText;
+    CompareRecord lastCompare; // the chip's image as the last compare read it
 
     // Open the document's port, ask the Writer for its version and tell the user.
     ConnectOutcome ConnectAtStartup() { return Connect(ConnectPath::Startup); }
@@ -35,6 +37,7 @@ public:
     CommandOutcome OnSendCodeToWriter() { return RunOperation(Operation::Transfer); }
     CommandOutcome OnReadMcu() { return RunOperation(Operation::Read); }
     CommandOutcome RunOperation(Operation operation);
+    CommandOutcome OnCompareMcu();
 
     // True when the run counted as a pass.
     bool OnAutoRunFunctions();

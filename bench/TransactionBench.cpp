@@ -1,6 +1,8 @@
 // Program, verify and read all of a 64 KB and a 192 KB chip against the simulated Writer paced
 // at 115,200 bit/s. Prints each transaction's time against its wire time (bytes on the line ×
 // 10 bits / 115,200, plus the fixed pauses) and the CPU time the program's thread spent on it.
+// Compare, which reads the chip twice and compares it with the buffer, is measured against two
+// read-all wire times.
 
 #include <time.h>
 
@@ -13,6 +15,7 @@
 
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
+#include "ops/CompareCommand.h"
 #include "platform/GuardedMain.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
@@ -52,11 +55,17 @@ struct Measurement {
     bool passed;
 };
 
-template <typename Transaction> Measurement Measure(const char* name, double wireSeconds, Transaction transaction)
+// Long enough for the Writer to give up an exchange that a failed transaction left behind, so that
+// one failure does not spoil the next measurement.
+constexpr int kSettleMs = 6000;
+
+template <typename Transaction>
+Measurement Measure(const sim::WriterSim& writer, const char* name, double wireSeconds, Transaction transaction)
 {
+    writer.WaitIdle(kSettleMs);
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
-    bool passed = transaction().ok();
+    bool passed = transaction();
     double cpu = ThreadCpuSeconds() - cpuStart;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return { name, seconds, cpu, wireSeconds, passed };
@@ -96,19 +105,29 @@ bool RunChip(const std::string& folder, const std::string& chip)
     double verify = PacketLength(folder, chip, "_Verify.kcs");
     double readAll = PacketLength(folder, chip, "_ReadAll.kcs");
     uint32_t writerSum = 0;
+    double readAllWire = WireSeconds(2 + readAll + blocks * (512 + 2), 0);
+    doc.deviceName = chip;
+    doc.deviceSize = size;
+    int32_t lastOperationPassed = 0;
+    OperationContext context { doc, engine, lastOperationPassed };
+    CompareRecord compare;
     Measurement results[] = {
-        Measure("program", WireSeconds(2 + program + size + 1, 50),
-            [&] { return engine.Program(chip, doc.bufferFile, size, 0, size - 1); }),
-        Measure("verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
-            [&] { return engine.Verify(chip, sum, writerSum); }),
-        Measure("read all", WireSeconds(2 + readAll + blocks * (512 + 2), 0),
-            [&] { return engine.ReadAll(chip, doc.bufferFile, size); }),
+        Measure(writer, "program", WireSeconds(2 + program + size + 1, 50),
+            [&] { return engine.Program(chip, doc.bufferFile, size, 0, size - 1).ok(); }),
+        Measure(writer, "verify", WireSeconds(2 + verify + 3 + 2 + 1, 100 + 3),
+            [&] { return engine.Verify(chip, sum, writerSum).ok(); }),
+        Measure(writer, "read all", readAllWire, [&] { return engine.ReadAll(chip, doc.bufferFile, size).ok(); }),
+        Measure(writer, "compare", 2 * readAllWire,
+            [&] { return RunCompareCommand(context, compare) == CommandOutcome::Passed; }),
     };
     for (const Measurement& m : results) {
         std::printf("%-9s %4u KB  %-8s %8.3f s  wire %8.3f s  ratio %5.3f  cpu %7.4f s  %s\n", chip.c_str(),
             size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
             m.passed ? "PASS" : "FAIL");
     }
+    for (const TextSegment& line : doc.logList)
+        if (!line.reason.empty())
+            std::printf("%-9s %s: %s\n", chip.c_str(), line.text.c_str(), line.reason.c_str());
     doc.OnCloseDocument();
     return true;
 }
@@ -124,7 +143,8 @@ int Main(int argc, char** argv)
         if (ext == ".sav" || ext == ".inf" || ext == ".kcs")
             fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
-    std::printf("transaction times against the simulated Writer at 115,200 bit/s (target ratio < 1.05)\n");
+    std::printf("transaction times against the simulated Writer at 115,200 bit/s (target ratio < 1.05;\n"
+                "compare against two read-all wire times, target ratio <= 1.02)\n");
     bool ok = RunChip(folder.string() + "/", "TQ512031") && RunChip(folder.string() + "/", "KV192D1");
     fs::remove_all(folder);
     return ok ? 0 : 1;

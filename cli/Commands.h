@@ -26,8 +26,8 @@ int RunIsp(const std::vector<std::string>& args, CliContext& context);
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port N] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
-      "              [--config N] [--auto-set erase,blank,program,verify,security] COMMAND...\n"
-      "    COMMAND: connect erase blank program verify security transfer read auto new | save FILE";
+      "              [--config N] [--auto-set erase,blank,program,verify,compare,security] COMMAND...\n"
+      "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 
 } // namespace kvw::cli

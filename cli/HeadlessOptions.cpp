@@ -12,7 +12,7 @@ namespace kvw::cli {
 namespace {
 
 constexpr const char* kWriterCommands[]
-    = { "connect", "erase", "blank", "program", "verify", "security", "transfer", "read", "auto" };
+    = { "connect", "erase", "blank", "program", "verify", "security", "transfer", "read", "compare", "auto" };
 
 constexpr std::pair<const char*, Operation> kOperationNames[] = {
     { "erase", Operation::Erase },
@@ -33,18 +33,28 @@ std::optional<int32_t> ParseInt(const std::string& text)
     return value;
 }
 
-std::optional<int32_t> ParseAutoSet(const std::string& text)
+struct AutoSet {
+    int32_t operations = 0;
+    bool compare = false;
+};
+
+// compare is no bit of the operation set: it is kept in a setting of its own.
+std::optional<AutoSet> ParseAutoSet(const std::string& text)
 {
     static constexpr std::pair<const char*, int32_t> kNames[]
         = { { "erase", 1 }, { "blank", 2 }, { "program", 4 }, { "verify", 8 }, { "security", 16 } };
-    int32_t set = 0;
+    AutoSet set;
     std::stringstream list(text);
     for (std::string name; std::getline(list, name, ',');) {
+        if (name == "compare") {
+            set.compare = true;
+            continue;
+        }
         auto known = std::find_if(
             std::begin(kNames), std::end(kNames), [&](const auto& entry) { return name == entry.first; });
         if (known == std::end(kNames))
             return std::nullopt;
-        set |= known->second;
+        set.operations |= known->second;
     }
     return set;
 }
@@ -128,9 +138,11 @@ private:
             if (!options.config)
                 return "--config takes a number";
         } else if (name == "--auto-set") {
-            options.autoSet = ParseAutoSet(*value);
-            if (!options.autoSet)
-                return "--auto-set takes a list of erase,blank,program,verify,security";
+            auto set = ParseAutoSet(*value);
+            if (!set)
+                return "--auto-set takes a list of erase,blank,program,verify,compare,security";
+            options.autoSet = set->operations;
+            options.autoCompare = set->compare;
         } else {
             return "unknown option " + name;
         }

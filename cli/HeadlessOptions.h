@@ -12,7 +12,7 @@
 namespace kvw::cli {
 
 struct HeadlessCommand {
-    std::string name; // connect, erase, blank, program, verify, security, transfer, read, auto, new, save
+    std::string name; // connect, erase, blank, program, verify, security, transfer, read, compare, auto, new, save
     std::string argument; // the file of save
 };
 
@@ -24,6 +24,7 @@ struct HeadlessOptions {
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
+    bool autoCompare = false; // with autoSet: compare follows verify
     std::vector<HeadlessCommand> commands;
 };
 

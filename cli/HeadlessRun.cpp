@@ -67,8 +67,10 @@ private:
             doc().deviceFuseSize = *options_.config;
             doc().UpdateAllViews();
         }
-        if (options_.autoSet)
+        if (options_.autoSet) {
+            doc().ownSettings.compareInAutoRun = options_.autoCompare;
             ApplyAutoSelection(doc(), true, *options_.autoSet);
+        }
         return kExitOk;
     }
 
@@ -112,6 +114,8 @@ private:
         }
         if (name == "auto")
             return app().OnAutoRunFunctions();
+        if (name == "compare")
+            return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         if (name == "save")

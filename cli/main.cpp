@@ -35,7 +35,8 @@ void PrintUsage(std::ostream& stream)
            << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
            << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
            << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
-           << "      70 an unexpected failure (out of memory).\n";
+           << "      70 an unexpected failure (out of memory). compare reads the chip twice into an\n"
+           << "      image of its own and lists the bytes that differ from the buffer.\n";
 }
 
 int Main(int argc, char** argv)

@@ -17,6 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release at -O2, as the Linux build: this GCC's -O3 takes the vectors in tables of test cases
+# for uninitialised (-Wmaybe-uninitialized, an error with KVW_WERROR).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a Release build")
 
 # ctest runs the executables under Debian's 64-bit Wine, in a Wine prefix of the build's own
 # (never the user's ~/.wine, which other work may be using), without Wine's debug chatter.

@@ -35,6 +35,8 @@ SysDoc::~SysDoc() = default;
 
 void SysDoc::ReadRecordFile()
 {
+    if (auto own = ReadWholeFile(programFolder + OwnSettings::kFileName))
+        ownSettings = ParseOwnSettings(*own);
     std::optional<std::string> text = ReadWholeFile(programFolder + kRecordFileName);
     if (!text) {
         Tell("Open Initialize System File Fail!");
@@ -48,7 +50,8 @@ void SysDoc::ReadRecordFile()
 
 bool SysDoc::WriteRecordFile() const
 {
-    return ReplaceWholeFile(programFolder + kRecordFileName, FormatRecord(*this));
+    return ReplaceWholeFile(programFolder + kRecordFileName, FormatRecord(*this))
+        && ReplaceWholeFile(programFolder + OwnSettings::kFileName, FormatOwnSettings(ownSettings));
 }
 
 void SysDoc::OpenBufferFile()

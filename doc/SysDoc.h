@@ -8,6 +8,7 @@
 
 #include "doc/BufferFile.h"
 #include "doc/DocumentView.h"
+#include "doc/OwnSettings.h"
 #include "doc/RecordFile.h"
 #include "doc/TextSegment.h"
 
@@ -38,6 +39,7 @@ public:
     std::string programFolder;
     int32_t passCount = 0;
     int32_t failCount = 0;
+    OwnSettings ownSettings; // read and written with the record
 
     // The 32-bit byte sum of the buffer image over deviceSize bytes; bytes past its end count 0.
     uint32_t ComputeBufferSum() const;

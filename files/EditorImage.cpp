@@ -22,6 +22,13 @@ EditorImage::EditorImage(const BufferFile& bufferFile, uint32_t size)
     bufferFile.ReadAt(0, std::span(bytes_).first(size));
 }
 
+EditorImage::EditorImage(std::span<const uint8_t> image)
+    : imageSize_(static_cast<uint32_t>(image.size()))
+    , bytes_(image.size() + kRowBytes, 0)
+{
+    std::ranges::copy(image, bytes_.begin());
+}
+
 bool EditorImage::Store(int64_t index, uint8_t value)
 {
     if (index < 0 || index >= imageSize_)

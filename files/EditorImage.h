@@ -18,6 +18,8 @@ public:
     static constexpr uint32_t kRowBytes = 16;
 
     EditorImage(const BufferFile& bufferFile, uint32_t size);
+    // A copy of an image held elsewhere, such as the chip's as a compare read it.
+    explicit EditorImage(std::span<const uint8_t> image);
 
     uint32_t imageSize() const { return imageSize_; }
     // The image and the zero bytes after it.

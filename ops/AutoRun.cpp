@@ -2,6 +2,7 @@
 
 #include "doc/SysDoc.h"
 #include "link/WriterCodes.h"
+#include "ops/CompareCommand.h"
 #include "platform/Clock.h"
 
 namespace kvw {
@@ -24,6 +25,21 @@ void ApplyAutoSelection(SysDoc& doc, bool confirmed, int32_t chosenSet)
     doc.UpdateAllViews();
 }
 
+namespace {
+
+// Compare is no bit of the operation set: the record keeps the set and the transfer sends it to
+// the Writer. Chosen, it follows verify, before security makes the chip unreadable.
+void RunCompareStep(OperationContext& context, Clock& clock)
+{
+    if (!context.doc.ownSettings.compareInAutoRun || context.compare == nullptr)
+        return;
+    clock.Sleep(kAutoStepPauseMs);
+    if (context.lastOperationPassed != 0)
+        RunCompareCommand(context, *context.compare);
+}
+
+} // namespace
+
 bool RunAutoRun(OperationContext& context, Clock& clock)
 {
     SysDoc& doc = context.doc;
@@ -33,6 +49,8 @@ bool RunAutoRun(OperationContext& context, Clock& clock)
         clock.Sleep(kAutoStepPauseMs);
         if ((doc.autoFunction & step.bit) && context.lastOperationPassed != 0)
             RunOperationCommand(step.operation, context);
+        if (step.operation == Operation::Verify)
+            RunCompareStep(context, clock);
     }
     bool passed = context.lastOperationPassed == 1;
     if (passed)

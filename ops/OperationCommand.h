@@ -8,6 +8,7 @@ namespace kvw {
 
 class SysDoc;
 class WriterEngine;
+struct CompareRecord;
 
 enum class Operation { Erase, BlankCheck, Security, Program, Verify, Transfer, Read };
 
@@ -18,6 +19,7 @@ struct OperationContext {
     WriterEngine& engine;
     int32_t& lastOperationPassed;
     std::function<void()> updateWindow = [] {};
+    CompareRecord* compare = nullptr; // where a compare in the auto run leaves its result
 };
 
 enum class CommandOutcome {

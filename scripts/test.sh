@@ -21,6 +21,9 @@ cmake --build build-sanitize -j "$jobs"
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+# Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
+scripts/fuzz.sh
+
 # Windows: the core, the command line and the core's unit tests, cross-built and run under Wine;
 # the command line from the zip end to end against the simulated Writer of the Linux build.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \

@@ -8,11 +8,20 @@
 
 namespace kvw {
 
+namespace {
+
+void WarnCheckFailed(WriterEngine& engine)
+{
+    engine.prompts().Show({ "Check Command Error!", kCaptionConfigure, MessageIcon::Warning });
+}
+
+} // namespace
+
 std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& deviceName, int32_t selectedN)
 {
     ExchangeResult opened = engine.OpenExchange(kOpConfigRead);
     if (!opened.ok())
-        engine.prompts().Show({ "Check Command Error!", kCaptionConfigure, MessageIcon::Warning });
+        WarnCheckFailed(engine);
 
     size_t count = 0;
     if (!engine.LoadCommandFile(deviceName + "_Program.kcs", count).ok())
@@ -20,10 +29,16 @@ std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& d
     std::span<uint8_t> packet = engine.packet();
     packet[1] = static_cast<uint8_t>(selectedN);
     std::fill(packet.begin() + 2, packet.begin() + 8, uint8_t { 0 });
-    // Without a reply the byte shown is the one the echo brought, as the exchange goes on anyway.
-    uint8_t reply = opened.reply.value_or(opened.ok() ? kOpConfigRead : kNoAnswer);
-    if (engine.SendBytes(Step::CommandPacket, packet.first(count)).ok())
-        (void)engine.ReceiveByte(Step::Status, reply);
+    uint8_t reply = kNoAnswer;
+    ExchangeResult answered = engine.SendBytes(Step::CommandPacket, packet.first(count));
+    if (answered.ok())
+        answered = engine.ReceiveByte(Step::Status, reply);
+    // Without a reply there is no value to show: the echo's byte is not one.
+    if (!answered.ok()) {
+        if (opened.ok() && !answered.cancelled())
+            WarnCheckFailed(engine);
+        return std::nullopt;
+    }
     return std::to_string(reply);
 }
 

@@ -4,14 +4,14 @@
 
 namespace kvw {
 
-namespace {
-
 std::string Hex(uint32_t value)
 {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", value);
     return text;
 }
+
+namespace {
 
 std::string AtBlock(const char* words, const ExchangeResult& result)
 {

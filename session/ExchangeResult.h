@@ -64,6 +64,9 @@ struct [[nodiscard]] ExchangeResult {
         LinkStatus status, Step step, const SerialLink& link, std::optional<uint32_t> address = std::nullopt);
 };
 
+// An address or byte as the reasons write it: "0x1200".
+std::string Hex(uint32_t value);
+
 // One short line for the user: "no answer from the Writer after block 0x1200 within 10 s".
 // Empty for a pass.
 std::string Reason(const ExchangeResult& result);

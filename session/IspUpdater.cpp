@@ -9,13 +9,12 @@
 #include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
+#include "session/FirmwareFile.h"
 #include "session/WriterEngine.h"
 
 namespace kvw {
 
 namespace {
-
-constexpr uint8_t kHexFill = 0xFF;
 
 constexpr uint8_t kKind2Versions[] = { kLoaderKind2Version, 0x28, 0xA7, 0xA8 };
 
@@ -44,58 +43,24 @@ IspUpdater::IspUpdater(WriterEngine& engine, std::string programFolder)
 bool IspUpdater::OpenFirmwareFile(const std::string& path)
 {
     fileName = LowerFileName(path);
-    bool read = false;
-    switch (KindOf(fileName)) {
-    case FileKind::Binary:
-        read = ReadBinary(path);
+    FirmwareFile file = ReadFirmwareFile(path, programFolder_);
+    switch (file.status) {
+    case FirmwareStatus::Read:
         break;
-    case FileKind::IntelHex:
-        read = ReadHex(path);
-        break;
-    case FileKind::Unknown:
+    case FirmwareStatus::UnknownKind:
         engine_.prompts().Show(
             { "ISP file " + fileName + " is neither a binary (.bin) nor an Intel HEX (.hex) file." });
         break;
+    case FirmwareStatus::CannotOpen:
+        engine_.prompts().Show({ "OPEN " + fileName + " FILE FAIL!" });
+        break;
+    case FirmwareStatus::BadHex:
+        engine_.prompts().Show({ HexStatusMessage(file.hexStatus) });
+        break;
     }
+    firmware = std::move(file.bytes);
     fileLength = static_cast<uint32_t>(firmware.size());
-    return read;
-}
-
-bool IspUpdater::ReadBinary(const std::string& path)
-{
-    std::optional<std::vector<uint8_t>> bytes = ReadFilePrefix(path, kFirmwareLimit);
-    if (!bytes) {
-        ShowOpenFail();
-        return false;
-    }
-    firmware = std::move(*bytes);
-    return true;
-}
-
-// A rejected HEX file only ends this update, never the program.
-bool IspUpdater::ReadHex(const std::string& path)
-{
-    HexImage converted = IntelHexFileToImage(path, kFirmwareLimit, kHexFill);
-    if (converted.status == HexStatus::Unreadable) {
-        ShowOpenFail();
-        return false;
-    }
-    if (converted.status != HexStatus::Ok) {
-        engine_.prompts().Show({ HexStatusMessage(converted.status) });
-        return false;
-    }
-    if (!WriteFileBytes(programFolder_ + kTempImageName, converted.image)) {
-        ShowOpenFail();
-        return false;
-    }
-    converted.image.resize(std::min<size_t>(converted.image.size(), kFirmwareLimit));
-    firmware = std::move(converted.image);
-    return true;
-}
-
-void IspUpdater::ShowOpenFail()
-{
-    engine_.prompts().Show({ "OPEN " + fileName + " FILE FAIL!" });
+    return file.status == FirmwareStatus::Read;
 }
 
 ExchangeResult IspUpdater::EnterIsp()

@@ -48,10 +48,6 @@ public:
     [[nodiscard]] ExchangeResult LeaveIsp();
 
 private:
-    bool ReadBinary(const std::string& path);
-    bool ReadHex(const std::string& path);
-    void ShowOpenFail();
-
     ExchangeResult SendLoaderCommand(
         Step step, std::initializer_list<uint8_t> bytes, std::optional<uint32_t> address = {});
     ExchangeResult SendByte(Step step, uint8_t byte);

@@ -3,6 +3,7 @@
 // Writer's final status byte. The first step that fails ends the transaction with its result.
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "link/WriterCodes.h"
 #include "platform/OutOfMemory.h"
 #include "platform/Progress.h"
+#include "session/ReadAllBlocks.h"
 #include "session/WriterEngine.h"
 
 namespace kvw {
@@ -141,6 +143,29 @@ ExchangeResult SendImageBlocks(WriterEngine& engine, ProgressScope& bar, const s
     return ExchangeResult::Passed();
 }
 
+// Blocks are stored whole, so only a positive multiple of the block size can be read.
+bool IsWholeBlocks(uint32_t chipSize)
+{
+    return chipSize != 0 && chipSize % kBlockSize == 0;
+}
+
+// Read all as the read command does it: every block confirmed as it comes, into the image.
+class IntoImage final : public ReadAllBlocks {
+public:
+    explicit IntoImage(std::vector<uint8_t>& image)
+        : image_(image)
+    {
+    }
+    bool Take(uint32_t offset, std::span<const uint8_t> block) override
+    {
+        std::ranges::copy(block, image_.begin() + offset);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>& image_;
+};
+
 } // namespace
 
 ExchangeResult WriterEngine::Erase(const std::string& chipName)
@@ -237,15 +262,26 @@ ExchangeResult WriterEngine::Verify(const std::string& chipName, uint32_t expect
 
 ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize)
 {
-    // Blocks are stored whole, so only a positive multiple of the block size fits the image.
-    if (chipSize == 0 || chipSize % kBlockSize != 0)
+    if (!IsWholeBlocks(chipSize))
         return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
-
     std::vector<uint8_t> image;
     if (!OrWhenOutOfMemory(prompts(), false, [&image, chipSize] {
             image.assign(chipSize, 0);
             return true;
         }))
+        return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
+    IntoImage blocks(image);
+    ExchangeResult read = ReadAll(chipName, chipSize, blocks);
+    if (!read.ok())
+        return read;
+    if (!imageFile.WriteAt(0, image))
+        return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
+    return ExchangeResult::Passed();
+}
+
+ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks)
+{
+    if (!IsWholeBlocks(chipSize))
         return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
     ProgressScope bar(progress(), true);
     bar.StartBar(chipSize / 655);
@@ -257,10 +293,10 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& im
     if (!sent.ok())
         return sent;
 
+    std::array<uint8_t, kBlockSize> block {};
     uint64_t accumulator = 0;
     int repeats = 0;
     for (uint32_t offset = 0; offset < chipSize;) {
-        auto block = std::span(image).subspan(offset, kBlockSize);
         ExchangeResult received = Noted(ExchangeResult::FromLink(link_.Receive(block), Step::Block, link_, offset));
         if (!received.ok())
             return received;
@@ -268,14 +304,19 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& im
         if (accumulator > uint64_t { bar.steps() } * 65536)
             bar.Step("\n Reading " + std::to_string(uint64_t { bar.steps() } * 65536 / chipSize) + " %");
 
-        ExchangeResult echoed = SendBytes(Step::Block, block.last(1), offset);
+        // Any byte but the block's last one makes the Writer send the block again.
+        bool confirm = blocks.Take(offset, block);
+        const uint8_t returned = confirm ? block.back() : static_cast<uint8_t>(~block.back());
+        ExchangeResult echoed = SendBytes(Step::Block, std::span(&returned, 1), offset);
         if (!echoed.ok())
             return echoed;
         uint8_t status = 0;
         ExchangeResult answered = ReceiveByte(Step::Block, status, offset);
         if (!answered.ok())
             return answered;
-        if (status == kStatusPassed) {
+        bool movedOn = status == kStatusPassed;
+        blocks.Answered(offset, confirm, movedOn);
+        if (movedOn) {
             offset += kBlockSize;
             repeats = 0;
         } else if (++repeats > kReadAllBlockRepeats) {
@@ -283,8 +324,6 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& im
         }
     }
     bar.HideNow();
-    if (!imageFile.WriteAt(0, image))
-        return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
     return ExchangeResult::Passed();
 }
 

@@ -17,6 +17,7 @@ class BufferFile;
 class Clock;
 class Progress;
 class Prompts;
+class ReadAllBlocks;
 class SerialPort;
 
 // The object through which every exchange with the Writer passes: the link, the chip's command
@@ -56,6 +57,9 @@ public:
 
     // The buffer image changes only when every block has been read.
     [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
+    // Read all with each block handed to blocks, which may have it sent again; no buffer is
+    // touched.
+    [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks);
     [[nodiscard]] ExchangeResult Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
         int32_t configValue, uint32_t& writerSum, uint8_t autoOperations);
 

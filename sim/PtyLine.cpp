@@ -56,8 +56,10 @@ bool PtyLine::Open()
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (master_ < 0)
         return false;
-    const char* name = ::ptsname(master_);
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || !name || !SetRawLine(master_)) {
+    // ptsname_r: several simulators may open their terminals at once, each in its own thread.
+    char name[64];
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || ::ptsname_r(master_, name, sizeof name) != 0
+        || !SetRawLine(master_)) {
         CloseFd(master_);
         return false;
     }

@@ -40,6 +40,8 @@ void WriterLine::TakeNewFaults()
     ++faultsSerial_;
     received_ = 0;
     sent_ = 0;
+    position_ = 0;
+    silenced_ = false;
 }
 
 bool WriterLine::Fill(int timeoutMs)
@@ -59,16 +61,48 @@ bool WriterLine::Fill(int timeoutMs)
     return true;
 }
 
-uint8_t WriterLine::Take()
+void WriterLine::HangUp()
+{
+    pty_.HangUp();
+    alive_ = false;
+    abandoned_ = true;
+}
+
+WriterLine::Fate WriterLine::NextPosition()
+{
+    long position = position_++;
+    if (silenced_ || position == faults_.silentAfter) {
+        silenced_ = true;
+        abandoned_ = true;
+        return Fate::Silenced;
+    }
+    if (position == faults_.cutAfter)
+        return Fate::Cut;
+    if (position == faults_.dropAt)
+        return Fate::Lost;
+    return position == faults_.corruptAt ? Fate::Corrupted : Fate::Passes;
+}
+
+std::optional<uint8_t> WriterLine::Take()
 {
     uint8_t byte = pending_.front();
     pending_.pop_front();
-    if (++received_ == faults_.closeAfterBytes) {
-        pty_.HangUp();
-        alive_ = false;
-        abandoned_ = true;
+    Fate fate = NextPosition();
+    if (fate == Fate::Cut)
+        HangUp();
+    if (++received_ == faults_.closeAfterBytes)
+        HangUp();
+    switch (fate) {
+    case Fate::Passes:
+        return byte;
+    case Fate::Corrupted:
+        return static_cast<uint8_t>(~byte);
+    case Fate::Lost:
+    case Fate::Silenced:
+    case Fate::Cut:
+        break;
     }
-    return byte;
+    return std::nullopt;
 }
 
 std::optional<uint8_t> WriterLine::AwaitExchange(int quietMs)
@@ -77,16 +111,24 @@ std::optional<uint8_t> WriterLine::AwaitExchange(int quietMs)
     if (pending_.empty() && !Fill(quietMs))
         return std::nullopt;
     TakeNewFaults();
-    return Take();
+    // A lost first byte leaves the next one to open the exchange.
+    while (!pending_.empty() && alive_) {
+        if (auto code = Take())
+            return code;
+        if (silenced_)
+            pending_.clear();
+    }
+    return std::nullopt;
 }
 
 std::optional<uint8_t> WriterLine::Receive()
 {
-    if (abandoned_ || (pending_.empty() && !Fill(exchangeTimeoutMs_))) {
-        abandoned_ = true;
-        return std::nullopt;
+    while (!abandoned_ && (!pending_.empty() || Fill(exchangeTimeoutMs_))) {
+        if (auto byte = Take())
+            return byte;
     }
-    return Take();
+    abandoned_ = true;
+    return std::nullopt;
 }
 
 std::optional<std::vector<uint8_t>> WriterLine::Receive(size_t count)
@@ -102,29 +144,39 @@ std::optional<std::vector<uint8_t>> WriterLine::Receive(size_t count)
     return bytes;
 }
 
-std::vector<uint8_t> WriterLine::ApplyOutputFaults(std::span<const uint8_t> bytes)
+std::vector<uint8_t> WriterLine::ApplyOutputFaults(std::span<const uint8_t> bytes, bool& cut)
 {
     std::vector<uint8_t> out;
     out.reserve(bytes.size());
     for (uint8_t byte : bytes) {
         long index = sent_++;
-        if (index == faults_.dropByteAt)
+        Fate fate = NextPosition();
+        cut = fate == Fate::Cut;
+        if (cut || fate == Fate::Silenced)
+            break;
+        if (fate == Fate::Lost || index == faults_.dropByteAt)
             continue;
-        out.push_back(index == faults_.corruptByteAt ? static_cast<uint8_t>(~byte) : byte);
+        bool corrupt = fate == Fate::Corrupted || index == faults_.corruptByteAt;
+        out.push_back(corrupt ? static_cast<uint8_t>(~byte) : byte);
     }
     return out;
 }
 
+// The bytes before a cut are written; the terminal may drop those the program has not read
+// yet when the line hangs up after them, as a real line loses what is on its way.
 void WriterLine::Send(std::span<const uint8_t> bytes)
 {
     if (abandoned_)
         return;
-    std::vector<uint8_t> out = ApplyOutputFaults(bytes);
+    bool cut = false;
+    std::vector<uint8_t> out = ApplyOutputFaults(bytes, cut);
     transcript_.Record(Transcript::Direction::FromWriter, out);
     if (paced_)
         WritePaced(out);
     else if (!pty_.Write(out))
         abandoned_ = true;
+    if (cut)
+        HangUp();
 }
 
 void WriterLine::Send(uint8_t byte)

@@ -51,9 +51,16 @@ public:
 private:
     // Reads one burst from the terminal into pending_; false when none came.
     bool Fill(int timeoutMs);
-    uint8_t Take();
+    // The next pending byte as the Writer gets it; nothing when it is lost or the Writer has
+    // gone silent.
+    std::optional<uint8_t> Take();
+
+    // What the faults at a position of the line do to its byte.
+    enum class Fate { Passes, Corrupted, Lost, Silenced, Cut };
+    Fate NextPosition();
+    void HangUp();
     void TakeNewFaults();
-    std::vector<uint8_t> ApplyOutputFaults(std::span<const uint8_t> bytes);
+    std::vector<uint8_t> ApplyOutputFaults(std::span<const uint8_t> bytes, bool& cut);
     void WritePaced(std::span<const uint8_t> bytes);
     void AwaitWireTime(size_t count);
 
@@ -70,6 +77,8 @@ private:
     std::deque<uint8_t> pending_;
     long received_ = 0; // since the faults were set
     long sent_ = 0; // since the faults were set, dropped bytes included
+    long position_ = 0; // bytes taken and sent since the faults were set
+    bool silenced_ = false;
     bool abandoned_ = false;
     bool alive_ = true;
     std::chrono::steady_clock::time_point lineFreeAt_ {};

@@ -23,6 +23,13 @@ struct Faults {
     long dropByteAt = -1; // do not send the outgoing byte with this index (0 = first byte sent)
     long corruptByteAt = -1; // flip the bits of the outgoing byte with this index
     int wrongLoaderSums = 0; // firmware loader: this many block sums, from the next one on, are off by one
+
+    // Faults at a position of the line: N counts the bytes of both directions in the order the
+    // Writer takes and sends them (0 = the first byte of the exchange).
+    long silentAfter = -1; // from byte N on, take whatever comes and answer nothing, for good
+    long cutAfter = -1; // hang up instead of taking or sending byte N (unread bytes go with the line)
+    long dropAt = -1; // byte N, either way, is lost
+    long corruptAt = -1; // byte N, either way, has its bits flipped
 };
 
 struct SimConfig {

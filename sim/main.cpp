@@ -32,6 +32,8 @@ constexpr const char* kUsage = "usage: writer-sim [--folder DIR] [--chip NAME] [
                                "faults: --silent  --wrong-echo CODE  --wrong-status CODE  --wrong-sum CODE\n"
                                "        --refuse-read-block N  --close-after N  --drop-byte N  --corrupt-byte N\n"
                                "        --wrong-loader-sums N\n"
+                               "        --silent-after N  --cut-after N  --drop-at N  --corrupt-at N\n"
+                               "          (N counts the bytes of both directions, 0 = the exchange's first)\n"
                                "Numbers may be decimal or 0x hexadecimal.\n";
 
 struct Options {
@@ -96,6 +98,10 @@ std::map<std::string, Field> ValueOptions(Options& o)
         { "--drop-byte", &faults.dropByteAt },
         { "--corrupt-byte", &faults.corruptByteAt },
         { "--wrong-loader-sums", &faults.wrongLoaderSums },
+        { "--silent-after", &faults.silentAfter },
+        { "--cut-after", &faults.cutAfter },
+        { "--drop-at", &faults.dropAt },
+        { "--corrupt-at", &faults.corruptAt },
     };
 }
 

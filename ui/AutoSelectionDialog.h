@@ -6,16 +6,19 @@
 
 namespace kvw::ui {
 
-// Dialog 138, "Auto Selection": one check box per operation of the auto run.
+// Dialog 138, "Auto Selection": one check box per operation of the auto run, and below them
+// "Compare", which is no bit of the set.
 class AutoSelectionDialog final : public TemplateDialog {
     Q_OBJECT
 
 public:
-    // operationSet: the document's autoFunction, whose bits check the boxes.
-    explicit AutoSelectionDialog(int32_t operationSet, QWidget* parent = nullptr);
+    // operationSet: the document's autoFunction, whose bits check the five boxes;
+    // compareChosen checks "Compare".
+    AutoSelectionDialog(int32_t operationSet, bool compareChosen, QWidget* parent = nullptr);
 
     // The set the boxes show: only the five operations' bits.
     int32_t ChosenSet() const;
+    bool CompareChosen() const;
 };
 
 } // namespace kvw::ui

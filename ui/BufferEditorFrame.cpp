@@ -1,7 +1,11 @@
 #include "ui/BufferEditorFrame.h"
 
+#include <QLayout>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
 
+#include "ops/DifferenceList.h"
 #include "ui/BufferEditorDelivering.h"
 #include "ui/BufferEditorView.h"
 #include "ui/FileChooser.h"
@@ -17,8 +21,8 @@ constexpr Qt::WindowFlags kOwnedWindow = Qt::Dialog | Qt::WindowTitleHint | Qt::
 
 } // namespace
 
-BufferEditorFrame::BufferEditorFrame(
-    const BufferFile& bufferFile, uint32_t size, FileChooser& files, Prompts& prompts, QWidget* owner)
+BufferEditorFrame::BufferEditorFrame(const BufferFile& bufferFile, uint32_t size, std::span<const uint8_t> chipImage,
+    FileChooser& files, Prompts& prompts, QWidget* owner)
     : QMainWindow(owner, kOwnedWindow)
     , image_(bufferFile, size)
     , files_(files)
@@ -26,6 +30,8 @@ BufferEditorFrame::BufferEditorFrame(
     , delivering_(new BufferEditorDelivering(this))
 {
     delivering_->ShowNow();
+    if (!chipImage.empty())
+        chip_.emplace(chipImage);
     view_ = new BufferEditorView(image_, this);
     setObjectName(QStringLiteral("BufferEditorFrame"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -37,10 +43,10 @@ BufferEditorFrame::BufferEditorFrame(
     delivering_->hide();
 }
 
-BufferEditorFrame& BufferEditorFrame::Open(
-    const BufferFile& bufferFile, uint32_t size, FileChooser& files, Prompts& prompts, QWidget* owner)
+BufferEditorFrame& BufferEditorFrame::Open(const BufferFile& bufferFile, uint32_t size,
+    std::span<const uint8_t> chipImage, FileChooser& files, Prompts& prompts, QWidget* owner)
 {
-    auto* editor = new BufferEditorFrame(bufferFile, size, files, prompts, owner);
+    auto* editor = new BufferEditorFrame(bufferFile, size, chipImage, files, prompts, owner);
     editor->show();
     editor->activateWindow();
     editor->view_->setFocus();
@@ -51,6 +57,57 @@ void BufferEditorFrame::CreateMenu()
 {
     connect(menuBar()->addAction(QStringLiteral("Save")), &QAction::triggered, this, &BufferEditorFrame::OnSave);
     connect(menuBar()->addAction(QStringLiteral("Close")), &QAction::triggered, this, &BufferEditorFrame::OnClose);
+    if (!chip_)
+        return;
+    connect(menuBar()->addAction(QString::fromLatin1(kChipImageText)), &QAction::triggered, this,
+        &BufferEditorFrame::OnShowChipImage);
+    auto* next = new QAction(this);
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(next, &QAction::triggered, this, &BufferEditorFrame::OnNextDifference);
+    addAction(next);
+}
+
+// The two views scroll together, so a row of the chip stands beside the same row of the buffer.
+void BufferEditorFrame::OnShowChipImage()
+{
+    if (!chip_ || chipView_)
+        return;
+    chipView_ = new BufferEditorView(*chip_, nullptr, BufferEditorView::Editing::ReadOnly);
+    chipView_->setObjectName(QStringLiteral("ChipImageView"));
+    chipView_->setFont(view_->font());
+    view_->CompareWith(&*chip_);
+    chipView_->CompareWith(&image_);
+    QScrollBar* ours = view_->verticalScrollBar();
+    QScrollBar* chips = chipView_->verticalScrollBar();
+    connect(ours, &QScrollBar::valueChanged, chips, &QScrollBar::setValue);
+    connect(chips, &QScrollBar::valueChanged, ours, &QScrollBar::setValue);
+    connect(view_, &BufferEditorView::edited, chipView_->viewport(), qOverload<>(&QWidget::update));
+
+    int viewWidth = view_->width();
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(takeCentralWidget());
+    splitter->addWidget(chipView_);
+    setCentralWidget(splitter);
+    splitter->show();
+    resize(width() + viewWidth + splitter->handleWidth(), height());
+    splitter->setSizes({ viewWidth, viewWidth });
+    // Both views get their size now, so that a jump right after this finds their full ranges.
+    layout()->activate();
+    chips->setValue(ours->value());
+}
+
+void BufferEditorFrame::OnNextDifference()
+{
+    if (!chip_)
+        return;
+    OnShowChipImage();
+    auto next = NextDifference(
+        image_.bytes().first(image_.imageSize()), chip_->bytes().first(chip_->imageSize()), currentDifference_);
+    if (!next)
+        return;
+    currentDifference_ = next;
+    view_->ShowDifference(*next);
+    chipView_->ShowDifference(*next);
 }
 
 void BufferEditorFrame::OnSave()

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "files/EditorImage.h"
 
@@ -18,36 +20,50 @@ class FileChooser;
 
 // A buffer editor window: its own copy of the buffer image, the hex view, and the menu items
 // Save and Close. Edits stay in the copy until saved to a file of the user's choice; each window
-// is independent of the document and of the others, and deletes itself when closed.
+// is independent of the document and of the others, and deletes itself when closed. After a
+// compare it also holds a copy of the chip's image, which "Chip Image" shows beside the buffer's
+// with the differing bytes marked; F3 goes to the next difference.
 class BufferEditorFrame final : public QMainWindow {
     Q_OBJECT
 
 public:
     static constexpr const char* kTitle = "TestName";
 
+    static constexpr const char* kChipImageText = "Chip Image";
+
     // owner: the main window, which the editor stays in front of. size: the chip's deviceSize.
-    BufferEditorFrame(
-        const BufferFile& bufferFile, uint32_t size, FileChooser& files, Prompts& prompts, QWidget* owner);
+    // chipImage: the chip as the last compare read it, empty when there is none.
+    BufferEditorFrame(const BufferFile& bufferFile, uint32_t size, std::span<const uint8_t> chipImage,
+        FileChooser& files, Prompts& prompts, QWidget* owner);
 
     // Opens a further editor on the buffer as it is now, shown and active.
-    static BufferEditorFrame& Open(
-        const BufferFile& bufferFile, uint32_t size, FileChooser& files, Prompts& prompts, QWidget* owner);
+    static BufferEditorFrame& Open(const BufferFile& bufferFile, uint32_t size, std::span<const uint8_t> chipImage,
+        FileChooser& files, Prompts& prompts, QWidget* owner);
 
     void OnSave();
     void OnClose();
+    void OnShowChipImage();
+    // Shows the next differing byte in both views; nothing without a chip image or a difference.
+    void OnNextDifference();
 
     const EditorImage& image() const { return image_; }
     BufferEditorView& view() const { return *view_; }
+    // nullptr until the chip's image is shown.
+    BufferEditorView* chipView() const { return chipView_; }
     BufferEditorDelivering& delivering() const { return *delivering_; }
+    std::optional<uint32_t> currentDifference() const { return currentDifference_; }
 
 private:
     void CreateMenu();
 
     EditorImage image_;
+    std::optional<EditorImage> chip_;
     FileChooser& files_;
     Prompts& prompts_;
     BufferEditorDelivering* delivering_ = nullptr; // a child: it goes with the window
     BufferEditorView* view_ = nullptr;
+    BufferEditorView* chipView_ = nullptr;
+    std::optional<uint32_t> currentDifference_;
 };
 
 } // namespace kvw::ui

@@ -14,6 +14,8 @@ namespace {
 const QColor kAddressText(150, 70, 30);
 const QColor kAddressBackground(200, 200, 200);
 const QColor kWindowBackground(128, 128, 128);
+const QColor kMarkedText(170, 0, 0);
+const QColor kMarkedBackground(255, 205, 205);
 
 QFont EditorFont()
 {
@@ -31,9 +33,10 @@ int Baseline(const QPainter& painter, int rowTop)
 
 } // namespace
 
-BufferEditorView::BufferEditorView(EditorImage& image, QWidget* parent)
+BufferEditorView::BufferEditorView(EditorImage& image, QWidget* parent, Editing editing)
     : QAbstractScrollArea(parent)
     , image_(image)
+    , editing_(editing)
 {
     setObjectName(QStringLiteral("BufferEditorView"));
     setFont(EditorFont());
@@ -56,6 +59,29 @@ BufferEditorView::BufferEditorView(EditorImage& image, QWidget* parent)
 QString BufferEditorView::AddressText(uint32_t row)
 {
     return QStringLiteral("%1").arg(row, 5, 16, QChar('0')) + QStringLiteral("0H: ");
+}
+
+void BufferEditorView::CompareWith(const EditorImage* other)
+{
+    other_ = other;
+    currentDifference_.reset();
+    viewport()->update();
+}
+
+// The scroll position puts a group of rows at the top; the address lies within that group.
+void BufferEditorView::ShowDifference(uint32_t address)
+{
+    uint32_t row = address / ByteEntry::kRowBytes;
+    verticalScrollBar()->setValue(static_cast<int>(row / image_.ScrollFactor() * 16));
+    currentDifference_ = address;
+    viewport()->update();
+}
+
+bool BufferEditorView::IsMarked(size_t index) const
+{
+    if (other_ == nullptr || index >= image_.imageSize() || index >= other_->imageSize())
+        return false;
+    return image_.bytes()[index] != other_->bytes()[index];
 }
 
 uint32_t BufferEditorView::FirstRowShown() const
@@ -82,6 +108,7 @@ void BufferEditorView::paintEvent(QPaintEvent*)
     int rows = viewport()->height() / ByteEntry::kRowHeight + 2;
     PaintAddresses(painter, firstRow, rows);
     PaintBytes(painter, firstRow, rows);
+    PaintCurrentDifference(painter, firstRow);
     PaintEntry(painter);
 }
 
@@ -99,18 +126,38 @@ void BufferEditorView::PaintBytes(QPainter& painter, uint32_t firstRow, int rows
     auto bytes = image_.bytes();
     int dataWidth = kDataRight - ByteEntry::kFirstCellX;
     painter.fillRect(ByteEntry::kFirstCellX, 0, dataWidth, viewport()->height(), Qt::white);
-    painter.setPen(Qt::black);
     for (int i = 0; i < rows; ++i) {
         size_t rowStart = static_cast<size_t>(firstRow + i) * ByteEntry::kRowBytes;
         size_t rowEnd = std::min(bytes.size(), rowStart + ByteEntry::kRowBytes);
         for (size_t index = rowStart; index < rowEnd; ++index) {
             int x = ByteEntry::kFirstCellX + static_cast<int>(index - rowStart) * ByteEntry::kCellWidth;
-            QString digits = QStringLiteral("%1").arg(bytes[index], 2, 16, QChar('0'));
-            int baseline = Baseline(painter, i * ByteEntry::kRowHeight);
-            painter.drawText(x, baseline, digits.left(1));
-            painter.drawText(x + ByteEntry::kDigitWidth, baseline, digits.right(1));
+            PaintByte(painter, QPoint(x, i * ByteEntry::kRowHeight), bytes[index], IsMarked(index));
         }
     }
+}
+
+void BufferEditorView::PaintByte(QPainter& painter, QPoint cell, uint8_t value, bool marked) const
+{
+    if (marked)
+        painter.fillRect(cell.x(), cell.y(), 2 * ByteEntry::kDigitWidth, ByteEntry::kRowHeight, kMarkedBackground);
+    painter.setPen(marked ? kMarkedText : QColor(Qt::black));
+    QString digits = QStringLiteral("%1").arg(value, 2, 16, QChar('0'));
+    int baseline = Baseline(painter, cell.y());
+    painter.drawText(cell.x(), baseline, digits.left(1));
+    painter.drawText(cell.x() + ByteEntry::kDigitWidth, baseline, digits.right(1));
+}
+
+void BufferEditorView::PaintCurrentDifference(QPainter& painter, uint32_t firstRow) const
+{
+    if (!currentDifference_)
+        return;
+    int64_t row = int64_t { *currentDifference_ / ByteEntry::kRowBytes } - firstRow;
+    int column = static_cast<int>(*currentDifference_ % ByteEntry::kRowBytes);
+    if (row < 0 || row * ByteEntry::kRowHeight > viewport()->height())
+        return;
+    painter.setPen(kMarkedText);
+    painter.drawRect(ByteEntry::kFirstCellX + column * ByteEntry::kCellWidth - 1,
+        static_cast<int>(row) * ByteEntry::kRowHeight, 2 * ByteEntry::kDigitWidth + 1, ByteEntry::kRowHeight - 1);
 }
 
 // What the user typed as the first digit shows, as typed, until the byte is complete.
@@ -133,7 +180,7 @@ void BufferEditorView::PaintEntry(QPainter& painter) const
 void BufferEditorView::mouseReleaseEvent(QMouseEvent* event)
 {
     QAbstractScrollArea::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || editing_ == Editing::ReadOnly)
         return;
     QPoint at = event->position().toPoint();
     entry_.Click(at.x(), at.y());
@@ -143,14 +190,16 @@ void BufferEditorView::mouseReleaseEvent(QMouseEvent* event)
 void BufferEditorView::keyPressEvent(QKeyEvent* event)
 {
     QString text = event->text();
-    if (text.size() != 1 || !text[0].isPrint()) {
+    if (editing_ == Editing::ReadOnly || text.size() != 1 || !text[0].isPrint()) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     // The byte lands at the caret's place among the rows shown now, even after a scroll.
-    if (auto completed = entry_.Type(text[0].toLatin1()))
+    if (auto completed = entry_.Type(text[0].toLatin1())) {
         image_.Store(
             static_cast<int64_t>(FirstRowShown()) * ByteEntry::kRowBytes + completed->offset, completed->value);
+        emit edited();
+    }
     viewport()->update();
 }
 

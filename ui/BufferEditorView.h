@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "files/ByteEntry.h"
 
@@ -13,7 +14,8 @@ class EditorImage;
 namespace kvw::ui {
 
 // The buffer editor's hex view: rows of 16 bytes under their addresses, painted only where they
-// are in sight, and the byte typed at the caret. The image belongs to the editor window.
+// are in sight, and the byte typed at the caret. The image belongs to the editor window. Compared
+// with another image, the bytes that differ from it are marked.
 class BufferEditorView final : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -21,12 +23,23 @@ public:
     static constexpr int kAddressRight = 90;
     static constexpr int kDataRight = 513;
 
-    explicit BufferEditorView(EditorImage& image, QWidget* parent = nullptr);
+    enum class Editing { Typed, ReadOnly };
+
+    explicit BufferEditorView(EditorImage& image, QWidget* parent = nullptr, Editing editing = Editing::Typed);
+
+    // Marks the bytes that differ from other's; nullptr marks none.
+    void CompareWith(const EditorImage* other);
+    // Brings the row of address into view and outlines that byte.
+    void ShowDifference(uint32_t address);
 
     // The row number in five hexadecimal digits, then "0H: ".
     static QString AddressText(uint32_t row);
     uint32_t FirstRowShown() const;
     const ByteEntry& entry() const { return entry_; }
+    bool IsMarked(size_t index) const;
+
+signals:
+    void edited();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,8 +53,13 @@ private:
     void PaintAddresses(QPainter& painter, uint32_t firstRow, int rows) const;
     void PaintBytes(QPainter& painter, uint32_t firstRow, int rows) const;
     void PaintEntry(QPainter& painter) const;
+    void PaintByte(QPainter& painter, QPoint cell, uint8_t value, bool marked) const;
+    void PaintCurrentDifference(QPainter& painter, uint32_t firstRow) const;
 
     EditorImage& image_;
+    const Editing editing_;
+    const EditorImage* other_ = nullptr;
+    std::optional<uint32_t> currentDifference_;
     ByteEntry entry_;
 };
 

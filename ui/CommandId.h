@@ -32,6 +32,7 @@ enum class CommandId : int {
     Connect = 32809,
     CycleTest = 32811,
     SetupUsb = 32813,
+    CompareMcu = 32814,
 };
 
 // COM port n has the command kComPortCommandBase + n; the frame handles ports 1 to 32.

@@ -38,6 +38,7 @@ constexpr WriterCommand kWriterCommands[] = {
     { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
     { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
     { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
+    { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
     { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
@@ -88,7 +89,8 @@ void DesktopApp::CreateProgressDialog()
     progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
     engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, prompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
-    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, *files_, prompts_, *frame_);
+    dialogCommands_
+        = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_, *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()

@@ -6,6 +6,7 @@
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
+#include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
 #include "ops/UpdateIsp.h"
 #include "platform/OutOfMemory.h"
@@ -37,10 +38,11 @@ constexpr DialogCommand kDialogCommands[] = {
 
 } // namespace
 
-DialogCommands::DialogCommands(
-    SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts, QWidget& owner)
+DialogCommands::DialogCommands(SysDoc& document, WriterEngine& engine, const CompareRecord& compare, FileChooser& files,
+    Prompts& prompts, QWidget& owner)
     : document_(document)
     , engine_(engine)
+    , compare_(compare)
     , files_(files)
     , prompts_(prompts)
     , owner_(owner)
@@ -102,8 +104,10 @@ void DialogCommands::OnEditAuto()
 {
     if (IsSkippedChip(document_.deviceName))
         return;
-    AutoSelectionDialog dialog(document_.autoFunction, &owner_);
+    AutoSelectionDialog dialog(document_.autoFunction, document_.ownSettings.compareInAutoRun, &owner_);
     bool confirmed = dialog.exec() == QDialog::Accepted;
+    if (confirmed)
+        document_.ownSettings.compareInAutoRun = dialog.CompareChosen();
     ApplyAutoSelection(document_, confirmed, dialog.ChosenSet());
 }
 
@@ -123,13 +127,17 @@ void DialogCommands::OnUpdateIsp()
     kvw::OnUpdateIsp(document_, engine_, [this] { return files_.ChooseFirmwareFile(&owner_); });
 }
 
-// Each use opens a further editor on its own copy; those opened before stay open.
+// Each use opens a further editor on its own copy; those opened before stay open. A chip image
+// read for another chip size stands beside nothing.
 void DialogCommands::OnEditBuffer()
 {
     if (!document_.CheckBufferImage())
         return;
-    OrWhenOutOfMemory(prompts_, false, [this] {
-        BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, files_, prompts_, &owner_);
+    std::span<const uint8_t> chipImage = compare_.chipImage;
+    if (chipImage.size() != document_.deviceSize)
+        chipImage = {};
+    OrWhenOutOfMemory(prompts_, false, [this, chipImage] {
+        BufferEditorFrame::Open(document_.bufferFile, document_.deviceSize, chipImage, files_, prompts_, &owner_);
         return true;
     });
 }

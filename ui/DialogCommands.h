@@ -8,6 +8,7 @@ namespace kvw {
 class Prompts;
 class SysDoc;
 class WriterEngine;
+struct CompareRecord;
 } // namespace kvw
 
 namespace kvw::ui {
@@ -16,11 +17,13 @@ class FileChooser;
 
 // The commands that ask the user in a window before the core does the work: Open, New, Save
 // Buffer Data, Select IC, Edit Auto, Book Sector Setting and Update(ISP). Their dialogs live for
-// one command. Edit Buffer opens an editor window that lives until the user closes it.
+// one command. Edit Buffer opens an editor window that lives until the user closes it, with the
+// chip's image of the last compare.
 class DialogCommands {
 public:
     // owner: the main window, over which the dialogs open.
-    DialogCommands(SysDoc& document, WriterEngine& engine, FileChooser& files, Prompts& prompts, QWidget& owner);
+    DialogCommands(SysDoc& document, WriterEngine& engine, const CompareRecord& compare, FileChooser& files,
+        Prompts& prompts, QWidget& owner);
 
     // False when the command is none of these.
     bool Run(CommandId command);
@@ -37,6 +40,7 @@ public:
 private:
     SysDoc& document_;
     WriterEngine& engine_;
+    const CompareRecord& compare_;
     FileChooser& files_;
     Prompts& prompts_;
     QWidget& owner_;

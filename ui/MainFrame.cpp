@@ -46,6 +46,7 @@ constexpr MenuItem kFileItems[] = {
 };
 constexpr MenuItem kEditItems[] = {
     { EditBuffer, "Edit Buffer" },
+    { CompareMcu, "Compare" },
     kSeparator,
     { EditUndo, "Undo(&U)\tCtrl+Z", false },
     { EditCut, "Cut (&T)\tCtrl+X", false },
@@ -97,6 +98,7 @@ constexpr ToolButton kToolButtons[] = {
     kToolSeparator,
     { SendCodeToWriter, "transfer" },
     { ReadMcu, "read" },
+    { CompareMcu, "compare" },
 };
 
 bool IsSeparator(CommandId command)

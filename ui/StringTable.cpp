@@ -29,6 +29,7 @@ constexpr std::array kStrings {
     StringEntry { 32805, "Send Code to Writer" },
     StringEntry { 32808, "Save Buffer Data" },
     StringEntry { 32810, "Close Editor" },
+    StringEntry { 32814, "Compare MCU with Buffer\nCompare" },
     StringEntry { 57344, "Writer" },
     StringEntry { 57345, "Ready" },
     StringEntry { 57601, "Open Existed Document\nOpen" },

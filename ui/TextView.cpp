@@ -109,10 +109,15 @@ void TextView::TakeNewEntries()
 {
     const auto& log = document_.logList;
     size_t fresh = log.size() - std::min(log.size(), lines_.size());
-    for (auto entry = std::prev(log.end(), static_cast<std::ptrdiff_t>(fresh)); entry != log.end(); ++entry)
+    std::string reason;
+    for (auto entry = std::prev(log.end(), static_cast<std::ptrdiff_t>(fresh)); entry != log.end(); ++entry) {
         lines_.push_back({ &*entry, KindOf(entry->text) });
+        if (!entry->reason.empty())
+            reason = entry->reason;
+    }
+    // A FAIL line that comes with lines of detail keeps its reason in sight.
     if (fresh > 0)
-        emit newestReasonChanged(FromAnsi(log.back().reason));
+        emit newestReasonChanged(FromAnsi(reason));
 }
 
 QString TextView::ReasonAt(QPoint viewportPoint) const

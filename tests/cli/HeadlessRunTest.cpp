@@ -139,6 +139,7 @@ TEST_F(HeadlessRunTest, ACopyThatDoesNotHoldTheBufferSendsNothingAndFails)
         { .intent = "verify", .args = { "verify" }, .out = "VERIFY...\nVerify =>FAIL, Sum: 0 H\n" },
         { .intent = "transfer", .args = { "transfer" }, .out = "TRANSFER...\nTransmit Data =>FAIL, Sum: 0 H\n" },
         { .intent = "read", .args = { "read" }, .out = "Read Flash...\nRead Flash=>FAIL\n" },
+        { .intent = "compare", .args = { "compare" }, .out = "COMPARE...\nCompare =>FAIL\n" },
         { .intent = "auto run with program", .args = { "auto" }, .out = "PROGRAM...\nProgram =>FAIL\n" },
         { .intent = "new", .args = { "new" }, .out = "" },
         { .intent = "save", .args = { "save", folder.File("second.bin") }, .out = "" },
@@ -188,10 +189,44 @@ TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
     EXPECT_NE(run.err.find(reason, first + reason.size()), std::string::npos) << run.err;
 }
 
+TEST_F(HeadlessRunTest, CompareListsTheDifferencesAndPrintsItsReasonOnStderr)
+{
+    folder.Write("demo.hex", ":0400100001020304E2\n:00000001FF\n");
+    RunResult programmed
+        = Run({ "--chip", "KV16A08", "--open", folder.File("demo.hex"), "erase", "program", "compare" });
+    EXPECT_EQ(programmed.status, cli::kExitOk) << programmed.err;
+    EXPECT_TRUE(Contains(programmed.out, "COMPARE...\nCompare =>PASS\n")) << programmed.out;
+    EXPECT_FALSE(Contains(programmed.err, "reason:"));
+
+    std::vector<uint8_t> memory = sim->Memory();
+    memory[0x12] = 0x33;
+    sim->SetMemory(memory);
+    RunResult differs = Run({ "compare" });
+    EXPECT_EQ(differs.status, cli::kExitFailed);
+    EXPECT_EQ(differs.out, "COMPARE...\nCompare =>FAIL\n1 byte differs:\n00012H: buffer 03, chip 33\n");
+    EXPECT_TRUE(Contains(differs.err, "reason: 1 byte differs, the first at 0x12\n")) << differs.err;
+}
+
+TEST_F(HeadlessRunTest, AutoSetCompareIsKeptBesideTheRecord)
+{
+    RunResult on = Run({ "--chip", "KV16A08", "--auto-set", "verify,compare", "new" });
+    EXPECT_EQ(on.status, cli::kExitOk) << on.err;
+    EXPECT_EQ(folder.Read("Sys_Settings.INI"), "Auto Compare=1\n");
+    ParsedRecord record = ParseRecord(folder.Read("Sys_Record.INI"));
+    EXPECT_TRUE(record.formatOk);
+    EXPECT_EQ(record.items.autoFunction, 8) << "compare is no bit of the set";
+    EXPECT_EQ(record.items.autoContent, "Verify Sum\n");
+
+    RunResult off = Run({ "--auto-set", "verify", "new" });
+    EXPECT_EQ(off.status, cli::kExitOk) << off.err;
+    EXPECT_EQ(folder.Read("Sys_Settings.INI"), "Auto Compare=0\n");
+}
+
 TEST_F(HeadlessRunTest, BadArgumentsGiveTheUsage)
 {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>> { { "erase", "--at", "100" },
-             { "--fill", "zero" }, { "frobnicate" }, { "--port", "x", "erase" }, { "save" } }) {
+    for (std::vector<std::string> args :
+        std::vector<std::vector<std::string>> { { "erase", "--at", "100" }, { "--fill", "zero" }, { "frobnicate" },
+            { "--port", "x", "erase" }, { "save" }, { "--auto-set", "verify,comp", "auto" } }) {
         RunResult run = Run(args);
         EXPECT_EQ(run.status, cli::kExitUsage);
         EXPECT_TRUE(Contains(run.err, "usage")) << run.err;

@@ -36,6 +36,15 @@ TEST(ConfigRead, WrongEchoWarnsAndGoesOn)
     EXPECT_EQ(bench.prompts.shown[0].icon, MessageIcon::Warning);
 }
 
+TEST(ConfigRead, NoReplyShowsNoValueButTheWarning)
+{
+    // Silent from the packet on: the echo is the last byte the program gets.
+    WriterBench bench("TQ512031", { .silentAfter = 2 });
+    ASSERT_TRUE(bench.started);
+    EXPECT_EQ(ReadConfig(*bench.engine, "TQ512031", 3), std::nullopt) << "not the echo's 7";
+    EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string> { "Check Command Error!" });
+}
+
 TEST(ConfigRead, MissingCommandFileEndsWithoutWaiting)
 {
     WriterBench bench("TQ512031");

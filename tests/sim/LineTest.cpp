@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <sstream>
@@ -48,6 +49,18 @@ TEST_F(LineTest, EachFaultMakesItsDeviation)
             { { { kOpVersion }, { 0x18 } }, { { kOpVersion }, { 0xE7 } } } },
         { "hangs up on the second byte received", { .closeAfterBytes = 2 },
             { { { kOpVersion }, { 0xE7 } }, { { kOpVersion }, {} } } },
+        // Positions count both ways: 0 is the first request, 1 its reply, 2 the next request.
+        { "silent from position 2 on, for good", { .silentAfter = 2 },
+            { { { kOpVersion }, { 0xE7 } }, { { kOpVersion }, {} }, { { kOpVersion }, {} } } },
+        { "the reply at position 3 is lost", { .dropAt = 3 },
+            { { { kOpVersion }, { 0xE7 } }, { { kOpVersion }, {} }, { { kOpVersion }, { 0xE7 } } } },
+        { "the request at position 0 is lost", { .dropAt = 0 },
+            { { { kOpVersion }, {} }, { { kOpVersion }, { 0xE7 } } } },
+        { "the request at position 2 is inverted into no known code", { .corruptAt = 2 },
+            { { { kOpVersion }, { 0xE7 } }, { { kOpVersion }, {} }, { { kOpVersion }, { 0xE7 } } } },
+        { "the reply at position 1 is inverted", { .corruptAt = 1 },
+            { { { kOpVersion }, { 0x18 } }, { { kOpVersion }, { 0xE7 } } } },
+        { "cut at position 1", { .cutAfter = 1 }, { { { kOpVersion }, {} }, { { kOpVersion }, {} } } },
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -64,6 +77,19 @@ TEST_F(LineTest, HangingUpEndsTheProgramsWaitAtOnce)
     StartSim({ .faults = { .closeAfterBytes = 3 } });
     Begin(kOpProgram, {});
     pc->Send({ 0x30, 0x03 });
+    EXPECT_TRUE(pc->HungUp(500));
+}
+
+TEST_F(LineTest, CutInsideABlockHangsUpThere)
+{
+    // The code, its echo and the 4-byte packet take positions 0 to 5; the block begins at 6.
+    StartSim({ .faults = { .cutAfter = 100 } });
+    sim->SetMemory(Join({ Block(1), Block(2) }));
+    Begin(kOpReadAll, kReadAllPacket);
+    const Bytes block = Block(1);
+    const Bytes received = pc->Receive(kBlockSize, 500);
+    EXPECT_LE(received.size(), 94u) << "nothing from position 100 on";
+    EXPECT_TRUE(std::equal(received.begin(), received.end(), block.begin()));
     EXPECT_TRUE(pc->HungUp(500));
 }
 

@@ -61,7 +61,7 @@ struct EditorFixture {
 
     BufferEditorFrame& OpenEditor(QWidget* owner = nullptr)
     {
-        auto& editor = BufferEditorFrame::Open(bufferFile, size, chooser, prompts, owner);
+        auto& editor = BufferEditorFrame::Open(bufferFile, size, chipImage, chooser, prompts, owner);
         editors.push_back(&editor);
         return editor;
     }
@@ -89,6 +89,7 @@ struct EditorFixture {
     kvw::test::TempFolder folder;
     uint32_t size;
     std::string original;
+    std::vector<uint8_t> chipImage; // as a compare left it: empty before the first
     kvw::BufferFile bufferFile;
     FixedChooser chooser;
     kvw::test::RecordingPrompts prompts;
@@ -415,6 +416,53 @@ private slots:
         QCOMPARE(shot.pixelColor(view + QPoint(520, 2)), QColor(128, 128, 128)); // right of the data
         QDir().mkpath(KVW_SCREENSHOT_DIR);
         QVERIFY(editor.grab().save(KVW_SCREENSHOT_DIR "/buffer-editor.png"));
+    }
+
+    void theChipsImageStandsBesideWithTheDifferencesMarked()
+    {
+        EditorFixture f(65536, 65536);
+        f.chipImage.assign(f.original.begin(), f.original.end());
+        for (size_t address : { 0x0005, 0x4321, 0xFFF0 })
+            f.chipImage[address] ^= 0xFF;
+        auto& editor = f.OpenEditor();
+        f.chipImage.clear(); // the editor holds its own copy
+        QStringList items;
+        for (QAction* action : editor.menuBar()->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList { "Save", "Close", "Chip Image" }));
+        QVERIFY(!editor.chipView());
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+        QTest::keyClick(&editor.view(), Qt::Key_F3);
+        QVERIFY(editor.chipView());
+        QCOMPARE(editor.currentDifference(), std::optional<uint32_t>(0x0005));
+        for (uint32_t expected : { 0x4321u, 0xFFF0u, 0x0005u }) {
+            QTest::keyClick(&editor.view(), Qt::Key_F3);
+            QCOMPARE(editor.currentDifference(), std::optional<uint32_t>(expected));
+            // The row is in sight in both, at the top unless the end of the image is.
+            uint32_t first = editor.view().FirstRowShown();
+            QVERIFY(first <= expected / 16);
+            QVERIFY(expected / 16 < first + static_cast<uint32_t>(editor.view().viewport()->height() / 16));
+            QCOMPARE(editor.chipView()->FirstRowShown(), first);
+        }
+        QVERIFY(editor.view().IsMarked(0x0005) && editor.chipView()->IsMarked(0x0005));
+        QVERIFY(!editor.view().IsMarked(0x0006) && !editor.chipView()->IsMarked(0x0004));
+        QDir().mkpath(KVW_SCREENSHOT_DIR);
+        QVERIFY(editor.grab().save(KVW_SCREENSHOT_DIR "/buffer-editor-chip-image.png"));
+
+        // The chip's view shows, never takes, bytes; an edit that makes the buffer agree clears the mark.
+        ClickAt(editor, { 81 + 5 * 27, 0 });
+        QString agreed = QStringLiteral("%1").arg(static_cast<uint8_t>(f.original[5] ^ 0xFF), 2, 16, QChar('0'));
+        QTest::keyClicks(&editor.view(), agreed);
+        QVERIFY(!editor.view().IsMarked(0x0005));
+        QTest::mouseClick(editor.chipView()->viewport(), Qt::LeftButton, {}, QPoint(100, 0));
+        QTest::keyClicks(editor.chipView(), "00");
+        QCOMPARE(static_cast<uint8_t>(EditorFixture::Held(editor)[1]), static_cast<uint8_t>(f.original[1]));
+        QVERIFY(!editor.chipView()->IsMarked(0x0001));
+
+        editor.view().verticalScrollBar()->setValue(0);
+        QCOMPARE(editor.chipView()->verticalScrollBar()->value(), 0);
     }
 };
 

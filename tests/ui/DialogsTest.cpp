@@ -61,7 +61,7 @@ struct DialogsFixture {
     FakeFileChooser files;
     QWidget owner;
     kvw::ui::DeviceView panel { *bench.doc };
-    kvw::ui::DialogCommands commands { *bench.doc, *bench.engine, files, bench.prompts, owner };
+    kvw::ui::DialogCommands commands { *bench.doc, *bench.engine, bench.app->lastCompare, files, bench.prompts, owner };
 };
 
 // What Open may change: the buffer image and the document's description of it.
@@ -563,9 +563,44 @@ private slots:
         QVERIFY(!f.doc().IsModified());
     }
 
+    void autoSelectionKeepsCompareApartFromTheSet_data()
+    {
+        QTest::addColumn<bool>("initial");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("off by default, OK keeps it off") << false << false << true << false;
+        QTest::newRow("checked and OK") << false << true << true << true;
+        QTest::newRow("Cancel keeps it on") << true << true << false << true;
+    }
+
+    void autoSelectionKeepsCompareApartFromTheSet()
+    {
+        QFETCH(bool, initial);
+        QFETCH(bool, click);
+        QFETCH(bool, ok);
+        QFETCH(bool, stored);
+        DialogsFixture f;
+        f.doc().autoFunction = 8;
+        f.doc().ownSettings.compareInAutoRun = initial;
+        DialogAnswers answer;
+        answer.Then<AutoSelectionDialog>([&](AutoSelectionDialog& dialog) {
+            QCOMPARE(ControlOf<QCheckBox>(dialog, 1038)->text(), QString("Compare"));
+            QCOMPARE(dialog.CompareChosen(), initial);
+            if (click)
+                Click(dialog, 1038);
+            Click(dialog, ok ? 1 : 2);
+        });
+        f.commands.OnEditAuto();
+        QCOMPARE(answer.answered(), size_t(1));
+        QCOMPARE(f.doc().ownSettings.compareInAutoRun, stored);
+        QCOMPARE(f.doc().autoFunction, 8);
+        QCOMPARE(QString::fromStdString(f.doc().autoContent), QString("Verify Sum\n"));
+    }
+
     void autoSelectionBoxesFollowTheBits()
     {
-        AutoSelectionDialog dialog(1 | 4 | 16);
+        AutoSelectionDialog dialog(1 | 4 | 16, false);
         QCOMPARE(dialog.windowTitle(), QString("Auto Selection"));
         QStringList checked;
         for (const QCheckBox* box : dialog.findChildren<QCheckBox*>())
@@ -573,6 +608,9 @@ private slots:
                 checked << box->text();
         checked.sort();
         QCOMPARE(checked, (QStringList { "Chip Erase", "Program+Boot", "Security" }));
+        auto boxes = dialog.findChildren<QCheckBox*>();
+        std::ranges::sort(boxes, {}, [](const QCheckBox* box) { return box->y(); });
+        QCOMPARE(boxes.back()->text(), QString("Compare")); // below the five
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         SaveScreenshot(dialog, "auto-selection-dialog");

@@ -65,7 +65,7 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("file") << "File(&F)" << QStringList { "Open(&O)", "Save(&S)", "New(&N)", "Exit(&X)" };
         QTest::newRow("edit") << "Edit(&E)"
-                              << QStringList { "Edit Buffer", "-", "Undo(&U)\tCtrl+Z", "Cut (&T)\tCtrl+X",
+                              << QStringList { "Edit Buffer", "Compare", "-", "Undo(&U)\tCtrl+Z", "Cut (&T)\tCtrl+X",
                                      "Copy(&C)\tCtrl+C", "Past (&P)\tCtrl+V" };
         QTest::newRow("view") << "View(&V)" << QStringList { "State Bar(&S)", "Tool Bar(T)" };
         QTest::newRow("setting, no port present") << "Setting(&O)" << QStringList { "Connect", "Edit Auto" };
@@ -117,12 +117,14 @@ private slots:
     {
         FrameFixture f;
         f.Popup("File(&F)")->actions().at(0)->trigger();
+        f.Popup("Edit(&E)")->actions().at(1)->trigger();
         f.Popup("Setting(&O)")->actions().at(1)->trigger();
         f.Popup("Help(&H)")->actions().at(0)->trigger();
-        QCOMPARE(f.sink.executed, (std::vector { CommandId::FileOpen, CommandId::EditAuto, CommandId::AppAbout }));
+        QCOMPARE(f.sink.executed,
+            (std::vector { CommandId::FileOpen, CommandId::CompareMcu, CommandId::EditAuto, CommandId::AppAbout }));
     }
 
-    void toolBarHas13ButtonsOf32PixelsInOrder()
+    void toolBarHasItsButtonsOf32PixelsInOrder()
     {
         FrameFixture f;
         QToolBar& bar = f.frame->toolBar();
@@ -130,8 +132,8 @@ private slots:
         for (QAction* action : bar.actions())
             commands << CommandOf(action);
         QCOMPARE(commands,
-            (QList<int> {
-                57601, 32808, 32785, 0, 32788, 0, 32772, 32778, 32777, 32801, 32802, 32798, 32782, 0, 32805, 32784 }));
+            (QList<int> { 57601, 32808, 32785, 0, 32788, 0, 32772, 32778, 32777, 32801, 32802, 32798, 32782, 0, 32805,
+                32784, 32814 }));
         QCOMPARE(bar.iconSize(), QSize(32, 32));
         QSet<size_t> pictures;
         for (QAction* action : bar.actions()) {
@@ -141,7 +143,7 @@ private slots:
             QVERIFY2(!picture.isNull(), qPrintable(QString::number(CommandOf(action))));
             pictures.insert(qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
         }
-        QCOMPARE(pictures.size(), 13); // each button its own picture
+        QCOMPARE(pictures.size(), 14); // each button its own picture
     }
 
     void everyToolButtonSendsItsCommand()
@@ -154,7 +156,8 @@ private slots:
         for (CommandId command : f.sink.executed)
             sent << static_cast<int>(command);
         QCOMPARE(sent,
-            (QList<int> { 57601, 32808, 32785, 32788, 32772, 32778, 32777, 32801, 32802, 32798, 32782, 32805, 32784 }));
+            (QList<int> {
+                57601, 32808, 32785, 32788, 32772, 32778, 32777, 32801, 32802, 32798, 32782, 32805, 32784, 32814 }));
     }
 
     void hoveringAButtonShowsItsPromptAndOnlyATipAfterTheLineBreak_data()
@@ -168,6 +171,8 @@ private slots:
                                               << "Open";
         QTest::newRow("transfer") << 32805 << "Send Code to Writer"
                                   << "";
+        QTest::newRow("compare: prompt and tip") << 32814 << "Compare MCU with Buffer"
+                                                 << "Compare";
     }
 
     void hoveringAButtonShowsItsPromptAndOnlyATipAfterTheLineBreak()

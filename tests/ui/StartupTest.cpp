@@ -283,6 +283,24 @@ private slots:
         f.SaveScreenshot("main-window-after-auto-run");
     }
 
+    void theCompareButtonListsTheDifferencesAndTheStatusBarSaysWhy()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter();
+        std::vector<uint8_t> chip(16384, 0xFF);
+        chip[0x2A] = 0x00;
+        f.sim->SetMemory(chip);
+        f.StartUp();
+        f.app.document().bufferFile.WriteAt(0, std::vector<uint8_t>(16384, 0xFF));
+        QTest::mouseClick(f.Button(32814), Qt::LeftButton);
+        QCOMPARE(f.LogLines(),
+            (QStringList { "COMPARE...", "Compare =>FAIL", "1 byte differs:", "0002AH: buffer FF, chip 00" }));
+        QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: 1 byte differs, the first at 0x2A"));
+        QCOMPARE(f.app.writerApp().lastCompare.chipImage, chip);
+        f.SaveScreenshot("main-window-after-compare");
+    }
+
     void linksInPortsAreListedUnderTheirNumbers()
     {
         StartupFixture f;

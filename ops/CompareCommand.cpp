@@ -1,0 +1,119 @@
+#include "ops/CompareCommand.h"
+
+#include <string>
+
+#include "doc/SysDoc.h"
+#include "ops/DifferenceList.h"
+#include "ops/TwoReads.h"
+#include "platform/OutOfMemory.h"
+#include "session/WriterEngine.h"
+
+namespace kvw {
+
+namespace {
+
+// The result of the read that failed, with which one it was; a pass when both came through.
+struct ReadOutcome {
+    ExchangeResult result;
+    const char* read = "";
+};
+
+ReadOutcome ReadTwice(WriterEngine& engine, const std::string& chipName, uint32_t chipSize, TwoReads& reads)
+{
+    for (const char* read : { "first", "second" }) {
+        ExchangeResult result = engine.ReadAll(chipName, chipSize, reads);
+        if (!result.ok())
+            return { result, read };
+        reads.StartSecondRead();
+    }
+    return {};
+}
+
+std::string UnsettledReason(const std::vector<uint32_t>& blocks)
+{
+    std::string reason = "no two readings of block " + Hex(blocks.front()) + " agreed";
+    if (blocks.size() > 1)
+        reason += " (nor of " + std::to_string(blocks.size() - 1) + " more blocks)";
+    return reason;
+}
+
+std::string DifferReason(const DifferenceList& differences)
+{
+    std::string count = differences.count == 1 ? "1 byte differs" : std::to_string(differences.count) + " bytes differ";
+    return count + ", the first at " + Hex(differences.first.front().address);
+}
+
+// The buffer as the program command sends it: bytes that the file lacks go out as 0xFF.
+std::vector<uint8_t> BufferImage(const SysDoc& doc)
+{
+    std::vector<uint8_t> buffer(doc.deviceSize, 0xFF);
+    doc.bufferFile.ReadAt(0, buffer);
+    return buffer;
+}
+
+// How a compare ended: the reason of a FAIL (empty for a PASS) and the lines after it.
+struct Verdict {
+    std::string reason;
+    std::vector<std::string> linesAfter;
+    bool cancelled = false;
+};
+
+Verdict Judge(const SysDoc& doc, const TwoReads& reads)
+{
+    if (auto unsettled = reads.unsettledBlocks(); !unsettled.empty())
+        return { UnsettledReason(unsettled) };
+    DifferenceList differences = ListDifferences(BufferImage(doc), reads.chip());
+    if (differences.count == 0)
+        return {};
+    return { DifferReason(differences), DifferenceLines(differences) };
+}
+
+Verdict ReadAndJudge(OperationContext& context, CompareRecord& record)
+{
+    SysDoc& doc = context.doc;
+    TwoReads reads(doc.deviceSize);
+    ReadOutcome outcome = ReadTwice(context.engine, doc.deviceName, doc.deviceSize, reads);
+    for (uint32_t block : reads.lineErrorBlocks())
+        doc.AddLogLine("line error in block " + Hex(block) + ", read again");
+    if (!outcome.result.ok())
+        return { Reason(outcome.result) + " in the " + outcome.read + " read", {}, outcome.result.cancelled() };
+    record.chipImage = reads.chip();
+    return Judge(doc, reads);
+}
+
+} // namespace
+
+CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& record)
+{
+    SysDoc& doc = context.doc;
+    if (IsSkippedChip(doc.deviceName))
+        return CommandOutcome::Skipped;
+    doc.AddLogLine("COMPARE...");
+    context.updateWindow();
+
+    record = {};
+    Verdict verdict;
+    if (!doc.CheckBufferImage()) {
+        verdict.reason = Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable));
+    } else if (!OrWhenOutOfMemory(context.engine.prompts(), false, [&] {
+                   verdict = ReadAndJudge(context, record);
+                   return true;
+               })) {
+        record = {};
+        verdict = { "not enough memory for the chip's image" };
+    }
+    bool passed = verdict.reason.empty();
+    context.lastOperationPassed = passed ? 1 : 0;
+    // The result line and its differing bytes appear together, so its reason stays in sight.
+    doc.logList.emplace_back(passed ? "Compare =>PASS" : "Compare =>FAIL", verdict.reason);
+    for (const std::string& line : verdict.linesAfter)
+        doc.logList.emplace_back(line);
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews();
+    context.updateWindow();
+    if (verdict.cancelled)
+        return CommandOutcome::Cancelled;
+    return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
+}
+
+} // namespace kvw

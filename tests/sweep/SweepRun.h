@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sim/WriterSim.h"
+
+namespace kvw::test {
+
+// The exchanges of the program with the Writer, each driven through its command.
+enum class Exchange {
+    Connect,
+    Erase,
+    BlankCheck,
+    Security,
+    Program,
+    Verify,
+    Transfer,
+    Read,
+    ConfigRead,
+    FirmwareUpdate,
+};
+
+const char* ExchangeName(Exchange exchange);
+
+// Test names and failure output show the exchange by name.
+inline void PrintTo(Exchange exchange, std::ostream* out)
+{
+    *out << ExchangeName(exchange);
+}
+
+// One byte of an exchange as the line carried it.
+struct LineByte {
+    bool fromWriter = false;
+    uint8_t value = 0;
+};
+
+struct RunResult {
+    bool connected = false; // the connection before the exchange was accepted (always, for Connect)
+    bool failed = false; // the exchange ended with its FAIL or CANCEL
+    int64_t elapsedMs = 0; // real time of the exchange alone
+    std::vector<uint8_t> buffer; // BufferData.bin after the record was written
+    std::string record; // Sys_Record.INI after the record was written
+    std::vector<uint8_t> chip; // the Writer's chip memory afterwards
+    uint8_t configValue = 0; // the Writer's configuration value afterwards (0 at the start)
+    std::vector<LineByte> line; // the bytes of the exchange, when a transcript was asked for
+    std::string story; // the log lines and the messages shown, one a line, for failure output
+};
+
+// What a run starts from: a 1 KB buffer and a chip that holds the same bytes in reverse order,
+// so that verify (a byte sum) passes while a read all that stores the chip shows.
+struct SweepStart {
+    std::vector<uint8_t> buffer;
+    std::vector<uint8_t> chip;
+    std::string record;
+};
+const SweepStart& StartingPoint();
+
+// One run of an exchange on the 1 KB sweep chip, in a folder of its own, against a simulated
+// Writer on a pseudo-terminal; the faults take effect when the exchange begins. Time goes through
+// a fake clock, so only the waits for the Writer take real time, each bounded by firstByteMs.
+RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByteMs, bool withTranscript = false);
+
+// Short, so that thousands of faulty runs take little time; the clean runs, whose bytes give the
+// positions, wait longer so that a busy machine cannot cut them short.
+inline constexpr int kFirstByteMs = 100;
+inline constexpr int kCleanFirstByteMs = 2000;
+
+// The longest wait of a faulty run: the firmware update waits three times on a silent line (for
+// the loader's echo, then for the version twice), plus the pauses between the bytes of a
+// partial block and the scheduling of a busy machine.
+inline constexpr int64_t kBoundMs = 4 * kFirstByteMs + 300;
+
+// A fault placed at position k of the line.
+struct FaultAtPosition {
+    const char* name;
+    sim::Faults (*at)(long k);
+};
+
+// The fault at every position from 0 up to positions - 1, one run each, several at once, as the
+// runs mostly wait for the line.
+std::vector<RunResult> RunAtEveryPosition(Exchange exchange, const FaultAtPosition& fault, size_t positions);
+
+} // namespace kvw::test
