@@ -21,7 +21,7 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 {
     // A port that cannot be opened needs no branch of its own: every exchange on it fails at
     // once, so the handshake reports no answer.
-    (void)engine_.Connect(doc_.comPort & 0xFF, doc_.programFolder);
+    (void)engine_.Connect(doc_.comPort & 0xFF, doc_.folders);
     ConnectOutcome outcome = DecideConnection(path, engine_.Handshake());
     prompts_.Show(outcome.message);
     if (outcome.accepted)

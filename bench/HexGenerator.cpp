@@ -8,6 +8,7 @@ namespace kvw::bench {
 namespace {
 
 constexpr size_t kSegmentSize = 0x10000;
+constexpr size_t kSegmentReach = 0x100000;
 
 class RecordWriter {
 public:
@@ -59,11 +60,12 @@ std::string ImageToIntelHex(std::span<const uint8_t> image, size_t bytesPerRecor
     std::string out;
     out.reserve(image.size() / bytesPerRecord * (2 * bytesPerRecord + 13) + 64);
     RecordWriter records(out);
+    const bool linear = image.size() > kSegmentReach;
     for (size_t address = 0; address < image.size(); address += bytesPerRecord) {
         if (address % kSegmentSize == 0) {
-            const auto paragraph = static_cast<uint16_t>(address / 16);
-            const uint8_t segment[] = { static_cast<uint8_t>(paragraph >> 8), static_cast<uint8_t>(paragraph) };
-            records.Write(0x02, 0, segment);
+            const auto base = static_cast<uint16_t>(linear ? address >> 16 : address >> 4);
+            const uint8_t upper[] = { static_cast<uint8_t>(base >> 8), static_cast<uint8_t>(base) };
+            records.Write(linear ? 0x04 : 0x02, 0, upper);
         }
         const size_t count = std::min(bytesPerRecord, image.size() - address);
         records.Write(0x00, static_cast<uint16_t>(address % kSegmentSize), image.subspan(address, count));

@@ -12,8 +12,9 @@ namespace kvw::bench {
 std::vector<uint8_t> RandomImage(size_t size, uint32_t seed = 7310);
 
 // The image as Intel HEX with CR LF line ends, the way firmware tools write it: data records
-// of bytesPerRecord bytes, a segment address record at the start of every 64 KB, an
-// end-of-file record. Segment addressing reaches 1 MB; bytesPerRecord must divide 64 KB.
+// of bytesPerRecord bytes, an address record at the start of every 64 KB (segment addresses up
+// to 1 MB, linear addresses for a larger image), an end-of-file record. bytesPerRecord must
+// divide 64 KB.
 std::string ImageToIntelHex(std::span<const uint8_t> image, size_t bytesPerRecord);
 
 } // namespace kvw::bench

@@ -90,7 +90,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
         return false;
     WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
-    if (!engine.Connect(1, folder))
+    if (!engine.Connect(1, doc.folders))
         return false;
 
     std::vector<uint8_t> image(size);

@@ -91,7 +91,8 @@ double StartUpMs(
 {
     QElapsedTimer timer;
     timer.start();
-    app = std::make_unique<kvw::ui::DesktopApp>(folder, prompts, ports);
+    app = std::make_unique<kvw::ui::DesktopApp>(
+        kvw::ProgramFolders::Single(kvw::FolderMode::Chosen, folder), prompts, ports);
     app->OpenWindow();
     PaintWatch watch;
     app->frame().textView().viewport()->installEventFilter(&watch);

@@ -89,6 +89,27 @@ Catalog ReadCatalog(const std::string& folder)
     return ParseCatalog(TextMode(*bytes));
 }
 
+Catalog ReadCatalog(const ProgramFolders& folders)
+{
+    const std::vector<std::string> sources = folders.ChipFolders();
+    Catalog merged = ReadCatalog(sources.front());
+    for (size_t i = 1; i < sources.size(); ++i) {
+        Catalog own = ReadCatalog(sources[i]);
+        if (own.status == CatalogStatus::CannotOpen)
+            continue;
+        if (merged.status == CatalogStatus::CannotOpen)
+            merged.status = CatalogStatus::Ok;
+        if (own.status != CatalogStatus::Ok)
+            merged.status = own.status;
+        for (std::string& entry : own.entries) {
+            if (std::find(merged.entries.begin(), merged.entries.end(), entry) == merged.entries.end())
+                merged.entries.push_back(std::move(entry));
+        }
+    }
+    SortLikeListBox(merged.entries);
+    return merged;
+}
+
 DeviceInformation ParseDeviceInformation(std::string_view fileText)
 {
     std::string_view text = UpToZero(fileText.substr(0, kCatalogFileLimit));
@@ -106,6 +127,11 @@ DeviceInformation ReadDeviceInformation(const std::string& folder, const std::st
     if (!bytes)
         return { .status = InformationStatus::CannotOpen, .text = {}, .sizeKb = 0 };
     return ParseDeviceInformation(*bytes);
+}
+
+DeviceInformation ReadDeviceInformation(const ProgramFolders& folders, const std::string& name)
+{
+    return ReadDeviceInformation(folders.FolderOfChip(name), name);
 }
 
 uint32_t DeviceSizeBytes(int32_t sizeKb)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ProgramFolders.h"
 #include "platform/Prompts.h"
 
 namespace kvw {
@@ -30,6 +31,10 @@ Catalog ParseCatalog(std::string_view text);
 // Reads folder + "DEV_SORT.sav"; folder ends in '/'.
 Catalog ReadCatalog(const std::string& folder);
 
+// The installation's catalogue with the user's chips added, in list order: a chip in both is
+// listed once. A user without a catalogue of their own adds nothing.
+Catalog ReadCatalog(const ProgramFolders& folders);
+
 enum class InformationStatus {
     Ok,
     CannotOpen,
@@ -46,6 +51,9 @@ DeviceInformation ParseDeviceInformation(std::string_view fileText);
 
 // Reads folder + name + ".inf".
 DeviceInformation ReadDeviceInformation(const std::string& folder, const std::string& name);
+
+// Reads the chip's information file from the folder that holds its files.
+DeviceInformation ReadDeviceInformation(const ProgramFolders& folders, const std::string& name);
 
 // The deviceSize a confirmed selection stores: 0 for a size the Writer cannot address.
 uint32_t DeviceSizeBytes(int32_t sizeKb);

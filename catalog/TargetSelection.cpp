@@ -6,27 +6,28 @@
 
 namespace kvw {
 
-void ConfirmTarget(SysDoc& doc, const std::string& name, const DeviceInformation& information, Prompts& prompts)
+void ConfirmTarget(
+    SysDoc& doc, const std::string& name, const DeviceInformation& information, Prompts& prompts, BoardAdvice advice)
 {
     doc.deviceName = name;
     doc.deviceInformation = information.text;
     doc.deviceSize = DeviceSizeBytes(information.sizeKb);
-    if (auto advice = AdaptorBoardAdvice(name))
-        prompts.Show(*advice);
+    if (auto board = AdaptorBoardAdvice(name); board && advice == BoardAdvice::Given)
+        prompts.Show(*board);
     doc.UpdateAllViews();
 }
 
-bool SelectTarget(SysDoc& doc, const std::string& name, Prompts& prompts)
+bool SelectTarget(SysDoc& doc, const std::string& name, Prompts& prompts, BoardAdvice advice)
 {
-    Catalog catalog = ReadCatalog(doc.programFolder);
+    Catalog catalog = ReadCatalog(doc.folders);
     if (auto warning = CatalogWarning(catalog.status))
         prompts.Show(*warning);
     if (std::find(catalog.entries.begin(), catalog.entries.end(), name) == catalog.entries.end())
         return false;
-    DeviceInformation information = ReadDeviceInformation(doc.programFolder, name);
+    DeviceInformation information = ReadDeviceInformation(doc.folders, name);
     if (auto warning = InformationWarning(information.status))
         prompts.Show(*warning);
-    ConfirmTarget(doc, name, information, prompts);
+    ConfirmTarget(doc, name, information, prompts, advice);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
+#include "catalog/ChipNames.h"
 #include "cli/Commands.h"
 
 namespace kvw::cli {
@@ -11,14 +12,13 @@ namespace kvw::cli {
 namespace {
 
 struct CatalogArgs {
-    std::string folder;
+    std::optional<std::string> folder;
     std::vector<std::string> names;
 };
 
-// The names and the folder, which defaults to the program's own and always ends in '/'.
-std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args, const CliContext& context)
+std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args)
 {
-    CatalogArgs parsed { .folder = context.programFolder, .names = {} };
+    CatalogArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--folder" && i + 1 < args.size() && !args[i + 1].empty())
             parsed.folder = args[++i];
@@ -27,8 +27,6 @@ std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args, const
         else
             parsed.names.push_back(args[i]);
     }
-    if (!parsed.folder.ends_with('/'))
-        parsed.folder += '/';
     return parsed;
 }
 
@@ -48,10 +46,10 @@ int Warn(const Message& warning, const CliContext& context)
 
 int RunCatalog(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<CatalogArgs> parsed = ParseArgs(args, context);
+    std::optional<CatalogArgs> parsed = ParseArgs(args);
     if (!parsed || !parsed->names.empty())
         return Usage(kCatalogUsage, context);
-    Catalog catalog = ReadCatalog(parsed->folder);
+    Catalog catalog = ReadCatalog(context.Folders(parsed->folder));
     for (const std::string& entry : catalog.entries)
         context.out << entry << "\n";
     if (auto warning = CatalogWarning(catalog.status))
@@ -61,10 +59,14 @@ int RunCatalog(const std::vector<std::string>& args, CliContext& context)
 
 int RunInfo(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<CatalogArgs> parsed = ParseArgs(args, context);
+    std::optional<CatalogArgs> parsed = ParseArgs(args);
     if (!parsed || parsed->names.size() != 1)
         return Usage(kInfoUsage, context);
-    DeviceInformation information = ReadDeviceInformation(parsed->folder, parsed->names.front());
+    const ProgramFolders folders = context.Folders(parsed->folder);
+    // The catalogue's spelling in any case; a chip it does not list is still read by its name.
+    const std::string& typed = parsed->names.front();
+    const std::string name = CatalogueSpelling(ReadCatalog(folders), typed).value_or(typed);
+    DeviceInformation information = ReadDeviceInformation(folders, name);
     if (auto warning = InformationWarning(information.status))
         return Warn(*warning, context);
     context.out << DeviceSizeBytes(information.sizeKb) << "\n" << information.text;

@@ -3,26 +3,77 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/PortAdvice.h"
+#include "link/WatchedPort.h"
+#include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
+#include "platform/UsbAccess.h"
 
 namespace kvw::cli {
 
-CliProgram::CliProgram(const std::string& folder, CliContext& context)
+CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const RunStyle& style)
     : context_(context)
+    , style_(style)
     , prompts_(context.err)
-    , doc_(folder, prompts_)
-    , engine_(MakeSystemSerialPort(clock_), clock_, prompts_, progress_)
+    , ready_(watch_.Open(style.verbose, style.tracePath, context.err))
+    , terminalProgress_(clock_, [this] { return watch_.bytesMoved(); })
+    , doc_(folders, prompts_)
+    , engine_(std::make_unique<WatchedPort>(MakeSystemSerialPort(clock_), watch_), clock_, prompts_,
+          style.quiet ? static_cast<Progress&>(noProgress_) : terminalProgress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
     , printer_(doc_, context.out, context.err)
 {
     engine_.SetStopToken(context.stop);
+    if (!ready_)
+        context_.err << "kvw7310-cli: can't create the trace file " << style.tracePath << "\n";
 }
 
-void CliProgram::ConnectAtStartup()
+void CliProgram::UsePort(const PortSpec& port)
 {
-    app_.ConnectAtStartup();
-    ExplainRefusedPort(engine_.lastOpenStatus(), doc_.comPort, context_.err);
+    if (port.comNumber) {
+        doc_.comPort = *port.comNumber;
+        return;
+    }
+    if (auto number = PortNames(doc_.folders.settings).PortOf(port.devicePath))
+        doc_.comPort = *number;
+    else
+        engine_.PinDevice(port.devicePath);
+}
+
+int CliProgram::ConnectAtStartup()
+{
+    const bool accepted = app_.ConnectAtStartup().accepted;
+    if (auto unavailable = PortUnavailable())
+        return *unavailable;
+    if (accepted)
+        return kExitOk;
+    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc_.comPort & 0xFF)
+                 << "; nothing more was sent\n";
+    return kExitNoWriter;
+}
+
+int CliProgram::Connect()
+{
+    prompts_.ResultTo(&context_.out);
+    ConnectOutcome outcome = app_.OnConnect();
+    prompts_.ResultTo(nullptr);
+    const std::string& version = app_.firmwareVersionText;
+    context_.out << version << (version.ends_with('\n') ? "" : "\n");
+    return PortUnavailable().value_or(outcome.accepted ? kExitOk : kExitFailed);
+}
+
+// The device and why it would not open, on one line: the connection's own message said only
+// that the Writer did not answer.
+std::optional<int> CliProgram::PortUnavailable() const
+{
+    const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
+    if (!status || *status == PortOpenStatus::Open)
+        return std::nullopt;
+    const int port = doc_.comPort & 0xFF;
+    const std::optional<std::string> device
+        = engine_.pinnedDevice() ? engine_.pinnedDevice() : PortNames(doc_.folders.settings).DevicePath(port);
+    context_.err << "kvw7310-cli: COM" << port << " (" << device.value_or("no device for this number")
+                 << ") could not be opened: " << UsbAccess::Probe().Refusal(*status) << "; nothing was sent\n";
+    return kExitPortUnavailable;
 }
 
 void CliProgram::Close()

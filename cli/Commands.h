@@ -20,13 +20,22 @@ inline constexpr const char* kInfoUsage = "info NAME [--folder DIR]";
 int RunInfo(const std::vector<std::string>& args, CliContext& context);
 
 // Replaces the Writer's firmware with FILE through its loader, both confirmations answered OK.
-inline constexpr const char* kIspUsage = "isp FILE [--folder DIR] [--port N]";
+inline constexpr const char* kIspUsage = "isp FILE [--folder DIR] [--port PORT]";
 int RunIsp(const std::vector<std::string>& args, CliContext& context);
+
+// The serial ports with their COM numbers, device paths, descriptions, USB ids and serial numbers.
+inline constexpr const char* kPortsUsage = "ports [--folder DIR]";
+int RunPorts(const std::vector<std::string>& args, CliContext& context);
+
+// The program's version and the folders it uses.
+inline constexpr const char* kVersionUsage = "--version [--folder DIR]";
+int RunVersion(const std::vector<std::string>& args, CliContext& context);
 
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
-    = "[--folder DIR] [--port N] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
-      "              [--config N] [--auto-set erase,blank,program,verify,compare,security] COMMAND...\n"
+    = "[--folder DIR] [--port PORT] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
+      "              [--config N] [--auto-set erase,blank,program,verify,compare,security]\n"
+      "              [-q] [-v] [--trace FILE] [--dry-run] COMMAND...\n"
       "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 

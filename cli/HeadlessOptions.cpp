@@ -87,7 +87,7 @@ public:
     {
         while (i_ < args_.size()) {
             const std::string& word = args_[i_++];
-            std::string problem = word.rfind("--", 0) == 0 ? Option(word, options) : Command(word, options);
+            std::string problem = word.starts_with('-') ? Option(word, options) : Command(word, options);
             if (!problem.empty())
                 return problem;
         }
@@ -104,19 +104,41 @@ private:
         return args_[i_++];
     }
 
+    static bool* Flag(const std::string& name, HeadlessOptions& options)
+    {
+        if (name == "-q" || name == "--quiet")
+            return &options.quiet;
+        if (name == "-v" || name == "--verbose")
+            return &options.verbose;
+        if (name == "--dry-run")
+            return &options.dryRun;
+        return nullptr;
+    }
+
+    static bool TakesValue(const std::string& name)
+    {
+        static constexpr const char* kValued[]
+            = { "--folder", "--port", "--chip", "--open", "--at", "--fill", "--config", "--auto-set", "--trace" };
+        return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
+    }
+
     std::string Option(const std::string& name, HeadlessOptions& options)
     {
+        if (bool* flag = Flag(name, options)) {
+            *flag = true;
+            return {};
+        }
+        if (!TakesValue(name))
+            return "unknown option " + name;
         auto value = Value();
         if (!value)
             return name + " needs a value";
         if (name == "--folder") {
             options.folder = *value;
-            if (options.folder.back() != '/')
-                options.folder += '/';
         } else if (name == "--port") {
-            options.port = ParseInt(*value);
+            options.port = ParsePortSpec(*value);
             if (!options.port)
-                return "--port takes a number";
+                return "--port takes a COM number or a device path";
         } else if (name == "--chip") {
             options.chip = *value;
         } else if (name == "--open") {
@@ -144,7 +166,7 @@ private:
             options.autoSet = set->operations;
             options.autoCompare = set->compare;
         } else {
-            return "unknown option " + name;
+            options.tracePath = *value;
         }
         return {};
     }
@@ -170,12 +192,9 @@ private:
 
 } // namespace
 
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
-    const std::vector<std::string>& args, const std::string& defaultFolder)
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args)
 {
-    HeadlessOptions options;
-    options.folder = defaultFolder;
-    return Parser(args).Parse(std::move(options));
+    return Parser(args).Parse({});
 }
 
 bool TalksToWriter(const HeadlessCommand& command)

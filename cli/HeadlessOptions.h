@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/PortSpec.h"
 #include "files/BufferCommands.h"
 #include "ops/OperationCommand.h"
 
@@ -18,19 +19,22 @@ struct HeadlessCommand {
 
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
-    std::string folder;
-    std::optional<int32_t> port;
+    std::optional<std::string> folder;
+    std::optional<PortSpec> port;
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
     bool autoCompare = false; // with autoSet: compare follows verify
+    bool quiet = false; // -q: the log lines, no advice, no progress
+    bool verbose = false; // -v: each burst on the line summarised on stderr
+    bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
+    std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;
 };
 
 // The options, or the reason the arguments are wrong.
-std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(
-    const std::vector<std::string>& args, const std::string& defaultFolder);
+std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args);
 
 bool TalksToWriter(const HeadlessCommand& command);
 

@@ -7,11 +7,12 @@
 #include <variant>
 
 #include "catalog/TargetSelection.h"
+#include "cli/ChipChoice.h"
 #include "cli/CliCommand.h"
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
+#include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
-#include "cli/PortAdvice.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
@@ -20,26 +21,20 @@ namespace kvw::cli {
 
 namespace {
 
-// The message box texts end in a line feed or not; on a terminal each ends one line.
-void PrintLine(std::ostream& out, const std::string& text)
-{
-    out << text;
-    if (text.empty() || text.back() != '\n')
-        out << '\n';
-}
-
 class HeadlessSession {
 public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
         : options_(options)
         , context_(context)
-        , program_(options.folder, context)
+        , program_(context.Folders(options.folder), context,
+              { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
     {
     }
 
+    // The record is written at the end of every run that got this far, whatever its status.
     int Run()
     {
-        int status = ApplyOptions();
+        int status = program_.Ready() ? ApplyOptions() : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
@@ -51,10 +46,12 @@ private:
     int ApplyOptions()
     {
         if (options_.port)
-            doc().comPort = *options_.port;
-        if (options_.chip && !SelectTarget(doc(), *options_.chip, program_.prompts())) {
-            context_.err << "kvw7310-cli: the catalogue has no chip " << *options_.chip << "\n";
-            return kExitRejected;
+            program_.UsePort(*options_.port);
+        if (options_.chip) {
+            auto chip = ChooseChip(doc().folders, *options_.chip, context_.err);
+            BoardAdvice advice = options_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;
+            if (!chip || !SelectTarget(doc(), *chip, program_.prompts(), advice))
+                return kExitRejected;
         }
         if (options_.open) {
             OpenResult opened = OpenIntoBuffer(doc(), *options_.open, program_.prompts());
@@ -74,14 +71,25 @@ private:
         return kExitOk;
     }
 
+    // A port that cannot be opened, or a start-up connection that is not accepted, ends the run
+    // before anything more is sent: the commands after it would only fail on a Writer that is
+    // not there.
     int RunCommands()
     {
         int status = kExitOk;
         bool connected = options_.commands.front().name == "connect";
         for (const HeadlessCommand& command : options_.commands) {
             if (TalksToWriter(command) && !connected) {
-                program_.ConnectAtStartup();
+                if (int connection = program_.ConnectAtStartup(); connection != kExitOk)
+                    return connection;
                 connected = true;
+            }
+            if (command.name == "connect") {
+                if (int verdict = program_.Connect(); verdict == kExitPortUnavailable)
+                    return verdict;
+                else if (verdict != kExitOk)
+                    status = kExitFailed;
+                continue;
             }
             if (!RunOne(command))
                 status = kExitFailed;
@@ -105,13 +113,6 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
-        if (name == "connect") {
-            ConnectOutcome outcome = app().OnConnect();
-            ExplainRefusedPort(program_.engine().lastOpenStatus(), doc().comPort, context_.err);
-            PrintLine(context_.out, outcome.message.text);
-            PrintLine(context_.out, app().firmwareVersionText);
-            return outcome.accepted;
-        }
         if (name == "auto")
             return app().OnAutoRunFunctions();
         if (name == "compare")
@@ -135,12 +136,15 @@ private:
 
 int RunHeadless(const std::vector<std::string>& args, CliContext& context)
 {
-    auto parsed = ParseHeadlessOptions(args, context.programFolder);
+    auto parsed = ParseHeadlessOptions(args);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
         context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << kHeadlessUsage << "\n";
         return kExitUsage;
     }
-    HeadlessSession session(std::get<HeadlessOptions>(parsed), context);
+    const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    if (options.dryRun)
+        return RunDryRun(options, context);
+    HeadlessSession session(options, context);
     return session.Run();
 }
 

@@ -1,7 +1,6 @@
 // kvw7310-cli isp: the firmware update as the menu runs it, with both confirmations answered OK
 // and the file given on the command line in place of the file dialog.
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,29 +15,20 @@ namespace {
 
 struct IspArgs {
     std::string file;
-    std::string folder;
-    std::optional<int32_t> port;
+    std::optional<std::string> folder;
+    std::optional<PortSpec> port;
 };
 
-std::optional<int32_t> ParsePort(const std::string& text)
+std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
 {
-    int32_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args, const CliContext& context)
-{
-    IspArgs parsed { .file = {}, .folder = context.programFolder, .port = {} };
+    IspArgs parsed;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
         if (args[i] == "--folder" && hasValue) {
             parsed.folder = args[++i];
         } else if (args[i] == "--port" && hasValue) {
-            parsed.port = ParsePort(args[++i]);
+            parsed.port = ParsePortSpec(args[++i]);
             if (!parsed.port)
                 return std::nullopt;
         } else if (args[i].starts_with("--")) {
@@ -50,8 +40,6 @@ std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args, const Cli
     if (files.size() != 1)
         return std::nullopt;
     parsed.file = files.front();
-    if (!parsed.folder.ends_with('/'))
-        parsed.folder += '/';
     return parsed;
 }
 
@@ -59,22 +47,25 @@ class IspSession {
 public:
     IspSession(const IspArgs& args, CliContext& context)
         : args_(args)
-        , program_(args.folder, context)
+        , program_(context.Folders(args.folder), context)
         , stop_(context.stop)
     {
     }
 
+    // A Writer whose firmware is broken may not answer the start-up connection as it should;
+    // the update is how it is mended, so only a port that cannot be opened stops it.
     int Run()
     {
         if (args_.port)
-            program_.doc().comPort = *args_.port;
-        program_.ConnectAtStartup();
-        bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
+            program_.UsePort(*args_.port);
+        int status = program_.ConnectAtStartup();
+        if (status != kExitPortUnavailable) {
+            bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
+            // Ctrl+C counts only before the loader's erase; after it the update ran to its end.
+            status = passed ? kExitOk : stop_.stop_requested() ? kExitInterrupted : kExitFailed;
+        }
         program_.Close();
-        if (passed)
-            return kExitOk;
-        // Ctrl+C counts only before the loader's erase; after it the update ran to its end.
-        return stop_.stop_requested() ? kExitInterrupted : kExitFailed;
+        return status;
     }
 
 private:
@@ -87,7 +78,7 @@ private:
 
 int RunIsp(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<IspArgs> parsed = ParseArgs(args, context);
+    std::optional<IspArgs> parsed = ParseArgs(args);
     if (!parsed) {
         context.err << "usage: kvw7310-cli " << kIspUsage << "\n";
         return kExitUsage;

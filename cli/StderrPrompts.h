@@ -22,16 +22,24 @@ public:
         return true;
     }
 
+    // While a command's result is a message (the connect command's verdict), it goes to out as
+    // that result, without its caption, and is not repeated on stderr; nullptr ends that.
+    void ResultTo(std::ostream* out) { result_ = out; }
+
 private:
     void Write(const Message& message)
     {
         std::string text = message.text;
         while (!text.empty() && text.back() == '\n')
             text.pop_back();
-        err_ << "[" << message.caption << "] " << text << "\n";
+        if (result_)
+            *result_ << text << "\n";
+        else
+            err_ << "[" << message.caption << "] " << text << "\n";
     }
 
     std::ostream& err_;
+    std::ostream* result_ = nullptr;
 };
 
 } // namespace kvw::cli

@@ -1,13 +1,41 @@
 #include "cli/TerminalProgress.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Terminal.h"
 
 namespace kvw::cli {
 
-TerminalProgress::TerminalProgress()
-    : enabled_(ErrorStreamIsTerminal())
+namespace {
+
+std::string Minutes(uint64_t ms)
+{
+    const uint64_t seconds = ms / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+        static_cast<unsigned long long>(seconds % 60));
+    return text;
+}
+
+std::string Rate(uint64_t bytes, uint64_t elapsedMs)
+{
+    const double perSecond
+        = elapsedMs == 0 ? 0.0 : static_cast<double>(bytes) * 1000.0 / static_cast<double>(elapsedMs);
+    char text[32];
+    if (perSecond >= 1000.0)
+        std::snprintf(text, sizeof text, "%.1f kB/s", perSecond / 1000.0);
+    else
+        std::snprintf(text, sizeof text, "%.0f B/s", perSecond);
+    return text;
+}
+
+} // namespace
+
+TerminalProgress::TerminalProgress(Clock& clock, std::function<uint64_t()> lineBytes)
+    : clock_(clock)
+    , lineBytes_(std::move(lineBytes))
+    , enabled_(ErrorStreamIsTerminal())
 {
 }
 
@@ -21,6 +49,15 @@ void TerminalProgress::StepIt()
         Draw();
 }
 
+void TerminalProgress::Show()
+{
+    if (!shown_) {
+        shownAtMs_ = clock_.NowMs();
+        bytesAtShow_ = lineBytes_();
+    }
+    shown_ = true;
+}
+
 void TerminalProgress::Hide()
 {
     shown_ = false;
@@ -29,14 +66,25 @@ void TerminalProgress::Hide()
     drawn_ = false;
 }
 
+std::string TerminalProgress::Timing(uint64_t elapsedMs, uint64_t bytes, int position, int maximum)
+{
+    std::string left = "--:--";
+    if (position > 0 && maximum > position)
+        left = Minutes(elapsedMs * static_cast<uint64_t>(maximum - position) / static_cast<uint64_t>(position));
+    else if (position > 0)
+        left = Minutes(0);
+    return Minutes(elapsedMs) + " elapsed, " + Rate(bytes, elapsedMs) + ", " + left + " left";
+}
+
 void TerminalProgress::Draw()
 {
-    constexpr int kWidth = 40;
+    constexpr int kWidth = 30;
     int filled = maximum_ == 0 ? kWidth : std::min(kWidth, position_ * kWidth / maximum_);
     std::string label = text_;
     std::replace(label.begin(), label.end(), '\n', ' ');
-    std::fprintf(
-        stderr, "\r[%-*s] %s\033[K", kWidth, std::string(static_cast<size_t>(filled), '#').c_str(), label.c_str());
+    const std::string timing = Timing(clock_.NowMs() - shownAtMs_, lineBytes_() - bytesAtShow_, position_, maximum_);
+    std::fprintf(stderr, "\r[%-*s] %s  %s\033[K", kWidth, std::string(static_cast<size_t>(filled), '#').c_str(),
+        label.c_str(), timing.c_str());
     std::fflush(stderr);
     drawn_ = true;
 }

@@ -7,6 +7,7 @@
 #include "platform/GuardedMain.h"
 #include "platform/Interruption.h"
 #include "platform/ProgramStart.h"
+#include "platform/SystemFolders.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ const std::vector<CliCommand> kCommands {
         "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
         "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
         kvw::cli::RunIsp },
+    { "ports", kvw::cli::kPortsUsage,
+        "list the serial ports: COM number, device path, /dev/serial/by-id name, description, USB id,\n"
+        "      serial number (tab-separated)",
+        kvw::cli::RunPorts },
+    { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
+        kvw::cli::RunVersion },
 };
 
 void PrintUsage(std::ostream& stream)
@@ -32,8 +39,12 @@ void PrintUsage(std::ostream& stream)
         stream << "  kvw7310-cli " << command.usage << "\n      " << command.summary << "\n";
     stream << "  kvw7310-cli " << kvw::cli::kHeadlessUsage << "\n"
            << "      run chip operations as the program does, printing the log; connects first as\n"
-           << "      start-up does unless the first command is connect. Exit status: 0 every command\n"
-           << "      passed, 1 one failed or did not run, 2 an input was rejected, 64 bad arguments,\n"
+           << "      start-up does unless the first command is connect. PORT is a COM number or a\n"
+           << "      device path. -q: the log lines only, no advice, no progress; -v: each burst on\n"
+           << "      the line on stderr; --trace FILE: every byte, timestamped; --dry-run: check\n"
+           << "      every input, open nothing, send nothing. Exit status: 0 every command passed,\n"
+           << "      1 one failed or did not run, 2 an input was rejected, 3 the port could not be\n"
+           << "      opened, 4 the start-up connection got no accepted answer, 64 bad arguments,\n"
            << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory). compare reads the chip twice into an\n"
            << "      image of its own and lists the bytes that differ from the buffer.\n";
@@ -51,7 +62,8 @@ int Main(int argc, char** argv)
         return kvw::cli::kExitOk;
     }
     return kvw::RunInterruptibly([&](std::stop_token stop) {
-        kvw::cli::CliContext context { kvw::ProgramFolder(argv[0]), std::cout, std::cerr, stop };
+        kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr,
+            stop };
         for (const auto& command : kCommands) {
             if (args[0] == command.name)
                 return command.run({ args.begin() + 1, args.end() }, context);

@@ -13,17 +13,10 @@ namespace {
 
 constexpr size_t kSumChunkSize = 64 * 1024;
 
-std::string WithTrailingSlash(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 } // namespace
 
-SysDoc::SysDoc(std::string folder, Prompts& prompts)
-    : programFolder(WithTrailingSlash(std::move(folder)))
+SysDoc::SysDoc(ProgramFolders programFolders, Prompts& prompts)
+    : folders(std::move(programFolders))
     , prompts_(prompts)
 {
     ReadRecordFile();
@@ -31,13 +24,18 @@ SysDoc::SysDoc(std::string folder, Prompts& prompts)
     bufferSum = ComputeBufferSum();
 }
 
+SysDoc::SysDoc(std::string folder, Prompts& prompts)
+    : SysDoc(ProgramFolders::Single(FolderMode::Chosen, std::move(folder)), prompts)
+{
+}
+
 SysDoc::~SysDoc() = default;
 
 void SysDoc::ReadRecordFile()
 {
-    if (auto own = ReadWholeFile(programFolder + OwnSettings::kFileName))
+    if (auto own = ReadWholeFile(folders.settings + OwnSettings::kFileName))
         ownSettings = ParseOwnSettings(*own);
-    std::optional<std::string> text = ReadWholeFile(programFolder + kRecordFileName);
+    std::optional<std::string> text = ReadWholeFile(folders.settings + kRecordFileName);
     if (!text) {
         Tell("Open Initialize System File Fail!");
         return;
@@ -50,18 +48,18 @@ void SysDoc::ReadRecordFile()
 
 bool SysDoc::WriteRecordFile() const
 {
-    return ReplaceWholeFile(programFolder + kRecordFileName, FormatRecord(*this))
-        && ReplaceWholeFile(programFolder + OwnSettings::kFileName, FormatOwnSettings(ownSettings));
+    return ReplaceWholeFile(folders.settings + kRecordFileName, FormatRecord(*this))
+        && ReplaceWholeFile(folders.settings + OwnSettings::kFileName, FormatOwnSettings(ownSettings));
 }
 
 void SysDoc::OpenBufferFile()
 {
-    bufferStatus_ = bufferFile.Open(programFolder + kBufferFileName);
+    bufferStatus_ = bufferFile.Open(folders.data + kBufferFileName);
     TellBufferStatus();
     // Only the copy that holds the buffer writes the record, so a temporary record that another
     // copy is writing is never taken for a stray one.
     if (bufferStatus_ == BufferFile::OpenStatus::Open)
-        RemoveStrayTemporary(programFolder + kRecordFileName);
+        RemoveStrayTemporary(folders.settings + kRecordFileName);
 }
 
 void SysDoc::TellBufferStatus() const
@@ -71,7 +69,7 @@ void SysDoc::TellBufferStatus() const
             + " is in use by another copy of the program. This copy works without the buffer and will not "
               "save its settings.");
     else if (bufferStatus_ == BufferFile::OpenStatus::Failed)
-        Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + programFolder
+        Tell(std::string("The buffer file ") + kBufferFileName + " cannot be opened or created in " + folders.data
             + ". The buffer operations will not work.");
 }
 

@@ -11,6 +11,7 @@
 #include "doc/OwnSettings.h"
 #include "doc/RecordFile.h"
 #include "doc/TextSegment.h"
+#include "platform/ProgramFolders.h"
 
 namespace kvw {
 
@@ -26,8 +27,9 @@ inline constexpr const char* kBufferFileName = "BufferData.bin";
 // fileNumber are public fields inherited from RecordItems.
 class SysDoc : public RecordItems {
 public:
-    // folder: where the data files lie, ending in '/' (the program's own folder in real use).
     // Reads the record file, opens the buffer image and sums it; messages go to prompts.
+    SysDoc(ProgramFolders programFolders, Prompts& prompts);
+    // Every file in one folder.
     SysDoc(std::string folder, Prompts& prompts);
     SysDoc(const SysDoc&) = delete;
     SysDoc& operator=(const SysDoc&) = delete;
@@ -36,7 +38,7 @@ public:
 
     std::list<TextSegment> logList;
     BufferFile bufferFile;
-    std::string programFolder;
+    ProgramFolders folders;
     int32_t passCount = 0;
     int32_t failCount = 0;
     OwnSettings ownSettings; // read and written with the record

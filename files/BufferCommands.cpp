@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -28,37 +26,37 @@ struct LoadedBytes {
     std::vector<uint8_t> bytes; // at most deviceSize bytes of the file or its image
 };
 
-LoadedBytes ReadHexFile(
-    const SysDoc& doc, const std::string& path, uint8_t fillByte, Prompts& prompts, const std::string& lowerName)
+// dataFolder receives the converted image, as a record of the last conversion; none when
+// empty, for a check that changes nothing.
+LoadedBytes ReadHexFile(uint32_t deviceSize, const std::string& dataFolder, const std::string& path, uint8_t fillByte,
+    Prompts& prompts, const std::string& lowerName)
 {
-    std::ifstream in(PathFromUtf8(path), std::ios::binary);
-    if (!in) {
+    HexImage converted = IntelHexFileToImage(path, deviceSize, fillByte);
+    if (converted.status == HexStatus::Unreadable) {
         ShowOpenFail(prompts, lowerName);
         return { OpenResult::CannotOpen, {} };
     }
-    std::string text { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-    HexImage converted = IntelHexToImage(text, doc.deviceSize, fillByte);
     if (converted.status != HexStatus::Ok) {
         prompts.Show({ HexStatusMessage(converted.status) });
         return { OpenResult::HexRejected, {} };
     }
-    // The converted image is kept beside the program, as a record of the last conversion.
-    if (!WriteFileBytes(doc.programFolder + kTempImageName, converted.image)) {
+    if (!dataFolder.empty() && !WriteFileBytes(dataFolder + kTempImageName, converted.image)) {
         ShowOpenFail(prompts, lowerName);
         return { OpenResult::CannotOpen, {} };
     }
-    if (converted.image.size() > doc.deviceSize)
-        converted.image.resize(doc.deviceSize);
+    if (converted.image.size() > deviceSize)
+        converted.image.resize(deviceSize);
     return { OpenResult::Loaded, std::move(converted.image) };
 }
 
-LoadedBytes ReadTargetFile(const SysDoc& doc, const OpenRequest& request, Prompts& prompts)
+LoadedBytes ReadTargetFile(
+    uint32_t deviceSize, const std::string& dataFolder, const OpenRequest& request, Prompts& prompts)
 {
     std::string lowerName = LowerFileName(request.path);
     uint8_t hexFill = request.fill == BufferFill::AllZero ? 0x00 : 0xFF;
     switch (KindOf(lowerName)) {
     case FileKind::Binary: {
-        auto bytes = ReadFilePrefix(request.path, doc.deviceSize);
+        auto bytes = ReadFilePrefix(request.path, deviceSize);
         if (!bytes) {
             ShowOpenFail(prompts, lowerName);
             return { OpenResult::CannotOpen, {} };
@@ -66,7 +64,7 @@ LoadedBytes ReadTargetFile(const SysDoc& doc, const OpenRequest& request, Prompt
         return { OpenResult::Loaded, std::move(*bytes) };
     }
     case FileKind::IntelHex:
-        return ReadHexFile(doc, request.path, hexFill, prompts, lowerName);
+        return ReadHexFile(deviceSize, dataFolder, request.path, hexFill, prompts, lowerName);
     case FileKind::Unknown:
         break;
     }
@@ -77,7 +75,7 @@ LoadedBytes ReadTargetFile(const SysDoc& doc, const OpenRequest& request, Prompt
 // Everything is allocated before the buffer or the document changes.
 OpenResult LoadIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts)
 {
-    LoadedBytes loaded = ReadTargetFile(doc, request, prompts);
+    LoadedBytes loaded = ReadTargetFile(doc.deviceSize, doc.folders.data, request, prompts);
     if (loaded.result != OpenResult::Loaded)
         return loaded.result;
     std::vector<uint8_t> fill;
@@ -122,6 +120,12 @@ OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prom
     if (!doc.CheckBufferImage())
         return OpenResult::BufferUnavailable;
     return OrWhenOutOfMemory(prompts, OpenResult::OutOfMemory, [&] { return LoadIntoBuffer(doc, request, prompts); });
+}
+
+OpenResult CheckTargetFile(uint32_t deviceSize, const OpenRequest& request, Prompts& prompts)
+{
+    return OrWhenOutOfMemory(
+        prompts, OpenResult::OutOfMemory, [&] { return ReadTargetFile(deviceSize, {}, request, prompts).result; });
 }
 
 bool NewBuffer(SysDoc& doc)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kvw {
@@ -29,6 +30,10 @@ enum class OpenResult {
 // Open: reads the file first, so that a refused file leaves the buffer and the document as
 // they were; then fills, places the bytes at the start address and sums the buffer.
 OpenResult OpenIntoBuffer(SysDoc& doc, const OpenRequest& request, Prompts& prompts);
+
+// The file as Open would read it for a chip of deviceSize bytes, with the same messages, but
+// nothing kept and nothing changed.
+OpenResult CheckTargetFile(uint32_t deviceSize, const OpenRequest& request, Prompts& prompts);
 
 // New: forgets the loaded file and empties the buffer image; false, changing nothing, in a copy
 // that does not hold the image.

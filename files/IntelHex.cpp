@@ -1,13 +1,11 @@
 #include "files/IntelHex.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
-#include <optional>
 
 #include "platform/FilePath.h"
 
@@ -64,6 +62,8 @@ uint8_t PairValue(const char* pair)
     return static_cast<uint8_t>(DigitValue(pair[0]) << 4 | DigitValue(pair[1]));
 }
 
+// Reads HEX text given in pieces of any size: a word cut by the end of a piece is kept until
+// the next piece completes it, so a file never needs to be in memory whole.
 class HexReader {
 public:
     HexReader(uint32_t limit, uint8_t fillByte)
@@ -75,12 +75,15 @@ public:
     // A data record gives at most one byte for two characters of text; reserving that much
     // spares the copies of a growing image, and reserved memory that is never touched costs
     // nothing.
-    void Reserve(size_t textSize) { image_.reserve(std::min<uint64_t>(textSize / 2, uint64_t { limit_ } + 256)); }
+    void Reserve(uint64_t textSize) { image_.reserve(std::min<uint64_t>(textSize / 2, uint64_t { limit_ } + 256)); }
 
-    HexStatus ReadText(std::string_view text);
+    HexStatus ReadPiece(std::string_view piece);
+    // The text has ended: a word still open is complete.
+    HexStatus Finish();
     std::vector<uint8_t> TakeImage() { return std::move(image_); }
 
 private:
+    HexStatus ReadWord(std::string_view word);
     HexStatus ReadRecord(std::string_view word);
     HexStatus PlaceData(uint64_t address, const char* digits, size_t count);
 
@@ -88,12 +91,26 @@ private:
     uint8_t fillByte_;
     uint64_t base_ = 0;
     std::vector<uint8_t> image_;
+    // The start of a word that the last piece cut off; a record word longer than this is bad
+    // whatever follows, so no more of it is kept.
+    std::string openWord_;
+    bool wordOpen_ = false;
 };
 
-HexStatus HexReader::ReadText(std::string_view text)
+HexStatus HexReader::ReadPiece(std::string_view piece)
 {
-    const char* cursor = text.data();
-    const char* const end = cursor + text.size();
+    const char* cursor = piece.data();
+    const char* const end = cursor + piece.size();
+    if (wordOpen_) {
+        const char* wordEnd = std::find_if(cursor, end, IsSeparator);
+        openWord_.append(cursor, std::min<size_t>(wordEnd - cursor, kMaxRecordWord + 1 - openWord_.size()));
+        if (wordEnd == end)
+            return HexStatus::Ok;
+        cursor = wordEnd;
+        HexStatus status = Finish();
+        if (status != HexStatus::Ok)
+            return status;
+    }
     for (;;) {
         while (cursor != end && IsSeparator(*cursor))
             ++cursor;
@@ -102,12 +119,29 @@ HexStatus HexReader::ReadText(std::string_view text)
         const char* wordStart = cursor;
         while (cursor != end && !IsSeparator(*cursor))
             ++cursor;
-        if (*wordStart != ':')
-            continue;
-        HexStatus status = ReadRecord({ wordStart, static_cast<size_t>(cursor - wordStart) });
+        if (cursor == end) {
+            wordOpen_ = true;
+            openWord_.assign(wordStart, std::min<size_t>(cursor - wordStart, kMaxRecordWord + 1));
+            return HexStatus::Ok;
+        }
+        HexStatus status = ReadWord({ wordStart, static_cast<size_t>(cursor - wordStart) });
         if (status != HexStatus::Ok)
             return status;
     }
+}
+
+HexStatus HexReader::Finish()
+{
+    if (!wordOpen_)
+        return HexStatus::Ok;
+    wordOpen_ = false;
+    return ReadWord(openWord_);
+}
+
+// Only words that begin with a colon are records; anything else between them is passed over.
+HexStatus HexReader::ReadWord(std::string_view word)
+{
+    return word.front() == ':' ? ReadRecord(word) : HexStatus::Ok;
 }
 
 HexStatus HexReader::ReadRecord(std::string_view word)
@@ -159,29 +193,35 @@ HexStatus HexReader::PlaceData(uint64_t address, const char* digits, size_t coun
     return HexStatus::Ok;
 }
 
-size_t RegularFileSize(std::FILE* file)
+// What to reserve for the image's text: the size of a regular file, nothing for a pipe.
+uint64_t RegularFileSize(const std::string& path)
 {
-    struct stat info { };
-    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    std::error_code error;
+    const std::filesystem::path name = PathFromUtf8(path);
+    if (!std::filesystem::is_regular_file(name, error))
         return 0;
-    return static_cast<size_t>(info.st_size);
+    const uintmax_t size = std::filesystem::file_size(name, error);
+    return error ? 0 : static_cast<uint64_t>(size);
 }
 
-// Reads a regular file in one go; anything else, or a file that grew, in chunks.
-std::optional<std::string> ReadWholeFile(const std::string& path)
+HexStatus ReadFileInPieces(std::FILE* file, HexReader& reader)
 {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(OpenFile(path, "rb"), &std::fclose);
-    if (!file)
-        return std::nullopt;
-    std::string text(RegularFileSize(file.get()), '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    char chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        text.append(chunk, got);
-    if (std::ferror(file.get()))
-        return std::nullopt;
-    return text;
+    std::vector<char> piece(kHexFilePiece);
+    for (;;) {
+        const size_t got = std::fread(piece.data(), 1, piece.size(), file);
+        if (got == 0)
+            return std::ferror(file) ? HexStatus::Unreadable : reader.Finish();
+        HexStatus status = reader.ReadPiece({ piece.data(), got });
+        if (status != HexStatus::Ok)
+            return status;
+    }
+}
+
+HexImage Converted(HexStatus status, HexReader& reader)
+{
+    if (status != HexStatus::Ok)
+        return { status, {} };
+    return { HexStatus::Ok, reader.TakeImage() };
 }
 
 } // namespace
@@ -223,10 +263,10 @@ HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillB
     try {
         HexReader reader(limit, fillByte);
         reader.Reserve(hexText.size());
-        HexStatus status = reader.ReadText(hexText);
-        if (status != HexStatus::Ok)
-            return { status, {} };
-        return { HexStatus::Ok, reader.TakeImage() };
+        HexStatus status = reader.ReadPiece(hexText);
+        if (status == HexStatus::Ok)
+            status = reader.Finish();
+        return Converted(status, reader);
     } catch (const std::bad_alloc&) {
         return { HexStatus::OutOfMemory, {} };
     }
@@ -234,10 +274,18 @@ HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillB
 
 HexImage IntelHexFileToImage(const std::string& path, uint32_t limit, uint8_t fillByte)
 {
-    std::optional<std::string> text = ReadWholeFile(path);
-    if (!text)
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(OpenFile(path, "rb"), &std::fclose);
+    if (!file)
         return { HexStatus::Unreadable, {} };
-    return IntelHexToImage(*text, limit, fillByte);
+    // The pieces are read straight into the reader's buffer, not copied through stdio's own.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    try {
+        HexReader reader(limit, fillByte);
+        reader.Reserve(RegularFileSize(path));
+        return Converted(ReadFileInPieces(file.get(), reader), reader);
+    } catch (const std::bad_alloc&) {
+        return { HexStatus::OutOfMemory, {} };
+    }
 }
 
 } // namespace kvw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ uint32_t HexTextToNumber(std::string_view text);
 // runs past it; the caller takes no more than it needs. Any bad record rejects the whole file.
 HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillByte);
 
+// The same for a file, read in pieces of kHexFilePiece bytes: the text is never in memory whole.
+inline constexpr size_t kHexFilePiece = 1 << 17;
 HexImage IntelHexFileToImage(const std::string& path, uint32_t limit, uint8_t fillByte);
 
 } // namespace kvw

@@ -2,6 +2,7 @@
 
 #include "doc/SysDoc.h"
 #include "link/WriterCodes.h"
+#include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "session/IspUpdater.h"
 #include "session/WriterEngine.h"
@@ -17,7 +18,7 @@ public:
     UpdateRun(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile)
         : engine_(engine)
         , chooseFile_(chooseFile)
-        , updater_(engine, doc.programFolder)
+        , updater_(engine, doc.folders.data)
     {
     }
 
@@ -70,6 +71,7 @@ private:
     bool Erase()
     {
         engine_.SetStopToken(std::stop_token {});
+        engine_.progress().AllowCancel(false);
         if (kind_ == LoaderKind::Kind2) {
             (void)updater_.EraseFirmwareKind2();
             return true;

@@ -46,7 +46,7 @@ std::optional<int> PortNames::PortOf(const std::string& devicePath) const
 
 std::string PortNames::LinkPath(int port) const
 {
-    return programFolder_ + "ports/COM" + std::to_string(port);
+    return settingsFolder_ + "ports/COM" + std::to_string(port);
 }
 
 } // namespace kvw

@@ -7,7 +7,7 @@
 namespace kvw {
 
 // COM numbers as the record file keeps them, mapped to devices. A link ports/COMn in the
-// program folder wins (n 1 to 255), so an adapter can be pinned by its /dev/serial/by-id name
+// settings folder wins (n 1 to 255), so an adapter can be pinned by its /dev/serial/by-id name
 // and a test can put a pseudo-terminal there; otherwise the system names the device: on Linux
 // COM1-16 are /dev/ttyUSB0-15, COM17-24 /dev/ttyACM0-7 and COM25-32 /dev/ttyS0-7, on Windows
 // COM n is \\.\COMn.
@@ -15,9 +15,9 @@ class PortNames {
 public:
     static constexpr int kHighestPort = 255;
 
-    // programFolder ends in '/'.
-    explicit PortNames(std::string programFolder)
-        : programFolder_(std::move(programFolder))
+    // settingsFolder ends in '/'.
+    explicit PortNames(std::string settingsFolder)
+        : settingsFolder_(std::move(settingsFolder))
     {
     }
 
@@ -30,7 +30,7 @@ public:
 private:
     std::string LinkPath(int port) const;
 
-    std::string programFolder_;
+    std::string settingsFolder_;
 };
 
 } // namespace kvw

@@ -20,6 +20,10 @@ public:
     virtual void Hide() = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+
+    // Whether the user may still stop the running command from the display; a firmware update
+    // forbids it once the loader's erase has begun.
+    virtual void AllowCancel(bool) { }
 };
 
 class NullProgress final : public Progress {

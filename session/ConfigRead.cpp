@@ -24,7 +24,7 @@ std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& d
         WarnCheckFailed(engine);
 
     size_t count = 0;
-    if (!engine.LoadCommandFile(deviceName + "_Program.kcs", count).ok())
+    if (!engine.LoadCommandFile(deviceName, "_Program.kcs", count).ok())
         return std::nullopt;
     std::span<uint8_t> packet = engine.packet();
     packet[1] = static_cast<uint8_t>(selectedN);

@@ -34,16 +34,16 @@ uint8_t High(uint32_t value)
 
 } // namespace
 
-IspUpdater::IspUpdater(WriterEngine& engine, std::string programFolder)
+IspUpdater::IspUpdater(WriterEngine& engine, std::string dataFolder)
     : engine_(engine)
-    , programFolder_(std::move(programFolder))
+    , dataFolder_(std::move(dataFolder))
 {
 }
 
 bool IspUpdater::OpenFirmwareFile(const std::string& path)
 {
     fileName = LowerFileName(path);
-    FirmwareFile file = ReadFirmwareFile(path, programFolder_);
+    FirmwareFile file = ReadFirmwareFile(path, dataFolder_);
     switch (file.status) {
     case FirmwareStatus::Read:
         break;

@@ -19,8 +19,8 @@ enum class LoaderKind { Unknown, Kind2, Kind4 };
 // the firmware goes out in 512-byte blocks from the top address down, each checked by its sum.
 class IspUpdater {
 public:
-    // programFolder (ending in '/') receives the image of a HEX firmware.
-    IspUpdater(WriterEngine& engine, std::string programFolder);
+    // dataFolder (ending in '/') receives the image of a HEX firmware.
+    IspUpdater(WriterEngine& engine, std::string dataFolder);
 
     std::string fileName; // without folder, in lower case
     uint32_t fileLength = 0;
@@ -62,7 +62,7 @@ private:
     ExchangeResult RequestBlockRepeat(uint32_t address, uint8_t& reply);
 
     WriterEngine& engine_;
-    std::string programFolder_;
+    std::string dataFolder_;
     uint32_t blockCounter_ = 0;
 };
 

@@ -218,7 +218,7 @@ ExchangeResult WriterEngine::Program(
     if (!opened.ok())
         return opened;
     size_t count = 0;
-    ExchangeResult loaded = LoadCommandFile(chipName + "_Program.kcs", count);
+    ExchangeResult loaded = LoadCommandFile(chipName, "_Program.kcs", count);
     if (!loaded.ok())
         return loaded;
     packet_[1] = static_cast<uint8_t>(configValue);
@@ -337,7 +337,7 @@ ExchangeResult WriterEngine::Transfer(const std::string& chipName, BufferFile& i
     if (!opened.ok())
         return opened;
     size_t count = 0;
-    ExchangeResult loaded = LoadCommandFile(chipName + "_Transfer.kcs", count);
+    ExchangeResult loaded = LoadCommandFile(chipName, "_Transfer.kcs", count);
     if (!loaded.ok())
         return loaded;
     packet_[1] = static_cast<uint8_t>(configValue);

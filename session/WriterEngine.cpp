@@ -1,6 +1,7 @@
 #include "session/WriterEngine.h"
 
 #include "link/WriterCodes.h"
+#include "platform/Clock.h"
 #include "platform/PortNames.h"
 #include "platform/SerialPort.h"
 #include "session/CommandFile.h"
@@ -9,16 +10,18 @@ namespace kvw {
 
 namespace {
 
-// A Writer that keeps talking after a cancel is heard out this many times before giving up.
-constexpr int kResyncRounds = 8;
+// A Writer that keeps talking after a cancel is heard out for at most this many quiet spans.
+constexpr int kResyncQuietSpans = 8;
 
 } // namespace
 
-// The port links lie in the program folder, which every Connect hands over.
+// The port links lie in the settings folder, which every Connect hands over.
 WriterEngine::WriterEngine(
     std::unique_ptr<SerialPort> port, Clock& clock, Prompts& prompts, Progress& progress, int firstByteMs)
     : link_(
-        std::move(port), clock, [this](int comPort) { return PortNames(commandFolder_).DevicePath(comPort); },
+        std::move(port), clock,
+        [this](
+            int comPort) { return pinnedDevice_ ? pinnedDevice_ : PortNames(folders_.settings).DevicePath(comPort); },
         firstByteMs)
     , clock_(clock)
     , prompts_(prompts)
@@ -26,9 +29,9 @@ WriterEngine::WriterEngine(
 {
 }
 
-bool WriterEngine::Connect(int port, const std::string& folder)
+bool WriterEngine::Connect(int port, const ProgramFolders& folders)
 {
-    commandFolder_ = folder;
+    folders_ = folders;
     midExchange_ = false;
     bool opened = link_.Open(port);
     if (opened)
@@ -50,9 +53,10 @@ uint8_t WriterEngine::Handshake()
     return version;
 }
 
-ExchangeResult WriterEngine::LoadCommandFile(const std::string& name, size_t& sendCount)
+ExchangeResult WriterEngine::LoadCommandFile(const std::string& chipName, const std::string& suffix, size_t& sendCount)
 {
-    switch (kvw::LoadCommandFile(commandFolder_ + name, packet_, prompts_, sendCount)) {
+    const std::string path = folders_.FolderOfChip(chipName) + chipName + suffix;
+    switch (kvw::LoadCommandFile(path, packet_, prompts_, sendCount)) {
     case CommandFileStatus::Loaded:
         return ExchangeResult::Passed();
     case CommandFileStatus::CannotOpen:
@@ -66,7 +70,8 @@ ExchangeResult WriterEngine::LoadCommandFile(const std::string& name, size_t& se
 ExchangeResult WriterEngine::BeginExchange()
 {
     if (midExchange_) {
-        for (int round = 0; round < kResyncRounds; ++round) {
+        uint64_t deadline = clock_.NowMs() + static_cast<uint64_t>(resyncQuietMs_) * kResyncQuietSpans;
+        while (clock_.NowMs() < deadline) {
             link_.Purge();
             uint8_t ignored = 0;
             LinkStatus heard = link_.ReceiveWithin(std::span(&ignored, 1), resyncQuietMs_);
@@ -75,7 +80,7 @@ ExchangeResult WriterEngine::BeginExchange()
             if (heard != LinkStatus::Ok)
                 break;
         }
-        midExchange_ = true;
+        midExchange_ = false;
     }
     link_.Purge();
     return ExchangeResult::Passed();
@@ -101,7 +106,7 @@ ExchangeResult WriterEngine::OpenExchange(uint8_t code)
 ExchangeResult WriterEngine::SendPacket(const std::string& chipName, const char* suffix)
 {
     size_t count = 0;
-    ExchangeResult loaded = LoadCommandFile(chipName + suffix, count);
+    ExchangeResult loaded = LoadCommandFile(chipName, suffix, count);
     if (!loaded.ok())
         return loaded;
     return SendBytes(Step::CommandPacket, std::span(packet_).first(count));

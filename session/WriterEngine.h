@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/SerialLink.h"
+#include "platform/ProgramFolders.h"
 #include "session/ExchangeResult.h"
 
 namespace kvw {
@@ -30,16 +31,22 @@ public:
     WriterEngine(const WriterEngine&) = delete;
     WriterEngine& operator=(const WriterEngine&) = delete;
 
-    // Remembers folder, which holds the command files and the port links; true when the port
-    // opened.
-    [[nodiscard]] bool Connect(int port, const std::string& folder);
+    // Remembers the folders of the command files and the port links; true when the port opened.
+    [[nodiscard]] bool Connect(int port, const ProgramFolders& folders);
+
+    // A device named on the command line that no COM number opens: every Connect opens it in
+    // place of its port's device; nullopt goes back to the COM numbers.
+    void PinDevice(std::optional<std::string> device) { pinnedDevice_ = std::move(device); }
+    const std::optional<std::string>& pinnedDevice() const { return pinnedDevice_; }
 
     // The Writer's reply to the version request, kNoAnswer when it did not answer.
     [[nodiscard]] uint8_t Handshake();
 
-    // Places the packet of the command file name (in the folder) into packet(); shows the
-    // file's message when it cannot be used. On a pass, the packet's first sendCount bytes go out.
-    [[nodiscard]] ExchangeResult LoadCommandFile(const std::string& name, size_t& sendCount);
+    // Places the packet of the chip's command file of suffix ("_Erase.kcs" and so on) into
+    // packet(); shows the file's message when it cannot be used. On a pass, the packet's first
+    // sendCount bytes go out.
+    [[nodiscard]] ExchangeResult LoadCommandFile(
+        const std::string& chipName, const std::string& suffix, size_t& sendCount);
 
     // Before the first byte of an exchange: waits for a Writer that a cancel left inside an
     // exchange to give it up, then clears the link.
@@ -73,7 +80,7 @@ public:
     std::span<uint8_t> packet() { return packet_; }
 
     SerialLink& link() { return link_; }
-    const std::string& commandFolder() const { return commandFolder_; }
+    const ProgramFolders& folders() const { return folders_; }
     std::optional<PortOpenStatus> lastOpenStatus() const { return link_.lastOpenStatus(); }
     Clock& clock() const { return clock_; }
     Prompts& prompts() const { return prompts_; }
@@ -90,7 +97,8 @@ private:
     ExchangeResult Noted(ExchangeResult result);
 
     SerialLink link_;
-    std::string commandFolder_;
+    ProgramFolders folders_;
+    std::optional<std::string> pinnedDevice_;
     std::array<uint8_t, kPacketLimit> packet_ {};
     bool midExchange_ = false; // a cancel left the Writer inside an exchange
     int resyncQuietMs_ = kWriterGiveUpMs + static_cast<int>(kPollPauseMs);

@@ -35,14 +35,14 @@ uint32_t ChipFolder::ChipSize() const
     return sized ? DeviceSizeBytes(information.sizeKb) : kCodeSpace;
 }
 
-std::string ChipFolder::DefaultChip(const std::string& folder)
+std::string ChipFolder::DefaultChip(const ProgramFolders& folders)
 {
-    if (auto record = ReadWholeFile(folder + kRecordFileName)) {
+    if (auto record = ReadWholeFile(folders.settings + kRecordFileName)) {
         std::string name = ParseRecord(*record).items.deviceName;
         if (!name.empty() && name != RecordItems {}.deviceName)
             return name;
     }
-    Catalog catalog = ReadCatalog(folder);
+    Catalog catalog = ReadCatalog(folders);
     return catalog.entries.empty() ? std::string() : catalog.entries.front();
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ProgramFolders.h"
+
 namespace kvw::sim {
 
 // The chip the Writer is set up for, as the program folder describes it: the command files say
@@ -22,7 +24,7 @@ public:
 
     // The chip the program last had selected (the record file's device name), else the first
     // entry of the catalogue; empty when neither file names one.
-    static std::string DefaultChip(const std::string& folder);
+    static std::string DefaultChip(const ProgramFolders& folders);
 
 private:
     std::string folder_;

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "link/Transcript.h"
 #include "sim/PtyLine.h"
-#include "sim/Transcript.h"
 #include "sim/WriterSim.h"
 
 namespace kvw::sim {

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
+#include "link/Transcript.h"
 #include "sim/ChipFolder.h"
 #include "sim/PtyLine.h"
-#include "sim/Transcript.h"
 #include "sim/WriterDevice.h"
 #include "sim/WriterLine.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/GuardedMain.h"
+#include "platform/SystemFolders.h"
 #include "sim/ChipFolder.h"
 #include "sim/WriterSim.h"
 
@@ -136,23 +137,19 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args)
     return options;
 }
 
-std::string ExecutableFolder()
-{
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string("./") : self.parent_path().string() + "/";
-}
-
+// The chip files are found as the program finds them, so an installed Writer answers for the
+// installed chips and the user's own.
 void CompleteConfig(SimConfig& config)
 {
-    if (config.programFolder.empty())
-        config.programFolder = ExecutableFolder();
-    if (config.programFolder.back() != '/')
-        config.programFolder += '/';
+    std::optional<std::string> chosen;
+    if (!config.programFolder.empty())
+        chosen = config.programFolder;
+    const kvw::ProgramFolders folders = kvw::FindProgramFolders(chosen);
     if (config.chipName.empty())
-        config.chipName = kvw::sim::ChipFolder::DefaultChip(config.programFolder);
+        config.chipName = kvw::sim::ChipFolder::DefaultChip(folders);
     if (config.chipName.empty())
         config.chipName = "None";
+    config.programFolder = folders.FolderOfChip(config.chipName);
 }
 
 void RemoveLink(const std::string& linkPath, const std::string& slavePath)

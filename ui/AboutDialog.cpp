@@ -2,11 +2,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "ui/AnsiText.h"
 #include "ui/DialogTemplate.h"
+#include "ui/DialogUnits.h"
 #include "ui/ProgramVersion.h"
 
 namespace kvw::ui {
@@ -53,7 +55,7 @@ VersionNumbers Split(const char* versionText)
 
 } // namespace
 
-AboutDialog::AboutDialog(const std::string& firmwareVersionText, QWidget* parent)
+AboutDialog::AboutDialog(const std::string& firmwareVersionText, const std::string& foldersText, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutDialog"));
@@ -63,6 +65,24 @@ AboutDialog::AboutDialog(const std::string& firmwareVersionText, QWidget* parent
     static_cast<QLabel*>(controls_.value(kVersionId))->setText(VersionOf(kProgramVersion));
     static_cast<QLabel*>(controls_.value(kBuildId))->setText(BuildOf(kProgramVersion));
     connect(static_cast<QPushButton*>(controls_.value(kOkId)), &QPushButton::clicked, this, &QDialog::accept);
+    if (!foldersText.empty())
+        AddFolders(foldersText);
+}
+
+// The folders go under the dialog's own controls, which keep their places.
+void AboutDialog::AddFolders(const std::string& foldersText)
+{
+    constexpr int kMargin = 13;
+    auto* folders = new QLabel(FromAnsi(foldersText).trimmed(), this);
+    folders->setObjectName(QStringLiteral("folders"));
+    folders->setTextFormat(Qt::PlainText);
+    folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    DialogUnits units(font());
+    const int top = units.ToPixelsY(kDialog100.height);
+    folders->move(units.ToPixelsX(kMargin), top);
+    folders->adjustSize();
+    setFixedSize(std::max(width(), folders->width() + 2 * units.ToPixelsX(kMargin)),
+        top + folders->height() + units.ToPixelsY(kMargin / 2));
 }
 
 QString AboutDialog::ControlText(int id) const

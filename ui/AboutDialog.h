@@ -6,12 +6,14 @@
 
 namespace kvw::ui {
 
-// Dialog 100: the program's version and build, and the firmware text of the last connection.
+// Dialog 100: the program's version and build, and the firmware text of the last connection;
+// below it, when given, the folders the program uses.
 class AboutDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit AboutDialog(const std::string& firmwareVersionText, QWidget* parent = nullptr);
+    explicit AboutDialog(
+        const std::string& firmwareVersionText, const std::string& foldersText = {}, QWidget* parent = nullptr);
 
     QString ControlText(int id) const;
 
@@ -20,6 +22,8 @@ public:
     static QString BuildOf(const char* versionText);
 
 private:
+    void AddFolders(const std::string& foldersText);
+
     QHash<int, QWidget*> controls_;
 };
 

@@ -11,6 +11,9 @@ class CommandSink {
 public:
     virtual ~CommandSink() = default;
     virtual void Execute(CommandId command) = 0;
+
+    // Asks the Writer command that is running to stop at its next block or wait.
+    virtual void CancelRunning() { }
 };
 
 } // namespace kvw::ui

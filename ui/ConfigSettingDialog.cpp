@@ -64,11 +64,12 @@ constexpr DialogTemplate kDialog139 {
 } // namespace
 
 ConfigSettingDialog::ConfigSettingDialog(
-    std::string deviceName, int32_t initialN, WriterEngine& engine, QWidget* parent)
+    std::string deviceName, int32_t initialN, WriterEngine& engine, QWidget* parent, ExchangeRunner runExchange)
     : TemplateDialog(kDialog139, QStringLiteral("ConfigSettingDialog"), parent)
     , deviceName_(std::move(deviceName))
     , selectedN_(initialN)
     , engine_(engine)
+    , runExchange_(std::move(runExchange))
 {
     control<QLabel>(kReplyId)->clear(); // no reply yet
     for (const SectorChoice& choice : kChoices) {
@@ -81,7 +82,11 @@ ConfigSettingDialog::ConfigSettingDialog(
 
 void ConfigSettingDialog::OnReadConfig()
 {
-    if (auto reply = ReadConfig(engine_, deviceName_, selectedN_))
+    std::optional<std::string> reply;
+    setEnabled(false); // one exchange at a time
+    runExchange_([&] { reply = ReadConfig(engine_, deviceName_, selectedN_); });
+    setEnabled(true);
+    if (reply)
         control<QLabel>(kReplyId)->setText(FromAnsi(*reply));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/DesktopApp.h"
 
+#include <QEventLoop>
 #include <QStatusBar>
 #include <algorithm>
 #include <span>
@@ -50,17 +51,27 @@ template <typename Row> const Row* Find(std::span<const Row> rows, CommandId com
 
 } // namespace
 
-DesktopApp::DesktopApp(std::string programFolder, Prompts& prompts, PortSource& ports)
-    : programFolder_(std::move(programFolder))
+DesktopApp::DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports)
+    : folders_(std::move(folders))
     , prompts_(prompts)
+    , workerPrompts_(prompts)
     , ports_(ports)
     , files_(std::make_unique<FileDialogChooser>())
 {
+    workerThread_.setObjectName(QStringLiteral("Writer"));
+    worker_ = new QObject;
+    worker_->moveToThread(&workerThread_);
+    QObject::connect(&workerThread_, &QThread::finished, worker_, &QObject::deleteLater);
+    workerThread_.start();
 }
 
-// The engine and the commands hold the progress dialog and the document: they go first.
+// The worker ends its command first; the engine and the commands hold the progress dialog and
+// the document: they go before the window.
 DesktopApp::~DesktopApp()
 {
+    CancelRunning();
+    workerThread_.quit();
+    workerThread_.wait();
     dialogCommands_.reset();
     writerApp_.reset();
     engine_.reset();
@@ -70,7 +81,7 @@ DesktopApp::~DesktopApp()
 void DesktopApp::OpenWindow()
 {
     QIcon icon = SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16));
-    document_ = std::make_unique<SysDoc>(programFolder_, prompts_);
+    document_ = std::make_unique<SysDoc>(folders_, prompts_);
     frame_ = std::make_unique<CMainFrame>(*document_, *this, ports_, prompts_);
     document_->UpdateAllViews();
     frame_->setWindowIcon(icon);
@@ -87,16 +98,16 @@ void DesktopApp::CreateProgressDialog()
     progressDialog_ = new ProgressDialog(frame_.get());
     progressDialog_->move(250, 250);
     progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
-    engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, prompts_, *progressDialog_);
-    writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, prompts_, *frame_);
-    dialogCommands_
-        = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_, *frame_);
+    QObject::connect(progressDialog_, &ProgressDialog::cancelRequested, progressDialog_, [this] { CancelRunning(); });
+    engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, workerPrompts_, *progressDialog_);
+    writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
+    dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
+        *frame_, [this](const std::function<void()>& exchange) { RunOnWorkerAndWait(exchange); });
 }
 
 void DesktopApp::ConnectAtStartup()
 {
-    writerApp_->ConnectAtStartup();
-    ShowWhyPortFailed();
+    RunOnWorker([this] { writerApp_->ConnectAtStartup(); }, [this] { ShowWhyPortFailed(); });
 }
 
 void DesktopApp::Execute(CommandId command)
@@ -106,17 +117,64 @@ void DesktopApp::Execute(CommandId command)
         return;
     }
     if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
-        writerCommand->run(*writerApp_);
         if (command == Connect)
-            ShowWhyPortFailed();
+            RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); }, [this] { ShowWhyPortFailed(); });
+        else
+            RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); });
+        return;
+    }
+    if (command == UpdateIsp) {
+        RunOnWorker([this] { dialogCommands_->Run(UpdateIsp); });
         return;
     }
     dialogCommands_->Run(command);
 }
 
+void DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)
+{
+    stop_ = std::stop_source();
+    engine_->SetStopToken(stop_.get_token());
+    progressDialog_->AllowCancel(true);
+    working_ = true;
+    frame_->SetWorking(true);
+    QMetaObject::invokeMethod(worker_, [this, work = std::move(work), done = std::move(done)] {
+        work();
+        QMetaObject::invokeMethod(frame_.get(), [this, done] {
+            working_ = false;
+            if (done)
+                done();
+            frame_->SetWorking(false);
+        });
+    });
+}
+
+// A dialog's exchange: the dialog stays open and answering while the worker runs it.
+void DesktopApp::RunOnWorkerAndWait(const std::function<void()>& exchange)
+{
+    QEventLoop ended;
+    RunOnWorker(exchange, [&ended] { ended.quit(); });
+    ended.exec();
+}
+
+void DesktopApp::CancelRunning()
+{
+    stop_.request_stop();
+}
+
+bool DesktopApp::IsWorking() const
+{
+    return working_;
+}
+
+void DesktopApp::WaitUntilIdle() const
+{
+    while (working_)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 void DesktopApp::ShowAbout()
 {
-    AboutDialog about(writerApp_->firmwareVersionText, frame_.get());
+    AboutDialog about(writerApp_->firmwareVersionText, DescribeFolders(folders_), frame_.get());
     about.exec();
 }
 
@@ -132,7 +190,7 @@ void DesktopApp::ShowWhyPortFailed()
         return;
     }
     int port = document_->comPort & 0xFF;
-    auto device = PortNames(programFolder_).DevicePath(port);
+    auto device = PortNames(folders_.settings).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
     frame_->statusBar()->showMessage(QStringLiteral("COM%1 (%2) could not be opened: %3")
                                          .arg(port)

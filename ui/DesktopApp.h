@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QObject>
+#include <QThread>
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
+#include "platform/ProgramFolders.h"
 #include "platform/SystemClock.h"
 #include "ui/CommandSink.h"
+#include "ui/GuiThreadPrompts.h"
 
 namespace kvw {
 class Prompts;
@@ -22,11 +28,12 @@ class PortSource;
 class ProgressDialog;
 
 // The desktop program's application object: starts the document, the main window, the progress
-// dialog and the Writer engine in that order, and carries out the commands of its window.
+// dialog and the Writer engine in that order, and carries out the commands of its window. Every
+// command that talks to the Writer runs on one worker thread, one at a time; the window hears of
+// it through the event queue and stays responsive meanwhile.
 class DesktopApp final : public CommandSink {
 public:
-    // programFolder: where the data files lie, ending in '/'.
-    DesktopApp(std::string programFolder, Prompts& prompts, PortSource& ports);
+    DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports);
     ~DesktopApp() override;
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -35,10 +42,18 @@ public:
     // title, COM port menu, hidden progress dialog, engine.
     void OpenWindow();
 
-    // The last step of the start-up: connects on the document's port and tells the user.
+    // The last step of the start-up, after the window is shown: connects on the document's port
+    // on the worker and tells the user.
     void ConnectAtStartup();
 
     void Execute(CommandId command) override;
+    void CancelRunning() override;
+
+    // Whether a Writer command is running on the worker.
+    bool IsWorking() const;
+
+    // Waits, answering the window, until the worker has finished its command (tests, closing).
+    void WaitUntilIdle() const;
 
     SysDoc& document() const { return *document_; }
     CMainFrame& frame() const { return *frame_; }
@@ -50,8 +65,13 @@ private:
     void ShowAbout();
     void ShowWhyPortFailed();
 
-    std::string programFolder_;
+    // Runs work on the worker with a fresh stop token; then, on the GUI thread, done.
+    void RunOnWorker(std::function<void()> work, std::function<void()> done = {});
+    void RunOnWorkerAndWait(const std::function<void()>& exchange);
+
+    ProgramFolders folders_;
     Prompts& prompts_;
+    GuiThreadPrompts workerPrompts_; // what the engine and the commands on the worker ask
     PortSource& ports_;
     SystemClock clock_;
     std::unique_ptr<SysDoc> document_;
@@ -61,6 +81,10 @@ private:
     std::unique_ptr<WriterApp> writerApp_;
     std::unique_ptr<FileChooser> files_;
     std::unique_ptr<DialogCommands> dialogCommands_;
+    std::stop_source stop_;
+    QThread workerThread_;
+    QObject* worker_ = nullptr; // lives on workerThread_: the context of the queued work
+    bool working_ = false;
 };
 
 } // namespace kvw::ui

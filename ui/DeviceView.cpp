@@ -7,6 +7,7 @@
 #include "doc/SysDoc.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogTemplate.h"
+#include "ui/GuiThread.h"
 
 namespace kvw::ui {
 namespace {
@@ -87,10 +88,13 @@ std::vector<std::pair<int, std::string>> DeviceView::FieldTexts(const SysDoc& d)
     };
 }
 
+// The texts are taken on the thread that changed the document and shown on the GUI thread.
 void DeviceView::OnDocumentUpdate()
 {
-    for (const auto& [id, text] : FieldTexts(document_))
-        static_cast<QLabel*>(controls_.value(id))->setText(FromAnsiLines(text));
+    RunOnGuiThread(this, [this, texts = FieldTexts(document_)] {
+        for (const auto& [id, text] : texts)
+            static_cast<QLabel*>(controls_.value(id))->setText(FromAnsiLines(text));
+    });
 }
 
 QString DeviceView::ControlText(int id) const

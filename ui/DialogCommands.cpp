@@ -14,6 +14,7 @@
 #include "ui/BufferEditorFrame.h"
 #include "ui/ConfigSettingDialog.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiThread.h"
 #include "ui/LoadBufferDialog.h"
 #include "ui/SelectIcDialog.h"
 
@@ -39,13 +40,14 @@ constexpr DialogCommand kDialogCommands[] = {
 } // namespace
 
 DialogCommands::DialogCommands(SysDoc& document, WriterEngine& engine, const CompareRecord& compare, FileChooser& files,
-    Prompts& prompts, QWidget& owner)
+    Prompts& prompts, QWidget& owner, ExchangeRunner runExchange)
     : document_(document)
     , engine_(engine)
     , compare_(compare)
     , files_(files)
     , prompts_(prompts)
     , owner_(owner)
+    , runExchange_(std::move(runExchange))
 {
 }
 
@@ -88,7 +90,7 @@ void DialogCommands::OnSaveBufferData()
 // deviceSize keeps the buffer's size.
 void DialogCommands::OnSelectIc()
 {
-    SelectIcDialog dialog(document_.programFolder, prompts_, &owner_);
+    SelectIcDialog dialog(document_.folders, prompts_, &owner_);
     if (dialog.exec() == QDialog::Accepted) {
         if (dialog.hasSelection()) {
             ConfirmTarget(document_, dialog.selectedName(), dialog.information(), prompts_);
@@ -115,7 +117,7 @@ void DialogCommands::OnBookSectorSetting()
 {
     if (IsSkippedChip(document_.deviceName))
         return;
-    ConfigSettingDialog dialog(document_.deviceName, document_.deviceFuseSize, engine_, &owner_);
+    ConfigSettingDialog dialog(document_.deviceName, document_.deviceFuseSize, engine_, &owner_, runExchange_);
     if (dialog.exec() == QDialog::Accepted)
         document_.deviceFuseSize = dialog.selectedN();
     document_.UpdateAllViews();
@@ -124,7 +126,12 @@ void DialogCommands::OnBookSectorSetting()
 // The firmware file dialog opens only after the user has agreed to the update.
 void DialogCommands::OnUpdateIsp()
 {
-    kvw::OnUpdateIsp(document_, engine_, [this] { return files_.ChooseFirmwareFile(&owner_); });
+    // The update runs on the worker; its file dialog opens on the GUI thread.
+    kvw::OnUpdateIsp(document_, engine_, [this] {
+        std::optional<std::string> path;
+        RunOnGuiThreadAndWait(&owner_, [&] { path = files_.ChooseFirmwareFile(&owner_); });
+        return path;
+    });
 }
 
 // Each use opens a further editor on its own copy; those opened before stay open. A chip image

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/CommandId.h"
+#include "ui/ConfigSettingDialog.h"
 
 class QWidget;
 
@@ -22,8 +23,9 @@ class FileChooser;
 class DialogCommands {
 public:
     // owner: the main window, over which the dialogs open.
-    DialogCommands(SysDoc& document, WriterEngine& engine, const CompareRecord& compare, FileChooser& files,
-        Prompts& prompts, QWidget& owner);
+    DialogCommands(
+        SysDoc& document, WriterEngine& engine, const CompareRecord& compare, FileChooser& files, Prompts& prompts,
+        QWidget& owner, ExchangeRunner runExchange = [](const std::function<void()>& exchange) { exchange(); });
 
     // False when the command is none of these.
     bool Run(CommandId command);
@@ -44,6 +46,7 @@ private:
     FileChooser& files_;
     Prompts& prompts_;
     QWidget& owner_;
+    ExchangeRunner runExchange_;
 };
 
 } // namespace kvw::ui

@@ -13,6 +13,7 @@
 #include "platform/UsbAccess.h"
 #include "ui/CommandSink.h"
 #include "ui/DeviceView.h"
+#include "ui/GuiThread.h"
 #include "ui/KeyIndicators.h"
 #include "ui/StringTable.h"
 #include "ui/SvgIcon.h"
@@ -265,11 +266,20 @@ void CMainFrame::Dispatch(CommandId command)
         close();
         return;
     }
-    if (busy_)
+    if (IsBusy())
         return;
     busy_ = true;
     RunCommand(command);
     busy_ = false;
+}
+
+void CMainFrame::SetWorking(bool working)
+{
+    working_ = working;
+    // The worker reads the port while a command runs; another one is chosen afterwards.
+    comPortMenu_.popup().setEnabled(!working_);
+    if (!working_ && closeWhenDone_)
+        close();
 }
 
 void CMainFrame::RunCommand(CommandId command)
@@ -296,12 +306,12 @@ void CMainFrame::RebuildComPortMenu()
 
 void CMainFrame::UpdateWindow()
 {
-    repaint();
+    RunOnGuiThread(this, [this] { repaint(); });
 }
 
 void CMainFrame::ShowToolBar()
 {
-    toolBar_->show();
+    RunOnGuiThread(this, [this] { toolBar_->show(); });
 }
 
 void CMainFrame::OnSetupUsb()
@@ -311,9 +321,20 @@ void CMainFrame::OnSetupUsb()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // A command still running owns the document and the line; the window waits for it.
+    // A command still running owns the document and the line; the window waits for it. A
+    // Writer command is asked to stop first, when the user agrees.
     if (busy_) {
         event->ignore();
+        return;
+    }
+    if (working_) {
+        event->ignore();
+        if (!closeWhenDone_
+            && prompts_.Confirm({ "A command is still running. Stop it and close the program?", kCaptionWriter,
+                MessageIcon::Warning })) {
+            closeWhenDone_ = true;
+            commands_.CancelRunning();
+        }
         return;
     }
     document_.OnCloseDocument();

@@ -37,7 +37,11 @@ public:
 
     // Runs a command unless another one is still running.
     void Dispatch(CommandId command);
-    bool IsBusy() const { return busy_; }
+    bool IsBusy() const { return busy_ || working_; }
+
+    // A Writer command runs on the worker: no other command starts meanwhile, and closing the
+    // window stops it first.
+    void SetWorking(bool working);
 
     void RebuildComPortMenu();
 
@@ -76,6 +80,8 @@ private:
     TextView* textView_ = nullptr;
     ComPortMenu comPortMenu_;
     bool busy_ = false;
+    bool working_ = false;
+    bool closeWhenDone_ = false;
 };
 
 } // namespace kvw::ui

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/ProgramVersion.h"
+
 namespace kvw::ui {
 
-inline constexpr const char* kProgramVersion = "3.9.0.1000";
 inline constexpr const char* kTitleFormat = "KVW7310  %1"; // two spaces before the version
 
 } // namespace kvw::ui

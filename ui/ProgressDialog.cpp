@@ -4,16 +4,19 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <algorithm>
 #include <array>
 
 #include "ui/AnsiText.h"
 #include "ui/DialogTemplate.h"
+#include "ui/GuiThread.h"
 
 namespace kvw::ui {
 namespace {
 
 constexpr int kProgressBarId = 1000;
+constexpr int kCancelMargin = 8;
 
 constexpr std::array kControls133 {
     DialogItem { DialogItemKind::ProgressBar, kProgressBarId, "", 20, 20, 146, 10 },
@@ -28,61 +31,81 @@ ProgressDialog::ProgressDialog(QWidget* parent)
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint, parent)
 {
     setObjectName(QStringLiteral("ProgressDialog"));
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->adjustSize();
+    cancelButton_->move(
+        width() - cancelButton_->width() - kCancelMargin, height() - cancelButton_->height() - kCancelMargin);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        cancelButton_->setEnabled(false);
+        emit cancelRequested();
+    });
 }
 
 void ProgressDialog::SetRange(uint16_t maximum)
 {
-    progressBar().setRange(0, maximum);
+    RunOnGuiThread(this, [this, maximum] { progressBar().setRange(0, maximum); });
 }
 
 void ProgressDialog::SetStep(int step)
 {
-    step_ = step;
+    RunOnGuiThread(this, [this, step] { step_ = step; });
 }
 
 void ProgressDialog::SetPos(int position)
 {
-    progressBar().setValue(std::clamp(position, progressBar().minimum(), progressBar().maximum()));
+    RunOnGuiThread(this, [this, position] {
+        progressBar().setValue(std::clamp(position, progressBar().minimum(), progressBar().maximum()));
+    });
 }
 
 void ProgressDialog::StepIt()
 {
-    // Past the end the bar starts over from the beginning, as the native control does.
-    int next = progressBar().value() + step_;
-    if (next > progressBar().maximum())
-        next = progressBar().minimum();
-    progressBar().setValue(next);
-    if (!isActiveWindow()) {
-        raise();
-        activateWindow();
-    }
-    KeepAnswering();
+    RunOnGuiThread(this, [this, queued = !OnGuiThread()] {
+        // Past the end the bar starts over from the beginning, as the native control does.
+        int next = progressBar().value() + step_;
+        if (next > progressBar().maximum())
+            next = progressBar().minimum();
+        progressBar().setValue(next);
+        if (!isActiveWindow()) {
+            raise();
+            activateWindow();
+        }
+        KeepAnswering(queued);
+    });
 }
 
 void ProgressDialog::SetText(const std::string& text)
 {
-    statusText().setText(FromAnsi(text));
+    RunOnGuiThread(this, [this, shown = FromAnsi(text)] { statusText().setText(shown); });
 }
 
 void ProgressDialog::Show()
 {
-    show();
-    KeepAnswering();
+    RunOnGuiThread(this, [this, queued = !OnGuiThread()] {
+        show();
+        KeepAnswering(queued);
+    });
 }
 
 void ProgressDialog::Hide()
 {
-    hide();
+    RunOnGuiThread(this, [this] { hide(); });
 }
 
 void ProgressDialog::BeginWaitCursor()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RunOnGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
 }
 
 void ProgressDialog::EndWaitCursor()
 {
-    QApplication::restoreOverrideCursor();
+    RunOnGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
+}
+
+void ProgressDialog::AllowCancel(bool allowed)
+{
+    RunOnGuiThread(this, [this, allowed] { cancelButton_->setEnabled(allowed); });
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event)
@@ -90,10 +113,13 @@ void ProgressDialog::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-void ProgressDialog::KeepAnswering()
+// Told from the worker, the event loop runs anyway; a transaction run on this thread (as some
+// tests do) lets the desktop's non-input events through itself.
+void ProgressDialog::KeepAnswering(bool queued)
 {
     repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!queued)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace kvw::ui

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QPushButton>
+
 #include "platform/Progress.h"
 #include "ui/BarDialog.h"
 
 namespace kvw::ui {
 
 // The progress display of the long transactions (dialog 133): created once at start-up, hidden
-// between transactions, deaf to Escape and to its close box. The transactions run on this
-// thread, so every step repaints the dialog and lets the desktop's non-input events through;
-// clicks and keys wait, so no second command can start meanwhile.
+// between transactions, deaf to Escape and to its close box. The transactions run on the
+// worker thread and tell the dialog through the event queue. Its Cancel button asks the
+// running command to stop; it stays disabled where the command no longer allows it.
 class ProgressDialog final : public BarDialog, public Progress {
     Q_OBJECT
 
@@ -24,14 +26,21 @@ public:
     void Hide() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    void AllowCancel(bool allowed) override;
+
+    QPushButton& cancelButton() const { return *cancelButton_; }
+
+signals:
+    void cancelRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void KeepAnswering();
+    void KeepAnswering(bool queued);
 
     int step_ = 10;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 } // namespace kvw::ui

@@ -34,9 +34,9 @@ constexpr DialogTemplate kDialog134 {
 
 } // namespace
 
-SelectIcDialog::SelectIcDialog(std::string catalogueFolder, Prompts& prompts, QWidget* parent)
+SelectIcDialog::SelectIcDialog(ProgramFolders folders, Prompts& prompts, QWidget* parent)
     : TemplateDialog(kDialog134, QStringLiteral("SelectIcDialog"), parent)
-    , catalogueFolder_(std::move(catalogueFolder))
+    , folders_(std::move(folders))
     , prompts_(prompts)
     , list_(control<QListWidget>(kListId))
     , informationText_(control<QLabel>(kInformationId))
@@ -79,7 +79,7 @@ QString SelectIcDialog::InformationText() const
 
 void SelectIcDialog::FillList()
 {
-    Catalog catalog = ReadCatalog(catalogueFolder_);
+    Catalog catalog = ReadCatalog(folders_);
     // The catalogue gives its entries in the order of a sorted list box already.
     for (const std::string& entry : catalog.entries)
         list_->addItem(FromAnsi(entry));
@@ -94,7 +94,7 @@ void SelectIcDialog::ShowSelectedChip()
         return; // a list box keeps its selection once there is one
     hasSelection_ = true;
     selectedName_ = ToAnsi(selected.first()->text());
-    information_ = ReadDeviceInformation(catalogueFolder_, selectedName_);
+    information_ = ReadDeviceInformation(folders_, selectedName_);
     if (auto warning = InformationWarning(information_.status))
         prompts_.Show(*warning);
     informationText_->setText(FromAnsiLines(information_.text));

@@ -20,8 +20,8 @@ class SelectIcDialog final : public TemplateDialog {
     Q_OBJECT
 
 public:
-    // catalogueFolder: the program folder, ending in '/'.
-    SelectIcDialog(std::string catalogueFolder, Prompts& prompts, QWidget* parent = nullptr);
+    // folders: where the catalogue and the chips' information files lie.
+    SelectIcDialog(ProgramFolders folders, Prompts& prompts, QWidget* parent = nullptr);
 
     void setVisible(bool visible) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,7 +38,7 @@ private:
     void FillList();
     void ShowSelectedChip();
 
-    std::string catalogueFolder_;
+    ProgramFolders folders_;
     Prompts& prompts_;
     QListWidget* list_ = nullptr;
     QLabel* informationText_ = nullptr;

@@ -33,11 +33,11 @@ std::map<std::string, std::string> DescriptionsByDevice(const QList<QSerialPortI
 }
 
 // The COM numbers that a live link in ports/ gives, with the device each one opens.
-std::map<int, std::string> LinkedPorts(const std::string& programFolder)
+std::map<int, std::string> LinkedPorts(const std::string& settingsFolder)
 {
     std::map<int, std::string> linked;
     for (int port = 1; port <= PortNames::kHighestPort; ++port) {
-        fs::path link = programFolder + "ports/" + PortName(port);
+        fs::path link = settingsFolder + "ports/" + PortName(port);
         std::error_code error;
         if (!fs::is_symlink(link, error))
             continue;
@@ -56,12 +56,12 @@ std::optional<std::vector<PortRecord>> SerialPortSource::ListPorts()
     auto descriptions = DescriptionsByDevice(infos);
     std::vector<PortRecord> records;
     std::set<int> listed;
-    for (const auto& [port, device] : LinkedPorts(programFolder_)) {
+    for (const auto& [port, device] : LinkedPorts(settingsFolder_)) {
         auto known = descriptions.find(device);
         records.push_back({ PortName(port), known != descriptions.end() ? known->second : device });
         listed.insert(port);
     }
-    PortNames names(programFolder_);
+    PortNames names(settingsFolder_);
     for (const QSerialPortInfo& info : infos) {
         auto port = names.PortOf(QFile::encodeName(info.systemLocation()).toStdString());
         if (port && listed.insert(*port).second)

@@ -10,6 +10,7 @@
 
 #include "doc/SysDoc.h"
 #include "ui/AnsiText.h"
+#include "ui/GuiThread.h"
 #include "ui/ScrollRules.h"
 
 namespace kvw::ui {
@@ -95,29 +96,40 @@ QSize TextView::ContentSize() const
 
 void TextView::OnDocumentUpdate()
 {
-    TakeNewEntries();
+    RunOnGuiThread(this, [this, fresh = NewEntries()]() mutable { Append(std::move(fresh)); });
+}
+
+std::vector<TextView::Line> TextView::NewEntries()
+{
+    const auto& log = document_.logList;
+    size_t fresh = log.size() - std::min(log.size(), taken_);
+    std::vector<Line> lines;
+    lines.reserve(fresh);
+    for (auto entry = std::prev(log.end(), static_cast<std::ptrdiff_t>(fresh)); entry != log.end(); ++entry)
+        lines.push_back({ entry->text, entry->reason, KindOf(entry->text) });
+    taken_ += fresh;
+    return lines;
+}
+
+void TextView::Append(std::vector<Line> fresh)
+{
+    if (!fresh.empty()) {
+        // A FAIL line that comes with lines of detail keeps its reason in sight.
+        std::string reason;
+        for (const Line& line : fresh) {
+            if (!line.reason.empty())
+                reason = line.reason;
+        }
+        std::move(fresh.begin(), fresh.end(), std::back_inserter(lines_));
+        emit newestReasonChanged(FromAnsi(reason));
+    }
     UpdateScrollRanges();
     // The scroll area shows or hides its bars through a queued call; settle them now, so that
     // the pane's height is known before following the newest line.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     FollowNewestLine();
-    // Painted at once: the command that added the line may block the thread next.
+    // Painted at once: a command on this thread may block it next.
     viewport()->repaint();
-}
-
-void TextView::TakeNewEntries()
-{
-    const auto& log = document_.logList;
-    size_t fresh = log.size() - std::min(log.size(), lines_.size());
-    std::string reason;
-    for (auto entry = std::prev(log.end(), static_cast<std::ptrdiff_t>(fresh)); entry != log.end(); ++entry) {
-        lines_.push_back({ &*entry, KindOf(entry->text) });
-        if (!entry->reason.empty())
-            reason = entry->reason;
-    }
-    // A FAIL line that comes with lines of detail keeps its reason in sight.
-    if (fresh > 0)
-        emit newestReasonChanged(FromAnsi(reason));
 }
 
 QString TextView::ReasonAt(QPoint viewportPoint) const
@@ -126,7 +138,7 @@ QString TextView::ReasonAt(QPoint viewportPoint) const
     if (y < 0)
         return {};
     size_t index = static_cast<size_t>(y / kLinePitch);
-    return index < lines_.size() ? FromAnsi(lines_[index].segment->reason) : QString();
+    return index < lines_.size() ? FromAnsi(lines_[index].reason) : QString();
 }
 
 void TextView::UpdateScrollRanges()
@@ -175,7 +187,7 @@ void TextView::paintEvent(QPaintEvent*)
     size_t end = std::min(lines_.size(), static_cast<size_t>((top + viewport()->height()) / kLinePitch + 1));
     for (size_t i = first; i < end; ++i) {
         const Line& line = lines_[i];
-        std::string_view text = line.segment->text;
+        std::string_view text = line.text;
         painter.setPen(ColourOf(line.kind));
         painter.drawText(
             -left, static_cast<int>(i) * kLinePitch - top + ascent, FromAnsi(text.substr(0, kLongestLine)));

@@ -16,8 +16,9 @@ class SysDoc;
 namespace kvw::ui {
 
 // The operation log pane: one line per log entry, 20 pixels apart, green for a pass, red for a
-// failure, following the newest line. The log only grows, so the view keeps a pointer to each
-// entry it has seen and paints only the lines that are in sight.
+// failure, following the newest line. The log only grows, so the view copies each new entry
+// once, on the thread that added it, hands the copies to the GUI thread, and paints only the
+// lines that are in sight.
 class TextView final : public QAbstractScrollArea, public DocumentView {
     Q_OBJECT
 
@@ -51,17 +52,21 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // A copy of its entry: the log grows on the worker while the pane paints.
     struct Line {
-        const TextSegment* segment;
+        std::string text;
+        std::string reason;
         LineKind kind;
     };
 
-    void TakeNewEntries();
+    std::vector<Line> NewEntries();
+    void Append(std::vector<Line> fresh);
     void UpdateScrollRanges();
     void FollowNewestLine();
     void ApplyStepRule(Qt::Orientation orientation, int action);
 
     SysDoc& document_;
+    size_t taken_ = 0; // entries copied so far, on the thread that changes the log
     std::vector<Line> lines_;
 };
 

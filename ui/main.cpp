@@ -1,23 +1,45 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <optional>
+#include <string>
 
 #include "platform/GuardedMain.h"
-#include "platform/ProgramStart.h"
+#include "platform/SystemFolders.h"
 #include "ui/DesktopApp.h"
+#include "ui/FirstPaintReport.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageBoxPrompts.h"
+#include "ui/ProgramVersion.h"
 #include "ui/SerialPortSource.h"
+#include "ui/TextView.h"
 
 namespace {
+
+// --folder DIR keeps every file of the program in DIR, as a portable copy keeps them beside it.
+std::optional<std::string> ChosenFolder(const QApplication& application)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The KVW7310 Writer control program"));
+    parser.addHelpOption();
+    const QCommandLineOption folder(QStringLiteral("folder"),
+        QStringLiteral("Keep the catalogue, the record and the buffer in <dir>."), QStringLiteral("dir"));
+    parser.addOption(folder);
+    parser.process(application);
+    if (!parser.isSet(folder))
+        return std::nullopt;
+    return parser.value(folder).toStdString(); // the program's names are UTF-8 on every system
+}
 
 int Main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    // Every data file lies beside the program.
-    std::string programFolder = kvw::ProgramFolder(argv[0]);
+    QApplication::setApplicationVersion(QString::fromLatin1(kvw::kProgramVersion));
+    const kvw::ProgramFolders folders = kvw::FindProgramFolders(ChosenFolder(application));
     kvw::ui::MessageBoxPrompts prompts;
-    kvw::ui::SerialPortSource ports(programFolder);
-    kvw::ui::DesktopApp app(programFolder, prompts, ports);
+    kvw::ui::SerialPortSource ports(folders.settings);
+    kvw::ui::DesktopApp app(folders, prompts, ports);
     app.OpenWindow();
+    kvw::ui::FirstPaintReport::WatchIfAsked(*app.frame().textView().viewport()); // the last pane drawn
     prompts.SetOwner(&app.frame());
     app.ConnectAtStartup();
     return application.exec();

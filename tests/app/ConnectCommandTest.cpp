@@ -66,8 +66,8 @@ TEST(ConnectCommand, ConnectsToTheSimulatedWriterAndPrintsWhatItWouldShow)
             .recordedPort = 1,
             .cliArgs = { "--port", "2" },
             .out = "Connect Fail, No Respond.\nWriter Firmware Version unknow\n",
-            .exitCode = 1,
-            .intent = "a pinned adapter that is unplugged" },
+            .exitCode = 3,
+            .intent = "a pinned adapter that is unplugged: the port could not be opened" },
     };
     for (const auto& c : cases) {
         test::TempFolder folder;

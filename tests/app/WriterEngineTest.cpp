@@ -57,7 +57,7 @@ TEST_F(EngineOnSim, EveryWorkedReplyComesOverTheLineAndIsDecidedAsListed)
     int port = 1;
     for (const auto& worked : test::kWorkedReplies) {
         StartWriter(port, worked.reply);
-        ASSERT_TRUE(engine.Connect(port, folder.path()));
+        ASSERT_TRUE(engine.Connect(port, folder.Folders()));
         uint8_t reply = engine.Handshake();
         EXPECT_EQ(reply, worked.reply);
         EXPECT_EQ(DecideConnection(ConnectPath::Startup, reply).message.text, worked.startupText);
@@ -71,7 +71,7 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
     sim::Faults silent;
     silent.silent = true;
     StartWriter(1, 0xE7, silent);
-    ASSERT_TRUE(engine.Connect(1, folder.path()));
+    ASSERT_TRUE(engine.Connect(1, folder.Folders()));
     uint64_t start = clock.NowMs();
     EXPECT_EQ(engine.Handshake(), 0xFF);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
@@ -82,7 +82,7 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
 TEST_F(EngineOnSim, OnlyTheLowEightBitsOfComPortCount)
 {
     StartWriter(4);
-    EXPECT_TRUE(engine.Connect(260, folder.path()));
+    EXPECT_TRUE(engine.Connect(260, folder.Folders()));
     EXPECT_EQ(engine.Handshake(), 0xE7);
 }
 
@@ -91,8 +91,8 @@ TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
     fs::create_directories(folder.File("ports"));
     fs::create_symlink(folder.File("unplugged"), folder.File("ports/COM3"));
 
-    EXPECT_FALSE(engine.Connect(3, folder.path()));
-    EXPECT_EQ(engine.commandFolder(), folder.path());
+    EXPECT_FALSE(engine.Connect(3, folder.Folders()));
+    EXPECT_EQ(engine.folders().settings, folder.path());
     EXPECT_EQ(engine.lastOpenStatus(), PortOpenStatus::NoDevice);
     EXPECT_EQ(engine.Handshake(), 0xFF);
     EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xFF).message.text, test::kNoRespond);
@@ -109,7 +109,7 @@ TEST_F(EngineOnSim, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
     sim::Faults unplugged;
     unplugged.closeAfterBytes = 1;
     StartWriter(1, 0xE7, unplugged);
-    ASSERT_TRUE(engine.Connect(1, folder.path()));
+    ASSERT_TRUE(engine.Connect(1, folder.Folders()));
     uint64_t start = clock.NowMs();
     auto realStart = std::chrono::steady_clock::now();
     ExchangeResult erase = engine.Erase(kChip);
@@ -122,18 +122,17 @@ TEST_F(EngineOnSim, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
 
 TEST_F(EngineOnSim, LoadsCommandFilesFromTheFolderOfTheLastConnection)
 {
-    EXPECT_FALSE(engine.Connect(0, folder.path()));
-    const std::string name = std::string(kChip) + "_Erase.kcs";
-    CommandFile expected = ReadCommandFile(folder.File(name));
+    EXPECT_FALSE(engine.Connect(0, folder.Folders()));
+    CommandFile expected = ReadCommandFile(folder.File(std::string(kChip) + "_Erase.kcs"));
     ASSERT_EQ(expected.status, CommandFileStatus::Loaded);
 
     size_t count = 0;
-    EXPECT_TRUE(engine.LoadCommandFile(name, count).ok());
+    EXPECT_TRUE(engine.LoadCommandFile(kChip, "_Erase.kcs", count).ok());
     EXPECT_EQ(count, static_cast<size_t>(expected.sendCount));
     EXPECT_TRUE(std::equal(expected.packet.begin(), expected.packet.end(), engine.packet().begin()));
     EXPECT_TRUE(prompts.shown.empty());
 
-    ExchangeResult missing = engine.LoadCommandFile("NoSuchChip_Erase.kcs", count);
+    ExchangeResult missing = engine.LoadCommandFile("NoSuchChip", "_Erase.kcs", count);
     EXPECT_EQ(missing.kind, Failure::PacketMissing);
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string> { "Open Command File FAIL!" }));
 }

@@ -145,6 +145,41 @@ TEST(ReadCatalogTest, MissingCatalogueHasNoEntries)
     EXPECT_TRUE(catalog.entries.empty());
 }
 
+// The user's catalogue laid over the installation's: each case gives the two files, absent
+// when empty.
+TEST(ReadCatalogTest, TheUsersChipsAreAddedToTheInstalledOnes)
+{
+    const struct {
+        const char* intent;
+        std::string installed;
+        std::string user;
+        std::vector<std::string> entries;
+        CatalogStatus status;
+    } cases[] = {
+        { "the user's new chips join the list in list order, a chip in both once", "KV96C20;\nTQ512031;\nend;\n",
+            "ab1;\nTQ512031;\nend;\n", { "ab1", "KV96C20", "TQ512031" }, CatalogStatus::Ok },
+        { "a user without a catalogue adds nothing", "KV96C20;\nend;\n", "", { "KV96C20" }, CatalogStatus::Ok },
+        { "the user's catalogue alone still gives a list", "", "AB1;\nend;\n", { "AB1" }, CatalogStatus::Ok },
+        { "a user's catalogue without its end mark is told", "KV96C20;\nend;\n", "AB1;\n", { "AB1", "KV96C20" },
+            CatalogStatus::LoadStatusError },
+        { "neither catalogue: nothing to show", "", "", {}, CatalogStatus::CannotOpen },
+    };
+    for (const auto& c : cases) {
+        test::TempFolder installed;
+        test::TempFolder user;
+        if (!c.installed.empty())
+            installed.Write(kCatalogFileName, c.installed);
+        if (!c.user.empty())
+            user.Write(kCatalogFileName, c.user);
+        const ProgramFolders folders = {
+            .mode = FolderMode::Installed, .installed = installed.path(), .settings = user.path(), .data = user.path()
+        };
+        Catalog catalog = ReadCatalog(folders);
+        EXPECT_EQ(catalog.entries, c.entries) << c.intent;
+        EXPECT_EQ(catalog.status, c.status) << c.intent;
+    }
+}
+
 struct InformationCase {
     const char* intent;
     std::string text;

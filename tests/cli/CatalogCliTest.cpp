@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -69,15 +70,18 @@ TEST_F(CatalogCliTest, CatalogPrintsTheEntriesItHasBeforeTheLoadError)
 TEST_F(CatalogCliTest, InfoPrintsSizeInBytesThenTheInformation)
 {
     data.CopySampleData();
-    CliRun run = Cli("info TQ41A30012R " + Folder(data));
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "131072\n" + data.Read("TQ41A30012R.inf"));
-    EXPECT_EQ(run.err, "");
+    for (const char* name : { "TQ41A30012R", "tq41a30012r" }) {
+        CliRun run = Cli(std::string("info ") + name + " " + Folder(data));
+        EXPECT_EQ(run.exitCode, 0) << name;
+        EXPECT_EQ(run.out, "131072\n" + data.Read("TQ41A30012R.inf")) << name;
+        EXPECT_EQ(run.err, "") << name;
+    }
 }
 
 TEST_F(CatalogCliTest, InfoWarnsAndFailsForAChipWithoutInformation)
 {
     data.CopySampleData();
+    std::remove(data.File("TQ41A30012R.inf").c_str());
     CliRun run = Cli("info tq41a30012r " + Folder(data));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");

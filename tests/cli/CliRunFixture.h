@@ -38,7 +38,7 @@ protected:
     {
         std::ostringstream out;
         std::ostringstream err;
-        cli::CliContext context { folder.path(), out, err };
+        cli::CliContext context { [this] { return folder.Folders(); }, out, err };
         int status = command(args, context);
         return { status, out.str(), err.str() };
     }

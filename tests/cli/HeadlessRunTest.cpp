@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace kvw {
 namespace {
 
 using test::TempFolder;
+namespace fs = std::filesystem;
 
 using RunResult = test::CliRunResult;
 
@@ -176,17 +178,52 @@ TEST_F(HeadlessRunTest, AnInformationFileWithASizeTheWriterCannotAddressSendsNot
     }
 }
 
-TEST_F(HeadlessRunTest, AMissingWriterGivesFailLinesNotAHang)
+TEST_F(HeadlessRunTest, APortThatCannotBeOpenedStopsEveryCommandBeforeItRuns)
 {
-    RunResult run = RunCommand(cli::RunHeadless, { "--port", "7", "--chip", "KV16A08", "erase", "blank" });
+    fs::create_symlink(folder.File("unplugged"), folder.File("ports/COM2"));
+    for (const std::vector<std::string>& commands :
+        { std::vector<std::string> { "erase", "blank" }, std::vector<std::string> { "connect", "erase" } }) {
+        std::vector<std::string> args = { "--port", "2", "--chip", "KV16A08" };
+        args.insert(args.end(), commands.begin(), commands.end());
+        RunResult run = RunCommand(cli::RunHeadless, args);
+        EXPECT_EQ(run.status, cli::kExitPortUnavailable) << commands.front();
+        EXPECT_EQ(run.out.find("ERASE"), std::string::npos) << run.out;
+        const std::string told
+            = "kvw7310-cli: COM2 (" + folder.File("ports/COM2") + ") could not be opened: no such device";
+        EXPECT_NE(run.err.find(told), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("; nothing was sent\n"), std::string::npos) << run.err;
+        EXPECT_EQ(ParseRecord(folder.Read(kRecordFileName)).items.comPort, 2) << "the record is still written";
+    }
+}
+
+TEST_F(HeadlessRunTest, EveryFailLineHasItsReasonOnStderr)
+{
+    sim->SetFaults({ .wrongStatus = 0x00 });
+    RunResult run = Run({ "--chip", "KV16A08", "erase", "erase" });
     EXPECT_EQ(run.status, cli::kExitFailed);
-    EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nBLANK CHECK...\nBlank Check =>FAIL\n");
-    EXPECT_TRUE(Contains(run.err, "Connect Fail, No Respond.")) << run.err;
-    // One reason for each FAIL line, on stderr beside the log on stdout.
-    const std::string reason = "reason: the port is not open or its device has gone\n";
-    size_t first = run.err.find(reason);
+    EXPECT_EQ(run.out, "ERASE...\nChip Erase =>FAIL\nERASE...\nChip Erase =>FAIL\n");
+    size_t first = run.err.find("reason: ");
     ASSERT_NE(first, std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(reason, first + reason.size()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("reason: ", first + 1), std::string::npos) << "one for each FAIL line:\n" << run.err;
+}
+
+TEST_F(HeadlessRunTest, ASilentWriterStopsTheRunBeforeAnyOperation)
+{
+    folder.Write(kRecordFileName, FormatRecord(RecordItems {}));
+    sim->SetFaults({ .silent = true });
+    RunResult run = Run({ "--chip", "KV16A08", "erase", "blank" });
+    EXPECT_EQ(run.status, cli::kExitNoWriter);
+    EXPECT_EQ(run.out, "") << "no operation ran";
+    EXPECT_EQ(run.err,
+        "[Writer] Connect Fail, No Respond.\n"
+        "kvw7310-cli: no accepted answer from the Writer on COM1; nothing more was sent\n");
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing got past the version request";
+    EXPECT_NE(folder.Read(kRecordFileName).find("KV16A08"), std::string::npos) << "the record is still written";
+
+    RunResult connect = Run({ "connect" });
+    EXPECT_EQ(connect.status, cli::kExitFailed) << "the connect command's own verdict";
+    EXPECT_EQ(connect.out, "Connect Fail, No Respond.\nWriter Firmware Version unknow\n");
+    EXPECT_EQ(connect.err, "") << "the verdict is printed once, as the command's result";
 }
 
 TEST_F(HeadlessRunTest, CompareListsTheDifferencesAndPrintsItsReasonOnStderr)

@@ -38,7 +38,7 @@ TEST_F(SysDocTest, FirstRunStartsFromDefaultsAndLeavesTheFirstRunRecord)
     SysDoc doc(folder.path(), prompts);
     EXPECT_EQ(prompts.Texts(), std::vector<std::string> { kMissingRecord });
     ExpectAllCaptionsWriter(prompts);
-    EXPECT_EQ(doc.programFolder, folder.path());
+    EXPECT_EQ(doc.folders.settings, folder.path());
     EXPECT_EQ(doc.comPort, 1);
     EXPECT_EQ(doc.deviceName, "None");
     EXPECT_EQ(doc.deviceSize, 65536u);

@@ -213,6 +213,36 @@ TEST(IntelHexFile, ReadsTheFileLikeTheText)
     EXPECT_EQ(fromFile.image, (Bytes { 0, 0, 1, 2 }));
 }
 
+// A file gives the same result as its text wherever the end of a piece falls in a word: the
+// word is placed so that the first piece ends after each of its characters in turn.
+TEST(IntelHexFile, AWordCutByTheEndOfAPieceReadsAsAWhole)
+{
+    const std::string kTooLong = ":" + std::string(80, '0') + "\n";
+    const struct {
+        const char* intent;
+        std::string word;
+        std::string after;
+    } cases[] = {
+        { "a data record", Data(0x0010, Bytes(32, 0xA5)), kEnd },
+        { "the longest record", kLongestRecord, kEnd },
+        { "a record one character too long", kTooLong, kEnd },
+        { "a word that is not a record", "padding" + std::string(90, 'x') + "\n", Data(0, { 7 }) },
+        { "the last record, with no line end", Data(0x0001, { 1, 2, 3 }), "" },
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string word = c.after.empty() ? c.word.substr(0, c.word.size() - 1) : c.word;
+        for (size_t cut = 1; cut < word.size(); ++cut) {
+            const std::string text = std::string(kHexFilePiece - cut, ' ') + word + c.after;
+            folder.Write("cut.hex", text);
+            const HexImage fromText = IntelHexToImage(text, 0x10000, 0xFF);
+            const HexImage fromFile = IntelHexFileToImage(folder.File("cut.hex"), 0x10000, 0xFF);
+            EXPECT_EQ(fromFile.status, fromText.status) << c.intent << ", cut after " << cut;
+            EXPECT_EQ(fromFile.image, fromText.image) << c.intent << ", cut after " << cut;
+        }
+    }
+}
+
 TEST(IntelHexFile, AFileThatCantBeReadHasItsOwnStatus)
 {
     test::TempFolder folder;

@@ -110,7 +110,7 @@ void IspBench::Connect(std::unique_ptr<SerialPort> port)
     doc = std::make_unique<SysDoc>(folder.path(), prompts);
     engine = std::make_unique<WriterEngine>(std::move(port), clock, prompts, progress, kFirstByteMs);
     // Whether the port opened shows in the exchanges each test looks at.
-    (void)engine->Connect(1, folder.path());
+    (void)engine->Connect(1, folder.Folders());
     prompts.shown.clear(); // the first run's missing record is not the test's concern
 }
 

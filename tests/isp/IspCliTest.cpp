@@ -58,7 +58,7 @@ TEST_F(IspCliTest, BadArgumentsGiveTheUsage)
 TEST(IspCliProgram, TheProgramListsAndDispatchesIsp)
 {
     test::ChildProcess help({ test::BinFile("kvw7310-cli"), "--help" });
-    EXPECT_TRUE(help.ReadAll().find("kvw7310-cli isp FILE [--folder DIR] [--port N]") != std::string::npos);
+    EXPECT_TRUE(help.ReadAll().find("kvw7310-cli isp FILE [--folder DIR] [--port PORT]") != std::string::npos);
     EXPECT_EQ(help.Finish(), cli::kExitOk);
 
     test::ChildProcess bare({ test::BinFile("kvw7310-cli"), "isp" });

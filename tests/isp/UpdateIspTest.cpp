@@ -245,6 +245,35 @@ TEST(IspUpdate, ABusyLoaderIsAskedAgainAfterASecond)
     EXPECT_EQ(bench.sim->Firmware(), Programmed(file)) << "0xA5 before the erase's 0xAA is waited out";
 }
 
+// Cancel in the loader's one-second pause before the second version query, before the erase: the
+// loader is sent away, the update says why, and the next update passes.
+TEST(IspUpdate, ACancelBeforeTheEraseLeavesTheLoaderAndTheNextUpdatePasses)
+{
+    IspBench bench({ .busyReplies = true });
+    ASSERT_TRUE(bench.started);
+    Bytes file = Pattern(100);
+    bench.folder.Write("writer.bin", AsText(file));
+    Bytes before = bench.sim->Firmware();
+    std::stop_source stop;
+    bench.engine->SetStopToken(stop.get_token());
+    bench.clock.onSleep = [&stop](uint32_t milliseconds) {
+        if (milliseconds == kLoaderAskAgainPauseMs)
+            stop.request_stop();
+    };
+
+    EXPECT_FALSE(bench.Update("writer.bin"));
+    EXPECT_EQ(bench.Log(), (Lines { "ISP Update...", "ISP Update =>CANCEL" }));
+    EXPECT_EQ(bench.doc->logList.back().reason, "cancelled");
+    EXPECT_EQ(bench.prompts.Texts(), (Lines { kFirstQuestion, kSecondQuestion })) << "no failure message";
+    EXPECT_EQ(bench.Sent().steps, (Lines { "enter", "enter", "version 10", "leave" }));
+    EXPECT_FALSE(bench.sim->InLoader());
+    EXPECT_EQ(bench.sim->Firmware(), before) << "nothing erased or written";
+
+    bench.clock.onSleep = nullptr;
+    EXPECT_TRUE(bench.Update("writer.bin"));
+    EXPECT_EQ(bench.sim->Firmware(), Programmed(file));
+}
+
 TEST(IspUpdate, ALoaderOfKind2IsErasedAndLeftWithoutBlocks)
 {
     for (uint8_t version : std::vector<uint8_t> { 0x27, 0x28, 0xA7, 0xA8 }) {

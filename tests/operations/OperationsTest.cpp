@@ -403,7 +403,7 @@ TEST(Operations, EveryFailLineCarriesItsReason)
 // line says "cancelled", a read leaves the buffer as it was, and the same command then passes.
 TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
 {
-    constexpr int kGiveUpMs = 300;
+    constexpr int kGiveUpMs = 1000;
     std::mt19937 random(7310);
     struct Case {
         Operation operation;

@@ -41,7 +41,7 @@ public:
         engine->SetResyncQuietMs(writerGiveUpMs + 100);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
         doc->comPort = 1;
-        started = engine->Connect(1, folder.path()) && started;
+        started = engine->Connect(1, folder.Folders()) && started;
         prompts.shown.clear(); // the first run's missing record is not the test's concern
     }
 

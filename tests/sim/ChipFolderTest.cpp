@@ -44,15 +44,15 @@ TEST(ChipFolderTest, ChipSizeComesFromTheInformationFile)
 TEST(ChipFolderTest, DefaultChipIsTheRecordedOneElseTheFirstInTheCatalogue)
 {
     TempFolder folder;
-    EXPECT_EQ(ChipFolder::DefaultChip(folder.path()), "");
+    EXPECT_EQ(ChipFolder::DefaultChip(folder.Folders()), "");
     folder.Write("DEV_SORT.sav", "ZZ9;\nAB1;\nend;\n");
-    EXPECT_EQ(ChipFolder::DefaultChip(folder.path()), "AB1") << "as the sorted list shows it";
+    EXPECT_EQ(ChipFolder::DefaultChip(folder.Folders()), "AB1") << "as the sorted list shows it";
     folder.Write("Sys_Record.INI",
         "14;//Total Items\n1;//COM PORT\nNone;//File Path\nZZ9;//Device Name\n"
         "None;//Device Information\n0;//Device Fuse Size\n65536;//Device Size\n0;//Auto Function\n"
         "None;//Auto Content\n0;//Buffer Size\n0;//Buffer Sum\n0;//Buffer Start Address\n"
         "0;//Buffer End Address\n0;//File Number\nend;//Check Symbo\n");
-    EXPECT_EQ(ChipFolder::DefaultChip(folder.path()), "ZZ9");
+    EXPECT_EQ(ChipFolder::DefaultChip(folder.Folders()), "ZZ9");
 }
 
 } // namespace

@@ -10,6 +10,8 @@ void FakeClock::Sleep(uint32_t milliseconds)
 {
     sleeps.push_back(milliseconds);
     now_ += milliseconds;
+    if (onSleep)
+        onSleep(milliseconds);
 }
 
 int FakeClock::PollFd(int fd, short events, int timeoutMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
 
     std::string timeOfDay = "12:34:56";
     std::vector<uint32_t> sleeps; // every Sleep, in order
+    std::function<void(uint32_t milliseconds)> onSleep; // after each Sleep
 
 private:
     uint64_t now_ = 0;

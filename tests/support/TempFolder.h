@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProgramFolders.h"
+
 namespace kvw::test {
 
 // A fresh folder under the system's temporary directory, removed with everything in it.
@@ -17,6 +19,8 @@ public:
     // The folder, ending in '/'.
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + name; }
+    // Every file of the program in this folder.
+    ProgramFolders Folders() const { return ProgramFolders::Single(FolderMode::Chosen, path_); }
 
     void Write(const std::string& name, const std::string& bytes) const;
     std::string Read(const std::string& name) const;

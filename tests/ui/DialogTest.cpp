@@ -99,9 +99,24 @@ private slots:
         QCOMPARE(AboutDialog::BuildOf("4.10.2.7"), QString("4.10.2.7"));
     }
 
+    void aboutBoxAddsTheFoldersBelowItsOwnControls()
+    {
+        const std::string folders = "folders: installed\nchips: /usr/share/kvw7310/\n";
+        AboutDialog about("Writer Firmware Version unknow", folders);
+        auto* label = about.findChild<QLabel*>("folders");
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("folders: installed\nchips: /usr/share/kvw7310/"));
+        DialogUnits units(about.font());
+        QCOMPARE(label->y(), units.ToPixelsY(115));
+        QVERIFY(about.height() >= label->geometry().bottom());
+        QCOMPARE(about.findChild<QPushButton*>("control1")->geometry(), units.ToPixels(QRect(159, 94, 50, 14)));
+    }
+
     void aboutBoxPicture()
     {
-        AboutDialog about("KVW7310  Firmware Version : 3.7");
+        AboutDialog about("KVW7310  Firmware Version : 3.7",
+            "folders: installed\nchips: /usr/share/kvw7310/\nyour chips: /home/ann/.local/share/kvw7310/\n"
+            "settings and ports/: /home/ann/.config/kvw7310/\nbuffer: /home/ann/.local/share/kvw7310/\n");
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         SaveScreenshot(about, "about-box");

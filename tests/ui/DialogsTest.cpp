@@ -191,7 +191,7 @@ private slots:
         if (present)
             folder.Write("DEV_SORT.sav", catalogue.toStdString());
         kvw::test::RecordingPrompts prompts;
-        SelectIcDialog dialog(folder.path(), prompts);
+        SelectIcDialog dialog(folder.Folders(), prompts);
         QCOMPARE(dialog.windowTitle(), QString("Select Target IC"));
         dialog.show();
         QCOMPARE(Entries(dialog.list()), entries);
@@ -208,7 +208,7 @@ private slots:
     void selectingAChipShowsItsInformation()
     {
         DialogsFixture f;
-        SelectIcDialog dialog(f.doc().programFolder, f.bench.prompts);
+        SelectIcDialog dialog(f.doc().folders, f.bench.prompts);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(Entries(dialog.list()), (QStringList { "KV16A08", "NOINFO", "TQ41A30012R", "TQ512031", "tq512031" }));
@@ -248,7 +248,7 @@ private slots:
                 shown.reject();
             })
             .Then<QMessageBox>(closeBox);
-        SelectIcDialog dialog(folder.path(), prompts, &mainWindow); // answered from here on
+        SelectIcDialog dialog(folder.Folders(), prompts, &mainWindow); // answered from here on
         dialog.exec();
         QCOMPARE(texts, (QStringList { "Load Status Error!", "System can't find device information " }));
         QCOMPARE(owners, (QList<QWidget*> { &dialog, &dialog }));
@@ -370,7 +370,7 @@ private slots:
     void selectIcFirstDownArrowSelectsTheFirstEntry()
     {
         DialogsFixture f;
-        SelectIcDialog dialog(f.doc().programFolder, f.bench.prompts);
+        SelectIcDialog dialog(f.doc().folders, f.bench.prompts);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QVERIFY(dialog.list().selectedItems().isEmpty());

@@ -87,12 +87,13 @@ struct DesktopFixture {
         app.OpenWindow();
         prompts.SetOwner(&app.frame());
         app.ConnectAtStartup();
+        app.WaitUntilIdle();
     }
 
     kvw::test::TempFolder folder;
     kvw::ui::MessageBoxPrompts prompts;
     kvw::test::FakePortSource ports;
-    kvw::ui::DesktopApp app { folder.path(), prompts, ports };
+    kvw::ui::DesktopApp app { folder.Folders(), prompts, ports };
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 
 #include "app/WriterApp.h"
 #include "doc/SysDoc.h"
+#include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
@@ -24,10 +26,23 @@
 #include "ui/ProgressDialog.h"
 #include "ui/SelectIcDialog.h"
 #include "ui/SerialPortSource.h"
+#include "ui/TextView.h"
 
 using kvw::ui::DesktopApp;
 
 namespace {
+
+// Notes the first paint of the widget it watches.
+class PaintWatch final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+    bool painted = false;
+};
 
 // What the window looked like when each message appeared.
 struct Shown {
@@ -89,10 +104,11 @@ struct StartupFixture {
         folder.CopySampleData();
     }
 
-    void StartWriter()
+    void StartWriter(kvw::sim::SimConfig config = {})
     {
-        sim = std::make_unique<kvw::sim::WriterSim>(
-            kvw::sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08" });
+        config.programFolder = folder.path();
+        config.chipName = "KV16A08";
+        sim = std::make_unique<kvw::sim::WriterSim>(config);
         QVERIFY(sim->Start());
         QVERIFY(sim->LinkAs(folder.File("ports/COM1")));
     }
@@ -101,6 +117,7 @@ struct StartupFixture {
     {
         app.OpenWindow();
         app.ConnectAtStartup();
+        app.WaitUntilIdle(); // the connection runs on the worker
     }
 
     QToolButton* Button(int command) const
@@ -131,7 +148,7 @@ struct StartupFixture {
     std::unique_ptr<kvw::sim::WriterSim> sim;
     SnapshotPrompts prompts;
     std::unique_ptr<kvw::ui::PortSource> ports;
-    DesktopApp app { folder.path(), prompts, *ports };
+    DesktopApp app { folder.Folders(), prompts, *ports };
 };
 
 // Runs the command; the title of the dialog of this kind that it opened (and that was closed
@@ -195,6 +212,7 @@ private slots:
         QVERIFY(!f.app.frame().statusBar()->currentMessage().isEmpty());
         f.StartWriter();
         f.app.frame().Dispatch(kvw::ui::CommandId::Connect);
+        f.app.WaitUntilIdle();
         QCOMPARE(f.prompts.Texts().back(), std::string("     Connect Success\nKVW7310 Firmware V3.7"));
         QVERIFY(f.app.frame().statusBar()->currentMessage().isEmpty()); // the port's trouble is over
         QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("KVW7310  Firmware Version : 3.7"));
@@ -244,6 +262,7 @@ private slots:
         f.StartWriter();
         f.StartUp();
         QTest::mouseClick(f.Button(32778), Qt::LeftButton);
+        f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>PASS" }));
         QCOMPARE(f.app.writerApp().lastOperationPassed, 1);
     }
@@ -257,6 +276,7 @@ private slots:
         WId progressWindow = f.app.progressDialog().winId();
         for (int run = 0; run < 2; ++run) {
             QTest::mouseClick(f.Button(32784), Qt::LeftButton);
+            f.app.WaitUntilIdle();
             QVERIFY(f.app.progressDialog().isHidden());
             QVERIFY(f.app.progressDialog().statusText().text().contains("Reading")); // the read drove it
         }
@@ -273,6 +293,7 @@ private slots:
         f.StartWriter();
         f.StartUp();
         QTest::mouseClick(f.Button(32772), Qt::LeftButton);
+        f.app.WaitUntilIdle();
         QStringList lines = f.LogLines();
         QVERIFY2(lines.size() >= 6, qPrintable(lines.join('|')));
         QVERIFY(lines.first().startsWith("---------- AUTO RUN START"));
@@ -294,6 +315,7 @@ private slots:
         f.StartUp();
         f.app.document().bufferFile.WriteAt(0, std::vector<uint8_t>(16384, 0xFF));
         QTest::mouseClick(f.Button(32814), Qt::LeftButton);
+        f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(),
             (QStringList { "COMPARE...", "Compare =>FAIL", "1 byte differs:", "0002AH: buffer FF, chip 00" }));
         QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: 1 byte differs, the first at 0x2A"));
@@ -315,6 +337,70 @@ private slots:
         const QString pty = QString::fromStdString(std::filesystem::canonical(f.sim->slavePath()).string());
         QCOMPARE(names.mid(0, 2), (QStringList { "COM1 " + pty, "COM9 " + pty }));
         QVERIFY(!names.join(' ').contains("COM5")); // an unplugged, pinned adapter is absent
+    }
+
+    // A read waiting for a silent Writer, cancelled from the progress dialog: its FAIL line says
+    // why, and with the Writer back the same read passes.
+    void theProgressDialogsCancelStopsTheReadAndTheNextOnePasses()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter();
+        f.StartUp();
+        f.app.writerApp().engine().SetResyncQuietMs(300);
+        f.sim->SetFaults({ .silent = true });
+        QTest::mouseClick(f.Button(32784), Qt::LeftButton);
+        QTRY_VERIFY(f.app.progressDialog().isVisible());
+        QVERIFY(f.app.progressDialog().cancelButton().isEnabled());
+        QElapsedTimer cancelled;
+        cancelled.start();
+        QTest::mouseClick(&f.app.progressDialog().cancelButton(), Qt::LeftButton);
+        f.app.WaitUntilIdle();
+        QVERIFY2(cancelled.elapsed() < 500, qPrintable(QString::number(cancelled.elapsed())));
+        QCOMPARE(f.LogLines(), (QStringList { "Read Flash...", "Read Flash=>FAIL" }));
+        QCOMPARE(f.app.document().logList.back().reason, std::string("cancelled"));
+        QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: cancelled"));
+
+        f.sim->SetFaults({});
+        QTest::mouseClick(f.Button(32784), Qt::LeftButton);
+        f.app.WaitUntilIdle();
+        QVERIFY2(f.LogLines().back() == "Read Flash =>PASS", f.app.document().logList.back().reason.c_str());
+    }
+
+    // While the worker waits for a silent Writer the window answers: a repaint asked for is
+    // served within 50 ms. Closing then asks, stops the command and closes.
+    void theWindowAnswersDuringAWaitAndClosingStopsTheCommand()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter();
+        f.StartUp();
+        f.sim->SetFaults({ .silent = true });
+        QTest::mouseClick(f.Button(32778), Qt::LeftButton);
+        QTest::qWait(200); // the erase is waiting for its echo now
+        QVERIFY(f.app.IsWorking());
+
+        QWidget* pane = f.app.frame().textView().viewport();
+        PaintWatch watch;
+        pane->installEventFilter(&watch);
+        QElapsedTimer served;
+        served.start();
+        pane->update();
+        while (!watch.painted && served.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(watch.painted);
+        qInfo("repaint served in %lld ms during the wait", static_cast<long long>(served.elapsed()));
+        QVERIFY2(served.elapsed() < 50, qPrintable(QString::number(served.elapsed())));
+        QVERIFY(f.app.IsWorking());
+
+        size_t asked = f.prompts.shown.size();
+        f.app.frame().close();
+        QCOMPARE(
+            f.prompts.Texts().at(asked), std::string("A command is still running. Stop it and close the program?"));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.app.frame().isVisible(), 2000);
+        QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>FAIL" }));
+        QCOMPARE(f.app.document().logList.back().reason, std::string("cancelled"));
+        QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n")); // written on the way out
     }
 
     void closingWritesTheRecordAndReleasesTheBuffer()

@@ -6,12 +6,13 @@
 #include <span>
 #include <string>
 
-namespace kvw::sim {
+namespace kvw {
 
 // Every byte on the line, both ways, one line per burst: seconds since the start, the direction
 // ("PC>" from the program, "WR<" from the Writer) and the bytes in hexadecimal, for example
-// "0.012345 PC> 02". Each line is flushed at once, so a crash or a reader in another process
-// still sees everything so far.
+// "0.012345 PC> 02". The simulated Writer and the program write the same form, so their two
+// transcripts of one run can be read side by side. Each line is flushed at once, so a crash or a reader in another
+// process still sees everything so far.
 class Transcript {
 public:
     enum class Direction { FromPc, FromWriter };
@@ -26,4 +27,4 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-} // namespace kvw::sim
+} // namespace kvw

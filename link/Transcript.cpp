@@ -1,8 +1,8 @@
-#include "sim/Transcript.h"
+#include "link/Transcript.h"
 
 #include <cstdio>
 
-namespace kvw::sim {
+namespace kvw {
 
 bool Transcript::Open(const std::string& path)
 {
@@ -30,4 +30,4 @@ void Transcript::Record(Direction direction, std::span<const uint8_t> bytes)
     out_ << line << '\n' << std::flush;
 }
 
-} // namespace kvw::sim
+} // namespace kvw

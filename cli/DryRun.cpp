@@ -1,0 +1,182 @@
+#include "cli/DryRun.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "cli/ChipChoice.h"
+#include "cli/StderrPrompts.h"
+#include "doc/RecordFile.h"
+#include "doc/SysDoc.h"
+#include "files/BufferCommands.h"
+#include "platform/PortNames.h"
+#include "platform/WholeFile.h"
+#include "session/CommandFile.h"
+
+namespace kvw::cli {
+
+namespace {
+
+// The command files each command's transaction loads, and the auto-run set bit of those the
+// auto run may run.
+struct CommandFiles {
+    const char* command;
+    const char* suffix;
+    int32_t autoBit;
+};
+
+constexpr CommandFiles kCommandFiles[] = {
+    { "erase", "_Erase.kcs", 1 },
+    { "blank", "_Blank.kcs", 2 },
+    { "program", "_Program.kcs", 4 },
+    { "verify", "_Verify.kcs", 8 },
+    { "security", "_Lock.kcs", 16 },
+    { "transfer", "_Transfer.kcs", 0 },
+    { "read", "_ReadAll.kcs", 0 },
+    { "compare", "_ReadAll.kcs", 0 },
+};
+
+class DryRun {
+public:
+    DryRun(const HeadlessOptions& options, CliContext& context)
+        : options_(options)
+        , context_(context)
+        , folders_(context.Folders(options.folder))
+        , prompts_(context.err)
+    {
+        if (auto text = ReadWholeFile(folders_.settings + kRecordFileName))
+            record_ = ParseRecord(*text).items;
+    }
+
+    int Run()
+    {
+        CheckPort();
+        if (CheckChip()) {
+            CheckCommandFiles();
+            CheckFile();
+        }
+        CheckSaves();
+        std::string commands;
+        for (const HeadlessCommand& command : options_.commands)
+            commands += " " + command.name + (command.argument.empty() ? "" : " " + command.argument);
+        Say(std::string(problems_ == 0 ? "would run" : "would stop before") + commands);
+        return problems_ == 0 ? kExitOk : kExitRejected;
+    }
+
+private:
+    void Say(const std::string& text) const { context_.out << "dry run: " << text << "\n"; }
+    void Problem(const std::string& text)
+    {
+        context_.err << "kvw7310-cli: " << text << "\n";
+        ++problems_;
+    }
+
+    bool TalksToWriter() const
+    {
+        return std::ranges::any_of(options_.commands, [](const HeadlessCommand& c) { return cli::TalksToWriter(c); });
+    }
+
+    void CheckPort() const
+    {
+        if (!TalksToWriter())
+            return;
+        if (options_.port && !options_.port->comNumber) {
+            Say(options_.port->devicePath + ", left unopened");
+            return;
+        }
+        const int port = (options_.port ? *options_.port->comNumber : record_.comPort) & 0xFF;
+        auto device = PortNames(folders_.settings).DevicePath(port);
+        Say("COM" + std::to_string(port) + (device ? " is " + *device : " names no device") + ", left unopened");
+    }
+
+    bool CheckChip()
+    {
+        if (options_.chip) {
+            auto chosen = ChooseChip(folders_, *options_.chip, context_.err);
+            if (!chosen) {
+                ++problems_;
+                return false;
+            }
+            chip_ = *chosen;
+        } else {
+            chip_ = record_.deviceName;
+        }
+        DeviceInformation information = ReadDeviceInformation(folders_, chip_);
+        if (information.status != InformationStatus::Ok) {
+            Problem("chip " + chip_ + ": no usable information file " + chip_ + ".inf");
+            return false;
+        }
+        size_ = DeviceSizeBytes(information.sizeKb);
+        Say("chip " + chip_ + ", " + std::to_string(size_) + " bytes, files in " + folders_.FolderOfChip(chip_));
+        return true;
+    }
+
+    int32_t AutoSet() const { return options_.autoSet.value_or(record_.autoFunction); }
+
+    bool Needs(const CommandFiles& files) const
+    {
+        return std::ranges::any_of(options_.commands, [&](const HeadlessCommand& c) {
+            return c.name == files.command || (c.name == "auto" && (AutoSet() & files.autoBit) != 0);
+        });
+    }
+
+    void CheckCommandFiles()
+    {
+        const std::string folder = folders_.FolderOfChip(chip_);
+        for (const CommandFiles& files : kCommandFiles) {
+            if (!Needs(files))
+                continue;
+            const std::string name = chip_ + files.suffix;
+            CommandFile file = ReadCommandFile(folder + name);
+            if (file.status == CommandFileStatus::CannotOpen)
+                Problem(name + ": cannot be opened");
+            else if (file.status == CommandFileStatus::BadFormat)
+                Problem(name + ": not a command file");
+        }
+    }
+
+    void CheckFile()
+    {
+        if (!options_.open)
+            return;
+        if (CheckTargetFile(size_, *options_.open, prompts_) != OpenResult::Loaded) {
+            ++problems_;
+            return;
+        }
+        Say(options_.open->path + " loads");
+    }
+
+    void CheckSaves()
+    {
+        for (const HeadlessCommand& command : options_.commands) {
+            if (command.name != "save")
+                continue;
+            std::filesystem::path folder = std::filesystem::absolute(command.argument).parent_path();
+            std::error_code error;
+            if (!std::filesystem::is_directory(folder, error))
+                Problem("save " + command.argument + ": no folder " + folder.string());
+        }
+    }
+
+    const HeadlessOptions& options_;
+    CliContext& context_;
+    ProgramFolders folders_;
+    StderrPrompts prompts_;
+    RecordItems record_;
+    std::string chip_;
+    uint32_t size_ = 0;
+    int problems_ = 0;
+};
+
+} // namespace
+
+int RunDryRun(const HeadlessOptions& options, CliContext& context)
+{
+    return DryRun(options, context).Run();
+}
+
+} // namespace kvw::cli

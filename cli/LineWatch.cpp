@@ -1,0 +1,51 @@
+#include "cli/LineWatch.h"
+
+#include <cstdio>
+
+namespace kvw::cli {
+
+namespace {
+
+// A burst is summarised by its length and its first bytes: the operation code, the packet's
+// header or the status byte, which tell the exchange apart.
+constexpr size_t kSummaryBytes = 8;
+
+} // namespace
+
+bool LineWatch::Open(bool verbose, const std::string& tracePath, std::ostream& err)
+{
+    verbose_ = verbose ? &err : nullptr;
+    return trace_.Open(tracePath);
+}
+
+void LineWatch::Sent(std::span<const uint8_t> bytes)
+{
+    bytesMoved_ += bytes.size();
+    trace_.Record(Transcript::Direction::FromPc, bytes);
+    Summarise("sent", bytes);
+}
+
+void LineWatch::Received(std::span<const uint8_t> bytes)
+{
+    bytesMoved_ += bytes.size();
+    trace_.Record(Transcript::Direction::FromWriter, bytes);
+    Summarise("received", bytes);
+}
+
+void LineWatch::Summarise(const char* direction, std::span<const uint8_t> bytes) const
+{
+    if (!verbose_)
+        return;
+    std::string line = std::string("kvw7310-cli: ") + direction + " " + std::to_string(bytes.size())
+        + (bytes.size() == 1 ? " byte:" : " bytes:");
+    for (uint8_t byte : bytes.first(std::min(bytes.size(), kSummaryBytes))) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", byte);
+        line += hex;
+    }
+    if (bytes.size() > kSummaryBytes)
+        line += " ...";
+    *verbose_ << line << "\n";
+}
+
+} // namespace kvw::cli

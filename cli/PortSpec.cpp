@@ -1,0 +1,21 @@
+#include "cli/PortSpec.h"
+
+#include <charconv>
+
+namespace kvw::cli {
+
+std::optional<PortSpec> ParsePortSpec(const std::string& text)
+{
+    if (text.starts_with('/'))
+        return PortSpec { .comNumber = std::nullopt, .devicePath = text };
+    std::string_view digits = text;
+    if (digits.size() > 3 && (digits.substr(0, 3) == "COM" || digits.substr(0, 3) == "com"))
+        digits.remove_prefix(3);
+    int32_t number = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return PortSpec { .comNumber = number, .devicePath = {} };
+}
+
+} // namespace kvw::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kvw::cli {
+
+// What one --port value names: a COM number ("3", "COM3") or a device path ("/dev/ttyUSB0", a
+// /dev/serial/by-id/ name). One value gives one specification, so a list of them can follow.
+struct PortSpec {
+    std::optional<int32_t> comNumber;
+    std::string devicePath; // when no number was given
+};
+
+// nullopt for text that is neither a number nor an absolute path.
+std::optional<PortSpec> ParsePortSpec(const std::string& text);
+
+} // namespace kvw::cli

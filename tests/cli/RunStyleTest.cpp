@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/TerminalProgress.h"
+#include "doc/RecordFile.h"
+#include "doc/SysDoc.h"
+#include "tests/cli/CliRunFixture.h"
+
+namespace kvw {
+namespace {
+
+using test::CliRunResult;
+
+class RunStyleTest : public test::CliRunFixture {
+protected:
+    CliRunResult Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), { "--port", "1" });
+        return RunCommand(cli::RunHeadless, args);
+    }
+
+    // The bytes of a transcript, each direction run together, after checking every line's form.
+    static std::map<std::string, std::string> Bytes(const std::string& transcript)
+    {
+        static const std::regex kLine(R"(\d+\.\d{6} (PC>|WR<)((?: [0-9A-F]{2})+))");
+        std::map<std::string, std::string> bytes;
+        std::istringstream lines(transcript);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            EXPECT_TRUE(std::regex_match(line, match, kLine)) << line;
+            bytes[match[1]] += match[2];
+        }
+        return bytes;
+    }
+};
+
+TEST_F(RunStyleTest, QuietLeavesOutTheAdaptorBoardAdvice)
+{
+    const std::string advice = "Please used with KVW2205 adaptor board";
+    CliRunResult told = Run({ "--chip", "TQ512031", "erase" });
+    EXPECT_EQ(told.status, cli::kExitOk) << told.err;
+    EXPECT_NE(told.err.find(advice), std::string::npos) << told.err;
+    CliRunResult quiet = Run({ "-q", "--chip", "tq512031", "erase" });
+    EXPECT_EQ(quiet.status, cli::kExitOk) << quiet.err;
+    EXPECT_EQ(quiet.out, told.out) << "the log lines stay";
+    EXPECT_EQ(quiet.err.find(advice), std::string::npos) << quiet.err;
+}
+
+TEST_F(RunStyleTest, VerboseSummarisesEachBurstOnStderr)
+{
+    CliRunResult run = Run({ "-v", "--chip", "KV16A08", "erase" });
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    for (const char* line : { "kvw7310-cli: sent 1 byte: 33\n", "kvw7310-cli: received 1 byte: E7\n",
+             "kvw7310-cli: sent 1 byte: 00\n", "kvw7310-cli: received 1 byte: AA\n" })
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << " in\n" << run.err;
+    EXPECT_EQ(run.out, "ERASE...\nChip Erase =>PASS\n") << "stdout keeps the log lines only";
+}
+
+// Both ends of one run write the same form, so the two transcripts carry the same bytes.
+TEST_F(RunStyleTest, TheTraceMatchesTheSimulatedWritersTranscript)
+{
+    sim.reset();
+    sim = std::make_unique<sim::WriterSim>(sim::SimConfig {
+        .programFolder = folder.path(), .chipName = "KV16A08", .transcriptPath = folder.File("writer.txt") });
+    ASSERT_TRUE(sim->Start());
+    ASSERT_TRUE(sim->LinkAs(folder.File("ports/COM1")));
+    CliRunResult run = Run({ "--trace", folder.File("cli.txt"), "--chip", "KV16A08", "erase", "blank" });
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err;
+    ASSERT_TRUE(sim->WaitIdle());
+    const auto ours = Bytes(folder.Read("cli.txt"));
+    const auto writers = Bytes(folder.Read("writer.txt"));
+    EXPECT_EQ(ours.at("PC>").substr(0, 6), " 33 00") << "the version request, then the erase code";
+    EXPECT_EQ(ours, writers);
+}
+
+TEST_F(RunStyleTest, ATraceFileThatCannotBeMadeStopsTheRun)
+{
+    CliRunResult run = Run({ "--trace", folder.File("no/such/folder/trace.txt"), "erase" });
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    EXPECT_NE(run.err.find("can't create the trace file"), std::string::npos) << run.err;
+    EXPECT_EQ(sim->LastExchange().code, -1);
+}
+
+TEST_F(RunStyleTest, ChipNamesMatchInAnyCaseAndAMistypedOneGetsSuggestions)
+{
+    CliRunResult anyCase = Run({ "--chip", "kv16a08", "new" });
+    EXPECT_EQ(anyCase.status, cli::kExitOk) << anyCase.err;
+    EXPECT_EQ(ParseRecord(folder.Read(kRecordFileName)).items.deviceName, "KV16A08") << "the catalogue's spelling";
+
+    CliRunResult mistyped = Run({ "--chip", "KV16A8", "erase" });
+    EXPECT_EQ(mistyped.status, cli::kExitRejected);
+    EXPECT_EQ(mistyped.err, "kvw7310-cli: the catalogue has no chip KV16A8; did you mean KV16A08?\n");
+    CliRunResult unlike = Run({ "--chip", "ZZZZZZZZ", "erase" });
+    EXPECT_EQ(unlike.err, "kvw7310-cli: the catalogue has no chip ZZZZZZZZ\n");
+}
+
+TEST_F(RunStyleTest, UnknownOptionsAreToldAsUnknown)
+{
+    for (const char* option : { "--version", "--speed", "-x" }) {
+        CliRunResult run = Run({ option, "erase" });
+        EXPECT_EQ(run.status, cli::kExitUsage);
+        EXPECT_EQ(run.err.rfind(std::string("kvw7310-cli: unknown option ") + option + "\n", 0), 0u) << run.err;
+    }
+}
+
+TEST_F(RunStyleTest, ADryRunChecksEverythingAndTouchesNothing)
+{
+    folder.Write("demo.hex", ":0400100001020304E2\n:00000001FF\n");
+    CliRunResult run = Run({ "--dry-run", "--chip", "kv16a08", "--open", folder.File("demo.hex"), "--auto-set",
+        "erase,program,verify", "auto", "save", folder.File("copy.bin") });
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.out,
+        "dry run: COM1 is " + folder.File("ports/COM1")
+            + ", left unopened\n"
+              "dry run: chip KV16A08, 16384 bytes, files in "
+            + folder.path()
+            + "\n"
+              "dry run: "
+            + folder.File("demo.hex")
+            + " loads\n"
+              "dry run: would run auto save "
+            + folder.File("copy.bin") + "\n");
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing was sent";
+    for (const char* file : { kRecordFileName, kBufferFileName, "KVW7310_Temp.bin", "copy.bin" })
+        EXPECT_FALSE(folder.Exists(file)) << file << " was written";
+}
+
+TEST_F(RunStyleTest, ADryRunTellsEveryInputThatWouldStopTheRun)
+{
+    folder.Write("bad.hex", ":00000007F9\n");
+    std::remove(folder.File("KV16A08_Verify.kcs").c_str());
+    CliRunResult run = Run({ "--dry-run", "--chip", "KV16A08", "--open", folder.File("bad.hex"), "erase", "verify",
+        "save", folder.File("none/copy.bin") });
+    EXPECT_EQ(run.status, cli::kExitRejected);
+    for (const char* problem : { "KV16A08_Verify.kcs: cannot be opened", "Unkonw Intel HEX type!", "save " })
+        EXPECT_NE(run.err.find(problem), std::string::npos) << problem << " in\n" << run.err;
+    EXPECT_EQ(run.err.find("KV16A08_Erase.kcs"), std::string::npos) << "a good file is not told";
+    EXPECT_NE(run.out.find("dry run: would stop before erase verify save"), std::string::npos) << run.out;
+
+    CliRunResult unknown = Run({ "--dry-run", "--chip", "KV16A8", "erase" });
+    EXPECT_EQ(unknown.status, cli::kExitRejected);
+    EXPECT_NE(unknown.err.find("did you mean KV16A08?"), std::string::npos) << unknown.err;
+    EXPECT_EQ(sim->LastExchange().code, -1);
+}
+
+TEST(TerminalProgressTiming, TellsElapsedRateAndTimeLeft)
+{
+    const struct {
+        const char* intent;
+        uint64_t elapsedMs;
+        uint64_t bytes;
+        int position;
+        int maximum;
+        const char* timing;
+    } cases[] = {
+        { "three tenths in three seconds", 3000, 33600, 3, 10, "0:03 elapsed, 11.2 kB/s, 0:07 left" },
+        { "nothing done yet: no estimate", 0, 0, 0, 10, "0:00 elapsed, 0 B/s, --:-- left" },
+        { "a slow line in bytes a second", 2000, 900, 1, 2, "0:02 elapsed, 450 B/s, 0:02 left" },
+        { "done", 65000, 65000, 10, 10, "1:05 elapsed, 1.0 kB/s, 0:00 left" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::TerminalProgress::Timing(c.elapsedMs, c.bytes, c.position, c.maximum), c.timing) << c.intent;
+}
+
+} // namespace
+} // namespace kvw
