@@ -35,7 +35,7 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 
 OperationContext WriterApp::Context()
 {
-    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare };
+    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult };
 }
 
 CommandOutcome WriterApp::RunOperation(Operation operation)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/ConnectDecision.h"
@@ -41,6 +42,9 @@ public:
 
     // True when the run counted as a pass.
     bool OnAutoRunFunctions();
+
+    // Told of every chip operation tried, alone or in an auto run.
+    std::function<void(Operation, bool passed, const TextSegment& resultLine)> onOperationResult;
 
     SysDoc& doc() { return doc_; }
     WriterEngine& engine() { return engine_; }

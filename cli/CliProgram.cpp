@@ -3,7 +3,11 @@
 #include <memory>
 #include <ostream>
 
+#include "catalog/TargetSelection.h"
+#include "cli/ChipChoice.h"
+#include "files/BufferCommands.h"
 #include "link/WatchedPort.h"
+#include "ops/AutoRun.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"
@@ -25,6 +29,34 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     engine_.SetStopToken(context.stop);
     if (!ready_)
         context_.err << "kvw7310-cli: can't create the trace file " << style.tracePath << "\n";
+}
+
+int CliProgram::Apply(const HeadlessOptions& options)
+{
+    if (options.port)
+        UsePort(*options.port);
+    if (options.chip) {
+        auto chip = ChooseChip(doc_.folders, *options.chip, context_.err);
+        BoardAdvice advice = style_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;
+        if (!chip || !SelectTarget(doc_, *chip, prompts_, advice))
+            return kExitRejected;
+    }
+    if (options.open) {
+        OpenResult opened = OpenIntoBuffer(doc_, *options.open, prompts_);
+        if (opened == OpenResult::BufferUnavailable || opened == OpenResult::OutOfMemory)
+            return kExitFailed;
+        if (opened != OpenResult::Loaded)
+            return kExitRejected;
+    }
+    if (options.config) {
+        doc_.deviceFuseSize = *options.config;
+        doc_.UpdateAllViews();
+    }
+    if (options.autoSet) {
+        doc_.ownSettings.compareInAutoRun = options.autoCompare;
+        ApplyAutoSelection(doc_, true, *options.autoSet);
+    }
+    return kExitOk;
 }
 
 void CliProgram::UsePort(const PortSpec& port)

@@ -5,12 +5,13 @@
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
 #include "cli/CliCommand.h"
+#include "cli/HeadlessOptions.h"
 #include "cli/LineWatch.h"
 #include "cli/LogPrinter.h"
-#include "cli/PortSpec.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
+#include "gang/PortSpec.h"
 #include "platform/SystemClock.h"
 #include "session/WriterEngine.h"
 
@@ -34,6 +35,9 @@ public:
     // false when the trace file could not be created, after saying so.
     bool Ready() const { return ready_; }
 
+    // Applies the options as the dialogs would; kExitOk when every one applied.
+    int Apply(const HeadlessOptions& options);
+
     // The COM number of the record, or for a device path the COM number that opens it; a device
     // that none opens is opened in place of the recorded port's.
     void UsePort(const PortSpec& port);
@@ -53,6 +57,7 @@ public:
     WriterEngine& engine() { return engine_; }
     WriterApp& app() { return app_; }
     Prompts& prompts() { return prompts_; }
+    Clock& clock() { return clock_; }
 
 private:
     // kExitPortUnavailable, after saying why, when the last connection could not open its port.

@@ -31,12 +31,24 @@ int RunPorts(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kVersionUsage = "--version [--folder DIR]";
 int RunVersion(const std::vector<std::string>& args, CliContext& context);
 
+// The production record: per chip and file, or every row as CSV.
+inline constexpr const char* kReportUsage
+    = "report [--since DATE] [--chip NAME] [--csv] [--store postgresql://...] [--folder DIR]";
+int RunReport(const std::vector<std::string>& args, CliContext& context);
+
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
-    = "[--folder DIR] [--port PORT] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
-      "              [--config N] [--auto-set erase,blank,program,verify,compare,security]\n"
-      "              [-q] [-v] [--trace FILE] [--dry-run] COMMAND...\n"
+    = "[--folder DIR] [--port PORTS] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
+      "              [--config N] [--auto-set erase,blank,program,verify,compare,security] [--repeat N]\n"
+      "              [--until-fail] [-q] [-v] [--trace FILE] [--dry-run]\n"
+      "              [--store postgresql://...] [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] COMMAND...\n"
+      "    PORTS: a COM number or a device path; several (1,3,5-8 or /dev/ttyUSB0,/dev/ttyUSB1) or all\n"
       "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
+
+struct HeadlessOptions;
+
+// The same commands on several Writers at once, each on its own thread, then a summary table.
+int RunGang(const HeadlessOptions& options, CliContext& context);
 
 } // namespace kvw::cli

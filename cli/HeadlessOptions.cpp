@@ -14,16 +14,6 @@ namespace {
 constexpr const char* kWriterCommands[]
     = { "connect", "erase", "blank", "program", "verify", "security", "transfer", "read", "compare", "auto" };
 
-constexpr std::pair<const char*, Operation> kOperationNames[] = {
-    { "erase", Operation::Erase },
-    { "blank", Operation::BlankCheck },
-    { "program", Operation::Program },
-    { "verify", Operation::Verify },
-    { "security", Operation::Security },
-    { "transfer", Operation::Transfer },
-    { "read", Operation::Read },
-};
-
 std::optional<int32_t> ParseInt(const std::string& text)
 {
     int32_t value = 0;
@@ -76,6 +66,12 @@ bool IsCommandName(const std::string& word)
         || word == "new" || word == "save";
 }
 
+// Every Writer of a gang sends the one image, which none of them may change.
+bool ChangesBuffer(const HeadlessCommand& command)
+{
+    return command.name == "read" || command.name == "new" || command.name == "save";
+}
+
 class Parser {
 public:
     explicit Parser(const std::vector<std::string>& args)
@@ -93,6 +89,8 @@ public:
         }
         if (options.commands.empty())
             return std::string("no command given");
+        if (options.IsGang() && std::any_of(options.commands.begin(), options.commands.end(), ChangesBuffer))
+            return std::string("read, new and save change the buffer: they run on one Writer only");
         return options;
     }
 
@@ -112,13 +110,15 @@ private:
             return &options.verbose;
         if (name == "--dry-run")
             return &options.dryRun;
+        if (name == "--until-fail")
+            return &options.untilFail;
         return nullptr;
     }
 
     static bool TakesValue(const std::string& name)
     {
-        static constexpr const char* kValued[]
-            = { "--folder", "--port", "--chip", "--open", "--at", "--fill", "--config", "--auto-set", "--trace" };
+        static constexpr const char* kValued[] = { "--folder", "--port", "--chip", "--open", "--at", "--fill",
+            "--config", "--auto-set", "--trace", "--repeat", "--store", "--serial" };
         return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
     }
 
@@ -136,9 +136,12 @@ private:
         if (name == "--folder") {
             options.folder = *value;
         } else if (name == "--port") {
-            options.port = ParsePortSpec(*value);
-            if (!options.port)
-                return "--port takes a COM number or a device path";
+            return PortOption(*value, options);
+        } else if (name == "--repeat") {
+            std::optional<int32_t> rounds = ParseInt(*value);
+            if (!rounds || *rounds < 1)
+                return "--repeat takes a number of rounds, 1 or more";
+            options.repeat = *rounds;
         } else if (name == "--chip") {
             options.chip = *value;
         } else if (name == "--open") {
@@ -165,9 +168,30 @@ private:
                 return "--auto-set takes a list of erase,blank,program,verify,compare,security";
             options.autoSet = set->operations;
             options.autoCompare = set->compare;
+        } else if (name == "--store") {
+            options.store = *value;
+        } else if (name == "--serial") {
+            auto setting = production::ParseSerialSetting(*value);
+            if (auto* problem = std::get_if<std::string>(&setting))
+                return *problem;
+            options.serial = std::get<production::SerialSetting>(setting);
         } else {
             options.tracePath = *value;
         }
+        return {};
+    }
+
+    static std::string PortOption(const std::string& value, HeadlessOptions& options)
+    {
+        // One port is the run of one Writer; a list, a range or all is the gang run. A device path
+        // would take the commas of a list in.
+        options.port = value.find(',') == std::string::npos ? ParsePortSpec(value) : std::nullopt;
+        options.ports.reset();
+        if (options.port)
+            return {};
+        options.ports = ParsePortList(value);
+        if (!options.ports)
+            return "--port takes a COM number or a device path, ranges such as 5-8, lists of them, or all";
         return {};
     }
 
@@ -200,15 +224,6 @@ std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vecto
 bool TalksToWriter(const HeadlessCommand& command)
 {
     return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), command.name) != std::end(kWriterCommands);
-}
-
-std::optional<Operation> OperationNamed(const std::string& name)
-{
-    for (const auto& [text, operation] : kOperationNames) {
-        if (name == text)
-            return operation;
-    }
-    return std::nullopt;
 }
 
 } // namespace kvw::cli

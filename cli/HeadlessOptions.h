@@ -6,9 +6,11 @@
 #include <variant>
 #include <vector>
 
-#include "cli/PortSpec.h"
 #include "files/BufferCommands.h"
+#include "gang/PortList.h"
+#include "gang/PortSpec.h"
 #include "ops/OperationCommand.h"
+#include "production/SerialSetting.h"
 
 namespace kvw::cli {
 
@@ -20,25 +22,30 @@ struct HeadlessCommand {
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
     std::optional<std::string> folder;
-    std::optional<PortSpec> port;
+    std::optional<PortSpec> port; // one port: the run of one Writer
+    std::optional<PortList> ports; // a list, a range or all: the gang run
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
+    std::optional<std::string> store; // the line's server; the environment's or none without it
+    std::optional<production::SerialSetting> serial;
     bool autoCompare = false; // with autoSet: compare follows verify
     bool quiet = false; // -q: the log lines, no advice, no progress
     bool verbose = false; // -v: each burst on the line summarised on stderr
     bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
     std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;
+    int repeat = 1; // rounds of the gang run
+    bool untilFail = false; // rounds until a Writer fails
+
+    // Several Writers at once, or one in rounds.
+    bool IsGang() const { return ports || repeat != 1 || untilFail; }
 };
 
 // The options, or the reason the arguments are wrong.
 std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args);
 
 bool TalksToWriter(const HeadlessCommand& command);
-
-// The chip operation a command name stands for, if it is one.
-std::optional<Operation> OperationNamed(const std::string& name);
 
 } // namespace kvw::cli

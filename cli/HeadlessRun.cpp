@@ -2,12 +2,11 @@
 // applied as the dialogs would, the commands run in order with every log line printed, and the
 // record written at the end as closing the window does.
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <variant>
 
-#include "catalog/TargetSelection.h"
-#include "cli/ChipChoice.h"
 #include "cli/CliCommand.h"
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
@@ -16,6 +15,9 @@
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
+#include "ops/OperationNames.h"
+#include "production/ProductionDatabase.h"
+#include "production/ProductionRecorder.h"
 
 namespace kvw::cli {
 
@@ -28,13 +30,19 @@ public:
         , context_(context)
         , program_(context.Folders(options.folder), context,
               { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
+        , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
+        , recorder_(program_.app(), production_.store(), program_.clock(), production::StationName(),
+              [] { return std::chrono::system_clock::now(); })
     {
+        recorder_.SetSerial(options.serial);
+        // Rows kept while the line's server was away go first.
+        (void)production_.SendWaiting();
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
     int Run()
     {
-        int status = program_.Ready() ? ApplyOptions() : kExitFailed;
+        int status = program_.Ready() ? program_.Apply(options_) : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
@@ -42,35 +50,6 @@ public:
     }
 
 private:
-    // kExitOk when every option applied.
-    int ApplyOptions()
-    {
-        if (options_.port)
-            program_.UsePort(*options_.port);
-        if (options_.chip) {
-            auto chip = ChooseChip(doc().folders, *options_.chip, context_.err);
-            BoardAdvice advice = options_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;
-            if (!chip || !SelectTarget(doc(), *chip, program_.prompts(), advice))
-                return kExitRejected;
-        }
-        if (options_.open) {
-            OpenResult opened = OpenIntoBuffer(doc(), *options_.open, program_.prompts());
-            if (opened == OpenResult::BufferUnavailable || opened == OpenResult::OutOfMemory)
-                return kExitFailed;
-            if (opened != OpenResult::Loaded)
-                return kExitRejected;
-        }
-        if (options_.config) {
-            doc().deviceFuseSize = *options_.config;
-            doc().UpdateAllViews();
-        }
-        if (options_.autoSet) {
-            doc().ownSettings.compareInAutoRun = options_.autoCompare;
-            ApplyAutoSelection(doc(), true, *options_.autoSet);
-        }
-        return kExitOk;
-    }
-
     // A port that cannot be opened, or a start-up connection that is not accepted, ends the run
     // before anything more is sent: the commands after it would only fail on a Writer that is
     // not there.
@@ -114,14 +93,26 @@ private:
     {
         const std::string& name = command.name;
         if (name == "auto")
-            return app().OnAutoRunFunctions();
+            return Recorded(name, recorder_.RunAuto());
         if (name == "compare")
             return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         if (name == "save")
             return SaveBufferData(doc(), command.argument, program_.prompts());
-        return Refused(name, app().RunOperation(*OperationNamed(name)));
+        return Recorded(name, recorder_.RunOperation(*OperationNamed(name)));
+    }
+
+    // Says what the production record adds: the serial number stamped, a refusal, a row that
+    // could not be stored.
+    bool Recorded(const std::string& name, const production::RecordedRun& run)
+    {
+        if (run.serial)
+            context_.err << "kvw7310-cli: " << name << ": serial number " << *run.serial
+                         << (run.passed ? "" : " (void: the chip failed)") << "\n";
+        if (!run.problem.empty())
+            context_.err << "kvw7310-cli: " << name << (run.ran ? ": " : " refused: ") << run.problem << "\n";
+        return run.ran && Refused(name, run.outcome) && run.problem.empty();
     }
 
     SysDoc& doc() { return program_.doc(); }
@@ -130,6 +121,8 @@ private:
     const HeadlessOptions& options_;
     CliContext& context_;
     CliProgram program_;
+    production::ProductionDatabase production_;
+    production::ProductionRecorder recorder_;
 };
 
 } // namespace
@@ -144,6 +137,8 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
     if (options.dryRun)
         return RunDryRun(options, context);
+    if (options.IsGang())
+        return RunGang(options, context);
     HeadlessSession session(options, context);
     return session.Run();
 }

@@ -1,32 +1,26 @@
 #pragma once
 
-#include <cstddef>
 #include <ostream>
 
-#include "doc/DocumentView.h"
-
-namespace kvw {
-class SysDoc;
-}
+#include "doc/LogFollower.h"
 
 namespace kvw::cli {
 
 // Prints each log line once, as the log pane would show it, and the reason beside a line that
 // has one on a line of its own on err: "reason: ...".
-class LogPrinter final : public DocumentView {
+class LogPrinter {
 public:
-    LogPrinter(SysDoc& doc, std::ostream& out, std::ostream& err);
-    ~LogPrinter() override;
-    LogPrinter(const LogPrinter&) = delete;
-    LogPrinter& operator=(const LogPrinter&) = delete;
-
-    void OnDocumentUpdate() override;
+    LogPrinter(SysDoc& doc, std::ostream& out, std::ostream& err)
+        : follower_(doc, [&out, &err](const TextSegment& line) {
+            out << line.text << "\n" << std::flush;
+            if (!line.reason.empty())
+                err << "reason: " << line.reason << "\n" << std::flush;
+        })
+    {
+    }
 
 private:
-    SysDoc& doc_;
-    std::ostream& out_;
-    std::ostream& err_;
-    size_t printed_ = 0;
+    LogFollower follower_;
 };
 
 } // namespace kvw::cli

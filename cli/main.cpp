@@ -30,6 +30,10 @@ const std::vector<CliCommand> kCommands {
         kvw::cli::RunPorts },
     { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
         kvw::cli::RunVersion },
+    { "report", kvw::cli::kReportUsage,
+        "the production record per chip and file: passed, failed, yield, the most frequent failures;\n"
+        "      --csv writes every row, oldest first, as CSV",
+        kvw::cli::RunReport },
 };
 
 void PrintUsage(std::ostream& stream)
@@ -47,7 +51,11 @@ void PrintUsage(std::ostream& stream)
            << "      opened, 4 the start-up connection got no accepted answer, 64 bad arguments,\n"
            << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory). compare reads the chip twice into an\n"
-           << "      image of its own and lists the bytes that differ from the buffer.\n";
+           << "      image of its own and lists the bytes that differ from the buffer. With several ports\n"
+           << "      (or --repeat or --until-fail) every Writer runs the commands at once, its lines\n"
+           << "      prefixed with its port, stopping at its first failure; a summary table follows, and\n"
+           << "      the status is 0 only when every Writer passed every command. read, new and save run\n"
+           << "      on one Writer only.\n";
 }
 
 int Main(int argc, char** argv)

@@ -29,6 +29,15 @@ SysDoc::SysDoc(std::string folder, Prompts& prompts)
 {
 }
 
+SysDoc::SysDoc(const RecordItems& settings, ProgramFolders programFolders, Prompts& prompts, const ImageSource& image)
+    : RecordItems(settings)
+    , folders(std::move(programFolders))
+    , prompts_(prompts)
+    , closeResult_(true)
+    , sharedImage_(&image)
+{
+}
+
 SysDoc::~SysDoc() = default;
 
 void SysDoc::ReadRecordFile()
@@ -75,7 +84,7 @@ void SysDoc::TellBufferStatus() const
 
 bool SysDoc::CheckBufferHeld() const
 {
-    if (bufferFile.IsOpen())
+    if (bufferFile.IsOpen() || sharedImage_)
         return true;
     TellBufferStatus();
     return false;
@@ -102,7 +111,7 @@ uint32_t SysDoc::ComputeBufferSum() const
     uint32_t sum = 0;
     for (uint64_t offset = 0; offset < deviceSize;) {
         size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size(), deviceSize - offset));
-        size_t got = bufferFile.ReadAt(offset, std::span(chunk).first(wanted));
+        size_t got = image().ReadAt(offset, std::span(chunk).first(wanted));
         sum = std::accumulate(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got), sum);
         if (got < wanted)
             break; // the rest lies past the end of the file and counts 0

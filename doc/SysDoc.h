@@ -31,6 +31,9 @@ public:
     SysDoc(ProgramFolders programFolders, Prompts& prompts);
     // Every file in one folder.
     SysDoc(std::string folder, Prompts& prompts);
+    // One Writer's document in a gang run: the settings of the document that holds the buffer,
+    // and image to send in place of a buffer file of its own; it reads, locks and writes no file.
+    SysDoc(const RecordItems& settings, ProgramFolders programFolders, Prompts& prompts, const ImageSource& image);
     SysDoc(const SysDoc&) = delete;
     SysDoc& operator=(const SysDoc&) = delete;
     // Writes nothing: only OnCloseDocument saves the record.
@@ -63,6 +66,9 @@ public:
     // record to the copy that holds it, so it writes nothing and returns true.
     bool OnCloseDocument();
 
+    // What the chip commands send: the shared image of a gang run's Writer, else the buffer file.
+    const ImageSource& image() const { return sharedImage_ ? *sharedImage_ : bufferFile; }
+
     // Whether the buffer image could be opened and locked at construction.
     BufferFile::OpenStatus bufferStatus() const { return bufferStatus_; }
 
@@ -85,6 +91,7 @@ private:
     bool modified_ = false;
     std::optional<bool> closeResult_;
     BufferFile::OpenStatus bufferStatus_ = BufferFile::OpenStatus::Failed;
+    const ImageSource* sharedImage_ = nullptr;
 };
 
 } // namespace kvw

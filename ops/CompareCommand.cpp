@@ -47,7 +47,7 @@ std::string DifferReason(const DifferenceList& differences)
 std::vector<uint8_t> BufferImage(const SysDoc& doc)
 {
     std::vector<uint8_t> buffer(doc.deviceSize, 0xFF);
-    doc.bufferFile.ReadAt(0, buffer);
+    doc.image().ReadAt(0, buffer);
     return buffer;
 }
 

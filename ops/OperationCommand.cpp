@@ -84,16 +84,23 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
     case Operation::Security:
         return engine.Lock(chip);
     case Operation::Program:
-        return engine.Program(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, doc.bufferEndAddress);
+        return engine.Program(chip, doc.image(), doc.deviceSize, doc.deviceFuseSize, doc.bufferEndAddress);
     case Operation::Verify:
-        return engine.Verify(chip, doc.bufferSum, writerSum);
+        return engine.Verify(chip, doc.bufferSum + engine.sentOverlay().sumDelta, writerSum);
     case Operation::Transfer:
-        return engine.Transfer(chip, doc.bufferFile, doc.deviceSize, doc.deviceFuseSize, writerSum,
-            static_cast<uint8_t>(doc.autoFunction));
+        return engine.Transfer(
+            chip, doc.image(), doc.deviceSize, doc.deviceFuseSize, writerSum, static_cast<uint8_t>(doc.autoFunction));
     case Operation::Read:
         return engine.ReadAll(chip, doc.bufferFile, doc.deviceSize);
     }
     return ExchangeResult::Passed();
+}
+
+// The listener hears of the result with the line just logged.
+void Tell(OperationContext& context, Operation operation, bool passed)
+{
+    if (context.onResult)
+        context.onResult(operation, passed, context.doc.logList.back());
 }
 
 } // namespace
@@ -120,12 +127,14 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
         doc.AddLogLine(
             WithSum(lines.failLine, 0), Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable)));
         context.updateWindow();
+        Tell(context, operation, false);
         return CommandOutcome::Failed;
     }
 
     if (lines.fileCheck && doc.bufferSize == 0) {
         doc.AddLogLine("The target file isn't opened.");
         context.updateWindow();
+        Tell(context, operation, false);
         return CommandOutcome::NoFile;
     }
 
@@ -147,6 +156,7 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     }
     if (lines.repaints)
         context.updateWindow();
+    Tell(context, operation, passed);
     if (exchange.cancelled())
         return CommandOutcome::Cancelled;
     return passed ? CommandOutcome::Passed : CommandOutcome::Failed;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "doc/TextSegment.h"
+
 namespace kvw {
 
 class SysDoc;
@@ -20,6 +22,8 @@ struct OperationContext {
     int32_t& lastOperationPassed;
     std::function<void()> updateWindow = [] {};
     CompareRecord* compare = nullptr; // where a compare in the auto run leaves its result
+    // Told of every operation that was tried: passed or not, and its result line with the reason.
+    std::function<void(Operation, bool passed, const TextSegment& resultLine)> onResult = {};
 };
 
 enum class CommandOutcome {

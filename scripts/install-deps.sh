@@ -7,10 +7,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   socat xvfb xauth scrot x11-utils
-  srecord binutils time
+  srecord binutils time bc
   dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine wine64 googletest
+  libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
 )
 
 missing=()

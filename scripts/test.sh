@@ -12,6 +12,13 @@ jobs=$(nproc)
 # Every C++ file keeps the repository's format, so a diff shows only what changed.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+# A PostgreSQL server of the tests' own for the production record of a line: a Unix socket only,
+# stopped at the end whatever happens.
+postgres=$(mktemp -d)
+trap 'scripts/postgres.sh stop "$postgres" 2> /dev/null || true; rm -rf "$postgres"' EXIT
+scripts/postgres.sh start "$postgres"
+export KVW_TEST_PG_SOCKET="$postgres/socket"
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"

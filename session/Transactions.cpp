@@ -123,7 +123,7 @@ ExchangeResult SendVerdict(WriterEngine& engine, uint32_t writerSum, uint32_t ex
 // percentOf: what the bar's percentage is taken of (0 shows 100). sum, when given, adds up the
 // bytes sent.
 ExchangeResult SendImageBlocks(WriterEngine& engine, ProgressScope& bar, const std::string& chipName,
-    const BufferFile& imageFile, uint32_t lastBlock, uint32_t percentOf, uint32_t* sum)
+    const ImageSource& image, uint32_t lastBlock, uint32_t percentOf, uint32_t* sum)
 {
     std::array<uint8_t, kBlockSize> block {};
     for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
@@ -131,7 +131,8 @@ ExchangeResult SendImageBlocks(WriterEngine& engine, ProgressScope& bar, const s
         uint32_t percent = percentOf == 0 ? 100 : static_cast<uint32_t>(uint64_t { bar.steps() } * 51200 / percentOf);
         bar.Step(ProgrammingText(chipName, percent));
         block.fill(0xFF);
-        imageFile.ReadAt(address, block);
+        image.ReadAt(address, block);
+        engine.sentOverlay().ApplyTo(block, address);
         ExchangeResult sent = engine.SendBytes(Step::Block, block, address);
         if (!sent.ok())
             return sent;
@@ -206,7 +207,7 @@ ExchangeResult WriterEngine::Lock(const std::string& chipName)
 }
 
 ExchangeResult WriterEngine::Program(
-    const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, int32_t configValue, uint32_t endAddress)
+    const std::string& chipName, const ImageSource& image, uint32_t chipSize, int32_t configValue, uint32_t endAddress)
 {
     uint32_t lastBlock = std::min(endAddress, chipSize - 1u) / kBlockSize * kBlockSize;
     uint32_t lastByte = lastBlock + kBlockSize - 1;
@@ -233,7 +234,7 @@ ExchangeResult WriterEngine::Program(
     if (!paused.ok())
         return paused;
 
-    ExchangeResult blocks = SendImageBlocks(*this, bar, chipName, imageFile, lastBlock, lastBlock, nullptr);
+    ExchangeResult blocks = SendImageBlocks(*this, bar, chipName, image, lastBlock, lastBlock, nullptr);
     if (!blocks.ok())
         return blocks;
     bar.HideNow();
@@ -327,7 +328,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
     return ExchangeResult::Passed();
 }
 
-ExchangeResult WriterEngine::Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+ExchangeResult WriterEngine::Transfer(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
     int32_t configValue, uint32_t& writerSum, uint8_t autoOperations)
 {
     ProgressScope bar(progress(), true);
@@ -357,7 +358,7 @@ ExchangeResult WriterEngine::Transfer(const std::string& chipName, BufferFile& i
     bar.StartBar(chipSize / kBlockSize + 1);
     uint32_t sum = 0;
     if (chipSize != 0) {
-        ExchangeResult blocks = SendImageBlocks(*this, bar, chipName, imageFile, lastBlock, chipSize, &sum);
+        ExchangeResult blocks = SendImageBlocks(*this, bar, chipName, image, lastBlock, chipSize, &sum);
         if (!blocks.ok())
             return blocks;
     }

@@ -11,11 +11,13 @@
 #include "link/SerialLink.h"
 #include "platform/ProgramFolders.h"
 #include "session/ExchangeResult.h"
+#include "session/ImageOverlay.h"
 
 namespace kvw {
 
 class BufferFile;
 class Clock;
+class ImageSource;
 class Progress;
 class Prompts;
 class ReadAllBlocks;
@@ -58,7 +60,7 @@ public:
     [[nodiscard]] ExchangeResult Erase(const std::string& chipName);
     [[nodiscard]] ExchangeResult BlankCheck(const std::string& chipName);
     [[nodiscard]] ExchangeResult Lock(const std::string& chipName);
-    [[nodiscard]] ExchangeResult Program(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+    [[nodiscard]] ExchangeResult Program(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
         int32_t configValue, uint32_t endAddress);
     [[nodiscard]] ExchangeResult Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
 
@@ -67,7 +69,7 @@ public:
     // Read all with each block handed to blocks, which may have it sent again; no buffer is
     // touched.
     [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks);
-    [[nodiscard]] ExchangeResult Transfer(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize,
+    [[nodiscard]] ExchangeResult Transfer(const std::string& chipName, const ImageSource& image, uint32_t chipSize,
         int32_t configValue, uint32_t& writerSum, uint8_t autoOperations);
 
     // Every later exchange stops at its next block or wait once a stop is asked for. The
@@ -75,6 +77,10 @@ public:
     // Writer has given it up (a quiet line for quietMs) and clears the link.
     void SetStopToken(std::stop_token token) { link_.SetStopToken(std::move(token)); }
     void SetResyncQuietMs(int quietMs) { resyncQuietMs_ = quietMs; }
+
+    // Laid over the image by program and transfer (a serial number); verify expects its sum too.
+    void SetSentOverlay(ImageOverlay overlay) { sentOverlay_ = std::move(overlay); }
+    const ImageOverlay& sentOverlay() const { return sentOverlay_; }
 
     // The command packet in the making: a loaded command file, then what the transaction adds.
     std::span<uint8_t> packet() { return packet_; }
@@ -100,6 +106,7 @@ private:
     ProgramFolders folders_;
     std::optional<std::string> pinnedDevice_;
     std::array<uint8_t, kPacketLimit> packet_ {};
+    ImageOverlay sentOverlay_;
     bool midExchange_ = false; // a cancel left the Writer inside an exchange
     int resyncQuietMs_ = kWriterGiveUpMs + static_cast<int>(kPollPauseMs);
     Clock& clock_;

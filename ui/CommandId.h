@@ -33,6 +33,10 @@ enum class CommandId : int {
     CycleTest = 32811,
     SetupUsb = 32813,
     CompareMcu = 32814,
+    Production = 32815,
+    // The production record's own commands, beside the program's.
+    SerialNumber = 32830,
+    ProductionReport = 32831,
 };
 
 // COM port n has the command kComPortCommandBase + n; the frame handles ports 1 to 32.

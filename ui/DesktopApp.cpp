@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QStatusBar>
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "app/WriterApp.h"
@@ -10,12 +11,15 @@
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"
+#include "production/ProductionRecorder.h"
 #include "session/WriterEngine.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogCommands.h"
 #include "ui/FileDialogChooser.h"
 #include "ui/MainFrame.h"
+#include "ui/ProductionCommands.h"
+#include "ui/ProductionWindow.h"
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SvgIcon.h"
@@ -32,15 +36,7 @@ struct WriterCommand {
 
 constexpr WriterCommand kWriterCommands[] = {
     { Connect, [](WriterApp& app) { app.OnConnect(); } },
-    { EraseMcu, [](WriterApp& app) { app.OnEraseMcu(); } },
-    { ProgramMcu, [](WriterApp& app) { app.OnProgramMcu(); } },
-    { CheckMcuClear, [](WriterApp& app) { app.OnCheckMcuClear(); } },
-    { CheckMcuData, [](WriterApp& app) { app.OnCheckMcuData(); } },
-    { ProtectMcuCode, [](WriterApp& app) { app.OnProtectMcuCode(); } },
-    { SendCodeToWriter, [](WriterApp& app) { app.OnSendCodeToWriter(); } },
-    { ReadMcu, [](WriterApp& app) { app.OnReadMcu(); } },
     { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
-    { AutoRunFunctions, [](WriterApp& app) { app.OnAutoRunFunctions(); } },
 };
 
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
@@ -72,7 +68,9 @@ DesktopApp::~DesktopApp()
     CancelRunning();
     workerThread_.quit();
     workerThread_.wait();
+    productionWindow_.reset();
     dialogCommands_.reset();
+    productionCommands_.reset();
     writerApp_.reset();
     engine_.reset();
     frame_.reset();
@@ -103,6 +101,8 @@ void DesktopApp::CreateProgressDialog()
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
         *frame_, [this](const std::function<void()>& exchange) { RunOnWorkerAndWait(exchange); });
+    productionCommands_ = std::make_unique<ProductionCommands>(
+        folders_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -116,6 +116,10 @@ void DesktopApp::Execute(CommandId command)
         ShowAbout();
         return;
     }
+    if (command == Production) {
+        OpenProduction();
+        return;
+    }
     if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
         if (command == Connect)
             RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); }, [this] { ShowWhyPortFailed(); });
@@ -123,15 +127,27 @@ void DesktopApp::Execute(CommandId command)
             RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); });
         return;
     }
+    if (productionCommands_->Records(command)) {
+        auto run = std::make_shared<production::RecordedRun>();
+        RunOnWorker([this, command, run] { *run = productionCommands_->RunRecorded(command); },
+            [this, run] { productionCommands_->ShowRecorded(*run); });
+        return;
+    }
     if (command == UpdateIsp) {
         RunOnWorker([this] { dialogCommands_->Run(UpdateIsp); });
         return;
     }
+    if (productionCommands_->Run(command))
+        return;
     dialogCommands_->Run(command);
 }
 
-void DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)
+bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)
 {
+    if (productionWindow_ && productionWindow_->IsBusy()) {
+        frame_->statusBar()->showMessage(QStringLiteral("The production window's Writers are running."));
+        return false;
+    }
     stop_ = std::stop_source();
     engine_->SetStopToken(stop_.get_token());
     progressDialog_->AllowCancel(true);
@@ -146,14 +162,15 @@ void DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
             frame_->SetWorking(false);
         });
     });
+    return true;
 }
 
 // A dialog's exchange: the dialog stays open and answering while the worker runs it.
 void DesktopApp::RunOnWorkerAndWait(const std::function<void()>& exchange)
 {
     QEventLoop ended;
-    RunOnWorker(exchange, [&ended] { ended.quit(); });
-    ended.exec();
+    if (RunOnWorker(exchange, [&ended] { ended.quit(); }))
+        ended.exec();
 }
 
 void DesktopApp::CancelRunning()
@@ -176,6 +193,23 @@ void DesktopApp::ShowAbout()
 {
     AboutDialog about(writerApp_->firmwareVersionText, DescribeFolders(folders_), frame_.get());
     about.exec();
+}
+
+// The Writers of the window take their ports, so the main window lets go of its own; its
+// Connect takes it back.
+void DesktopApp::OpenProduction()
+{
+    auto show = [this] {
+        if (!productionWindow_)
+            productionWindow_ = std::make_unique<ProductionWindow>(
+                *document_, [this] { return working_; }, frame_.get());
+        productionWindow_->show();
+        productionWindow_->raise();
+    };
+    if (productionWindow_ && productionWindow_->IsBusy())
+        show(); // its Writers hold the ports already
+    else
+        RunOnWorker([this] { engine_->link().Close(); }, show);
 }
 
 // The connection's own messages stay as they are; the status bar adds why the port would not

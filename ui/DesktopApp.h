@@ -25,6 +25,8 @@ class CMainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
+class ProductionWindow;
+class ProductionCommands;
 class ProgressDialog;
 
 // The desktop program's application object: starts the document, the main window, the progress
@@ -58,15 +60,19 @@ public:
     SysDoc& document() const { return *document_; }
     CMainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
+    ProductionWindow* productionWindow() const { return productionWindow_.get(); }
     WriterApp& writerApp() const { return *writerApp_; }
+    ProductionCommands& productionCommands() const { return *productionCommands_; }
 
 private:
     void CreateProgressDialog();
     void ShowAbout();
+    void OpenProduction();
     void ShowWhyPortFailed();
 
-    // Runs work on the worker with a fresh stop token; then, on the GUI thread, done.
-    void RunOnWorker(std::function<void()> work, std::function<void()> done = {});
+    // Runs work on the worker with a fresh stop token; then, on the GUI thread, done. false, with
+    // nothing run, while the production window's Writers run: they own the document's log.
+    bool RunOnWorker(std::function<void()> work, std::function<void()> done = {});
     void RunOnWorkerAndWait(const std::function<void()>& exchange);
 
     ProgramFolders folders_;
@@ -81,6 +87,8 @@ private:
     std::unique_ptr<WriterApp> writerApp_;
     std::unique_ptr<FileChooser> files_;
     std::unique_ptr<DialogCommands> dialogCommands_;
+    std::unique_ptr<ProductionWindow> productionWindow_; // before the document goes, its Writers stop
+    std::unique_ptr<ProductionCommands> productionCommands_;
     std::stop_source stop_;
     QThread workerThread_;
     QObject* worker_ = nullptr; // lives on workerThread_: the context of the queued work

@@ -14,6 +14,8 @@ namespace {
 
 using enum DialogItemKind;
 
+constexpr int kSerialControlId = 1040;
+
 constexpr std::array kForm132 {
     DialogItem { GroupBox, kNoControlId, "IC INFORMATION", 5, 5, 115, 125 },
     DialogItem { Text, kNoControlId, "IC Type", 15, 15, 26, 8 },
@@ -38,9 +40,12 @@ constexpr std::array kForm132 {
     DialogItem { RightText, 1033, "000000", 50, 215, 45, 8 },
     DialogItem { Text, kNoControlId, "FAIL:", 120, 215, 17, 8 },
     DialogItem { RightText, 1034, "000000", 140, 215, 45, 8 },
+    // The production record's line, below the form's own.
+    DialogItem { Text, kNoControlId, "Serial No.:", 15, 227, 40, 8 },
+    DialogItem { Text, kSerialControlId, "", 60, 227, 140, 8 },
 };
 
-constexpr DialogTemplate kDialog132 { .width = 205, .height = 225, .items = kForm132 };
+constexpr DialogTemplate kDialog132 { .width = 205, .height = 237, .items = kForm132 };
 
 std::string Decimal(int32_t value)
 {
@@ -95,6 +100,11 @@ void DeviceView::OnDocumentUpdate()
         for (const auto& [id, text] : texts)
             static_cast<QLabel*>(controls_.value(id))->setText(FromAnsiLines(text));
     });
+}
+
+void DeviceView::SetSerialText(const QString& text)
+{
+    static_cast<QLabel*>(controls_.value(kSerialControlId))->setText(text.isEmpty() ? QStringLiteral("off") : text);
 }
 
 QString DeviceView::ControlText(int id) const

@@ -31,6 +31,9 @@ public:
 
     QString ControlText(int id) const;
 
+    // The serial number line: the next number, or "off" when none is stamped.
+    void SetSerialText(const QString& text);
+
 private:
     SysDoc& document_;
     QHash<int, QWidget*> controls_;

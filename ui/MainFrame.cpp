@@ -57,12 +57,15 @@ constexpr MenuItem kEditItems[] = {
 constexpr MenuItem kSettingItems[] = {
     { Connect, "Connect" },
     { EditAuto, "Edit Auto" },
+    { SerialNumber, "Serial Number..." },
 };
 constexpr MenuItem kToolsItems[] = {
     kSeparator,
     { UpdateIsp, "Update(ISP)" },
     { SetupUsb, "Setup Usb" },
+    { Production, "Production..." },
     { CycleTest, "Cycle Test", false },
+    { ProductionReport, "Production Report" },
 };
 constexpr MenuItem kHelpItems[] = {
     { AppAbout, "About Writer(&A)..." },

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/PortSpec.h"
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
+#include "gang/PortSpec.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {
 namespace {
 
-using cli::ParsePortSpec;
 using test::CliRunResult;
 
 TEST(PortSpec, TakesACOMNumberOrADevicePath)

@@ -27,9 +27,11 @@ const std::map<std::string, std::set<std::string>> kAllowed {
     { "session", { "link", "doc", "files", "platform" } },
     { "ops", { "session", "link", "doc", "files", "platform" } },
     { "app", { "ops", "session", "link", "doc", "files", "platform" } },
+    { "gang", { "app", "ops", "session", "link", "doc", "files", "platform" } },
+    { "production", { "app", "ops", "session", "link", "doc", "files", "platform" } },
     { "sim", { "session", "link", "catalog", "doc", "files", "platform" } },
-    { "cli", { "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },
-    { "ui", { "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },
+    { "cli", { "gang", "production", "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },
+    { "ui", { "gang", "production", "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },
 };
 
 // Folders above every layer, or outside the program.

@@ -37,7 +37,7 @@ private slots:
         f.ports.ports = { { { "COM7", "Prolific USB-to-Serial Comm Port" }, { "COM4", "Communications Port" } } };
         f.document->comPort = 7;
         MenuState state = OpenSettingMenu(f);
-        QCOMPARE(state.settingItems, (QStringList { "COM Port", "Connect", "Edit Auto" }));
+        QCOMPARE(state.settingItems, (QStringList { "COM Port", "Connect", "Edit Auto", "Serial Number..." }));
         QCOMPARE(
             state.portItems, (QStringList { "COM7 (Prolific USB-to-Serial Comm Port)", "COM4 (Communications Port)" }));
         QCOMPARE(state.checked, QStringList { "COM7 (Prolific USB-to-Serial Comm Port)" });
@@ -97,7 +97,7 @@ private slots:
         OpenSettingMenu(f);
         f.ports.ports = std::vector<PortRecord> {};
         MenuState state = OpenSettingMenu(f);
-        QCOMPARE(state.settingItems, (QStringList { "Connect", "Edit Auto" }));
+        QCOMPARE(state.settingItems, (QStringList { "Connect", "Edit Auto", "Serial Number..." }));
         QCOMPARE(f.document->comPort, 3);
     }
 
@@ -167,7 +167,8 @@ private slots:
         f.ports.ports = { { { "COM3", "x" } } };
         OpenSettingMenu(f);
         f.frame->close();
-        QCOMPARE(FrameFixture::Texts(*f.Popup("Setting(&O)")), (QStringList { "Connect", "Edit Auto" }));
+        QCOMPARE(
+            FrameFixture::Texts(*f.Popup("Setting(&O)")), (QStringList { "Connect", "Edit Auto", "Serial Number..." }));
     }
 };
 

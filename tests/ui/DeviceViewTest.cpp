@@ -103,7 +103,7 @@ private slots:
         PanelFixture f;
         QCOMPARE(StaticTexts(*f.view.widget()),
             (QStringList { "IC Type", "Features", "Auto", "Configure", "File", "Total Size:", "bytes",
-                "Check Sum:", "H", "PASS :", "FAIL:" }));
+                "Check Sum:", "H", "PASS :", "FAIL:", "Serial No.:" }));
         QStringList groups;
         for (const QGroupBox* box : f.view.widget()->findChildren<QGroupBox*>())
             groups << box->title();
@@ -115,7 +115,7 @@ private slots:
     {
         PanelFixture f;
         kvw::ui::DialogUnits units(f.view.widget()->font());
-        QCOMPARE(f.view.widget()->size(), units.ToPixels(QSize(205, 225)));
+        QCOMPARE(f.view.widget()->size(), units.ToPixels(QSize(205, 237)));
         QCOMPARE(f.Control(1004)->geometry(), units.ToPixels(QRect(15, 49, 95, 76)));
         QCOMPARE(f.Control(1034)->geometry(), units.ToPixels(QRect(140, 215, 45, 8)));
     }

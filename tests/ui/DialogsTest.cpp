@@ -11,6 +11,7 @@
 
 #include "tests/operations/WriterBench.h"
 #include "tests/ui/DialogAnswers.h"
+#include "tests/ui/FakeFileChooser.h"
 #include "ui/AutoSelectionDialog.h"
 #include "ui/ConfigSettingDialog.h"
 #include "ui/DeviceView.h"
@@ -22,23 +23,13 @@
 #include "ui/SelectIcDialog.h"
 
 using kvw::test::DialogAnswers;
+using kvw::test::FakeFileChooser;
 using kvw::ui::AutoSelectionDialog;
 using kvw::ui::ConfigSettingDialog;
 using kvw::ui::LoadBufferDialog;
 using kvw::ui::SelectIcDialog;
 
 namespace {
-
-class FakeFileChooser final : public kvw::ui::FileChooser {
-public:
-    std::optional<std::string> ChooseFileToOpen(QWidget*) override { return openPath; }
-    std::optional<std::string> ChooseFileToSave(QWidget*, const std::string&) override { return savePath; }
-    std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return firmwarePath; }
-
-    std::optional<std::string> openPath;
-    std::optional<std::string> savePath;
-    std::optional<std::string> firmwarePath;
-};
 
 // Chips with adaptor-board advice, a name that differs from one of them only in letter case,
 // and a chip without an information file.

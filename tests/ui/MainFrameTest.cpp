@@ -68,8 +68,11 @@ private slots:
                               << QStringList { "Edit Buffer", "Compare", "-", "Undo(&U)\tCtrl+Z", "Cut (&T)\tCtrl+X",
                                      "Copy(&C)\tCtrl+C", "Past (&P)\tCtrl+V" };
         QTest::newRow("view") << "View(&V)" << QStringList { "State Bar(&S)", "Tool Bar(T)" };
-        QTest::newRow("setting, no port present") << "Setting(&O)" << QStringList { "Connect", "Edit Auto" };
-        QTest::newRow("tools") << "Tools(&T)" << QStringList { "-", "Update(ISP)", "Setup Usb", "Cycle Test" };
+        QTest::newRow("setting, no port present")
+            << "Setting(&O)" << QStringList { "Connect", "Edit Auto", "Serial Number..." };
+        QTest::newRow("tools") << "Tools(&T)"
+                               << QStringList { "-", "Update(ISP)", "Setup Usb", "Production...", "Cycle Test",
+                                      "Production Report" };
         QTest::newRow("help") << "Help(&H)" << QStringList { "About Writer(&A)..." };
     }
 

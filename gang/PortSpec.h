@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace kvw::cli {
+namespace kvw {
 
 // What one --port value names: a COM number ("3", "COM3") or a device path ("/dev/ttyUSB0", a
 // /dev/serial/by-id/ name). One value gives one specification, so a list of them can follow.
@@ -16,4 +16,4 @@ struct PortSpec {
 // nullopt for text that is neither a number nor an absolute path.
 std::optional<PortSpec> ParsePortSpec(const std::string& text);
 
-} // namespace kvw::cli
+} // namespace kvw

@@ -1,8 +1,8 @@
-#include "cli/PortSpec.h"
+#include "gang/PortSpec.h"
 
 #include <charconv>
 
-namespace kvw::cli {
+namespace kvw {
 
 std::optional<PortSpec> ParsePortSpec(const std::string& text)
 {
@@ -18,4 +18,4 @@ std::optional<PortSpec> ParsePortSpec(const std::string& text)
     return PortSpec { .comNumber = number, .devicePath = {} };
 }
 
-} // namespace kvw::cli
+} // namespace kvw

@@ -1,0 +1,108 @@
+// kvw7310-cli on several Writers at once: the one copy of the program holds the buffer, applies
+// the options, loads the image into memory once, and every Writer runs the commands on its own
+// thread against that image; the record is written at the end as a single run writes it.
+
+#include <iostream>
+
+#include "cli/CliProgram.h"
+#include "cli/Commands.h"
+#include "cli/GangDisplay.h"
+#include "cli/GangSummary.h"
+#include "doc/SysDoc.h"
+#include "gang/GangRunner.h"
+#include "gang/WriterProbe.h"
+#include "ops/OperationNames.h"
+#include "platform/SystemClock.h"
+#include "platform/Terminal.h"
+
+namespace kvw::cli {
+
+namespace {
+
+std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
+{
+    std::vector<GangCommand> commands;
+    for (const HeadlessCommand& command : options.commands) {
+        if (command.name == "auto")
+            commands.push_back(GangCommand::AutoRun());
+        else if (command.name == "compare")
+            commands.push_back(GangCommand::Compare());
+        else if (std::optional<Operation> operation = OperationNamed(command.name))
+            commands.push_back(GangCommand::ForOperation(command.name, *operation));
+        // connect: every Writer connects first
+    }
+    return commands;
+}
+
+std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
+{
+    if (!options.ports)
+        return { StationPort { .comNumber = doc.comPort & 0xFF } };
+    if (options.ports->all)
+        return ProbeWriters(doc.folders, clock);
+    return options.ports->ports;
+}
+
+std::vector<std::string> Labels(const std::vector<StationPort>& ports)
+{
+    std::vector<std::string> labels;
+    for (const StationPort& port : ports)
+        labels.push_back(port.Label());
+    return labels;
+}
+
+bool OnTerminal(const CliContext& context)
+{
+    return &context.err == &std::cerr && ErrorStreamIsTerminal();
+}
+
+// Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C.
+bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_token stop)
+{
+    std::stop_callback stopAll(stop, [&runner] { runner.StopAll(); });
+    bool everyRoundPassed = true;
+    for (int round = 0; (options.untilFail || round < options.repeat) && !stop.stop_requested(); ++round) {
+        everyRoundPassed = runner.RunAll() && everyRoundPassed;
+        if (options.untilFail && !everyRoundPassed)
+            break;
+    }
+    return everyRoundPassed;
+}
+
+int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program)
+{
+    SysDoc& doc = program.doc();
+    std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
+    if (!plan)
+        return kExitFailed;
+
+    SystemClock clock;
+    std::vector<StationPort> ports = GangPorts(options, doc, clock);
+    if (ports.empty()) {
+        context.err << "kvw7310-cli: no Writer answers on any port\n";
+        return kExitFailed;
+    }
+    GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context));
+    GangRunner runner(std::move(*plan), ports, clock, display);
+    display.Follow(runner);
+    bool passed = RunRounds(runner, options, context.stop);
+    display.StopFollowing();
+    PrintGangSummary(context.out, runner);
+    if (context.stop.stop_requested())
+        return kExitInterrupted;
+    return passed ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
+int RunGang(const HeadlessOptions& options, CliContext& context)
+{
+    CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
+    int status = program.Ready() ? program.Apply(options) : kExitFailed;
+    if (status == kExitOk)
+        status = RunGangOf(options, context, program);
+    program.Close();
+    return status;
+}
+
+} // namespace kvw::cli

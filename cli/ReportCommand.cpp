@@ -1,0 +1,76 @@
+// kvw7310-cli report: the production record of this station, or of the line when a server is
+// given, summed per chip and file or written whole as CSV.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "production/CsvExport.h"
+#include "production/ProductionDatabase.h"
+#include "production/ProductionReport.h"
+#include "production/UtcTime.h"
+
+namespace kvw::cli {
+
+namespace {
+
+struct ReportArgs {
+    std::optional<std::string> folder;
+    production::RowFilter filter;
+    std::optional<std::string> store;
+    bool csv = false;
+};
+
+std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
+{
+    ReportArgs parsed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--csv") {
+            parsed.csv = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        const std::string& value = args[++i];
+        if (word == "--since" && production::IsUtcDateText(value))
+            parsed.filter.since = value;
+        else if (word == "--chip")
+            parsed.filter.chip = value;
+        else if (word == "--store")
+            parsed.store = value;
+        else if (word == "--folder" && !value.empty())
+            parsed.folder = value.ends_with('/') ? value : value + '/';
+        else
+            return std::nullopt;
+    }
+    return parsed;
+}
+
+} // namespace
+
+int RunReport(const std::vector<std::string>& args, CliContext& context)
+{
+    auto parsed = ParseArgs(args);
+    if (!parsed) {
+        context.err << "usage: kvw7310-cli " << kReportUsage
+                    << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";
+        return kExitUsage;
+    }
+    production::ProductionDatabase database(
+        context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
+    auto rows = database.store().Rows(parsed->filter);
+    if (!rows.ok()) {
+        context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";
+        return kExitFailed;
+    }
+    if (parsed->csv)
+        production::WriteCsv(rows.value(), context.out);
+    else
+        production::WriteReport(production::BuildReport(rows.value()), context.out);
+    return kExitOk;
+}
+
+} // namespace kvw::cli

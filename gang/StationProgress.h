@@ -1,0 +1,39 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/Progress.h"
+
+namespace kvw {
+
+// What a Writer's progress bar shows at one moment.
+struct ProgressSnapshot {
+    std::string text;
+    int position = 0;
+    int maximum = 0;
+    bool shown = false;
+};
+
+// The progress of one Writer of a gang: written by its thread, read by the display's at any time.
+class StationProgress final : public Progress {
+public:
+    void SetRange(uint16_t maximum) override;
+    void SetStep(int step) override;
+    void SetPos(int position) override;
+    void StepIt() override;
+    void SetText(const std::string& text) override;
+    void Show() override;
+    void Hide() override;
+    void BeginWaitCursor() override { }
+    void EndWaitCursor() override { }
+
+    ProgressSnapshot Snapshot() const;
+
+private:
+    mutable std::mutex mutex_;
+    ProgressSnapshot now_;
+    int step_ = 1;
+};
+
+} // namespace kvw

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "production/Outbox.h"
+#include "production/ProductionStore.h"
+
+namespace kvw::production {
+
+// The record of a line of stations: rows go to the station's outbox first and on to the line's
+// server as soon as it answers, each exactly once (the server keeps the first row of an id);
+// serial numbers come from the server alone, so that they are unique across the line.
+class LineStore : public ProductionStore {
+public:
+    LineStore(ProductionStore& server, Outbox& outbox);
+
+    StoreStatus Append(const ProductionRow& row) override;
+    StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
+    StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
+    StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
+
+    // Sends the waiting rows, oldest first, until the server refuses one.
+    StoreStatus SendWaiting();
+
+private:
+    ProductionStore& server_;
+    Outbox& outbox_;
+};
+
+} // namespace kvw::production

@@ -1,0 +1,48 @@
+#include "production/ProductionDatabase.h"
+
+#include <cstdlib>
+
+#include "production/LineStore.h"
+#include "production/Outbox.h"
+#include "production/PostgresConnection.h"
+#include "production/SqlStore.h"
+#include "production/SqliteConnection.h"
+
+namespace kvw::production {
+
+ProductionDatabase::ProductionDatabase(const std::string& folder, const std::string& serverConnection)
+    : local_(std::make_unique<SqliteConnection>(folder + kLocalDatabaseName))
+{
+    if (serverConnection.empty()) {
+        localStore_ = std::make_unique<SqlStore>(*local_);
+        return;
+    }
+    server_ = std::make_unique<PostgresConnection>(serverConnection);
+    serverStore_ = std::make_unique<SqlStore>(*server_);
+    outbox_ = std::make_unique<Outbox>(*local_);
+    line_ = std::make_unique<LineStore>(*serverStore_, *outbox_);
+}
+
+ProductionDatabase::~ProductionDatabase() = default;
+
+ProductionStore& ProductionDatabase::store()
+{
+    if (line_)
+        return *line_;
+    return *localStore_;
+}
+
+bool ProductionDatabase::SendWaiting()
+{
+    return !line_ || line_->SendWaiting().ok();
+}
+
+std::string ChosenServerConnection(const std::optional<std::string>& option)
+{
+    if (option)
+        return *option;
+    const char* environment = std::getenv(kStoreEnvironmentVariable);
+    return environment ? environment : "";
+}
+
+} // namespace kvw::production

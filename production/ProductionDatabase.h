@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "production/ProductionStore.h"
+
+namespace kvw::production {
+
+class LineStore;
+class Outbox;
+class PostgresConnection;
+class SqlStore;
+class SqliteConnection;
+
+inline constexpr const char* kLocalDatabaseName = "Production.db";
+// The connection string of the line's server, when the command line names none.
+inline constexpr const char* kStoreEnvironmentVariable = "KVW_PRODUCTION_STORE";
+
+// The store a station uses: Production.db in the program's folder on its own, or the line's
+// PostgreSQL server with Production.db as its outbox.
+class ProductionDatabase {
+public:
+    // folder ends in '/'; an empty serverConnection means the station works alone.
+    ProductionDatabase(const std::string& folder, const std::string& serverConnection);
+    ~ProductionDatabase();
+    ProductionDatabase(const ProductionDatabase&) = delete;
+    ProductionDatabase& operator=(const ProductionDatabase&) = delete;
+
+    ProductionStore& store();
+    bool IsLine() const { return line_ != nullptr; }
+
+    // Rows kept while the server was away go now; true when none is left waiting.
+    bool SendWaiting();
+
+private:
+    std::unique_ptr<SqliteConnection> local_;
+    std::unique_ptr<SqlStore> localStore_;
+    std::unique_ptr<PostgresConnection> server_;
+    std::unique_ptr<SqlStore> serverStore_;
+    std::unique_ptr<Outbox> outbox_;
+    std::unique_ptr<LineStore> line_;
+};
+
+// The option's connection string, else the environment's, else none.
+std::string ChosenServerConnection(const std::optional<std::string>& option);
+
+} // namespace kvw::production

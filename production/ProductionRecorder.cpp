@@ -1,0 +1,190 @@
+#include "production/ProductionRecorder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/WriterApp.h"
+#include "doc/SysDoc.h"
+#include "ops/AutoRun.h"
+#include "ops/OperationNames.h"
+#include "platform/Clock.h"
+#include "production/ProductionStore.h"
+#include "production/RowId.h"
+#include "production/SerialStamp.h"
+#include "production/UtcTime.h"
+#include "session/WriterEngine.h"
+
+namespace kvw::production {
+
+namespace {
+
+int32_t BitOf(Operation operation)
+{
+    for (const AutoStep& step : kAutoSteps) {
+        if (step.operation == operation)
+            return step.bit;
+    }
+    return 0;
+}
+
+// The document keeps the path with the line feed the panel shows it with.
+std::string FileNameOf(const std::string& filePath)
+{
+    std::string path = filePath;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+        path.pop_back();
+    return std::filesystem::path(path).filename().string();
+}
+
+// A failure the listener does not hear of (the compare step of an auto run): the log's last
+// FAIL line, by its reason where it has one.
+std::string LastFailure(const SysDoc& doc)
+{
+    for (auto line = doc.logList.rbegin(); line != doc.logList.rend(); ++line) {
+        if (line->text.find("FAIL") != std::string::npos)
+            return line->reason.empty() ? line->text : line->reason;
+    }
+    return {};
+}
+
+} // namespace
+
+ProductionRecorder::ProductionRecorder(
+    WriterApp& app, ProductionStore& store, Clock& clock, std::string station, WallClock wallClock)
+    : app_(app)
+    , store_(store)
+    , clock_(clock)
+    , station_(std::move(station))
+    , wallClock_(std::move(wallClock))
+{
+    app_.onOperationResult = [this](Operation operation, bool passed, const TextSegment& resultLine) {
+        results_.push_back({ OperationName(operation), passed });
+        // The operation and the reason, worded apart from the line, group alike failures in the
+        // report (the line carries the chip's sum).
+        if (!passed && firstFailure_.empty())
+            firstFailure_ = std::string(OperationName(operation)) + ": "
+                + (resultLine.reason.empty() ? resultLine.text : resultLine.reason);
+    };
+}
+
+ProductionRecorder::~ProductionRecorder()
+{
+    app_.onOperationResult = nullptr;
+}
+
+bool ProductionRecorder::ProgramWouldRun() const
+{
+    const SysDoc& doc = app_.doc();
+    return !IsSkippedChip(doc.deviceName) && doc.bufferSize != 0;
+}
+
+std::string ProductionRecorder::Stamp()
+{
+    const SysDoc& doc = app_.doc();
+    std::string problem = StampProblem(*serial_, doc);
+    if (!problem.empty())
+        return problem;
+    auto number = store_.AllocateSerial(SeriesOf(*serial_));
+    if (!number.ok())
+        return "no serial number could be had: " + number.error();
+    auto overlay = StampOverlay(*serial_, number.value(), doc);
+    if (!overlay)
+        return "serial number " + std::to_string(number.value()) + " does not fit the stamp";
+    lastStamp_ = LastStamp { number.value(), std::move(*overlay) };
+    return {};
+}
+
+ProductionRecorder::Stamping ProductionRecorder::StampingOf(bool programs, bool erases, bool verifies) const
+{
+    if (programs && ProgramWouldRun())
+        return Stamping::Fresh;
+    if (erases)
+        return Stamping::Forget;
+    return verifies ? Stamping::Last : Stamping::None;
+}
+
+RecordedRun ProductionRecorder::RunOperation(Operation operation)
+{
+    Stamping stamping
+        = StampingOf(operation == Operation::Program, operation == Operation::Erase, operation == Operation::Verify);
+    return Record("operation", stamping, [&] { return app_.RunOperation(operation); });
+}
+
+RecordedRun ProductionRecorder::RunAuto()
+{
+    int32_t set = app_.doc().autoFunction;
+    Stamping stamping = StampingOf((set & BitOf(Operation::Program)) != 0, (set & BitOf(Operation::Erase)) != 0,
+        (set & BitOf(Operation::Verify)) != 0);
+    return Record(
+        "auto", stamping, [&] { return app_.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed; });
+}
+
+RecordedRun ProductionRecorder::Record(
+    const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command)
+{
+    RecordedRun run;
+    results_.clear();
+    firstFailure_.clear();
+    startedAt_ = wallClock_();
+    startedMs_ = clock_.NowMs();
+    if (stamping == Stamping::Fresh || stamping == Stamping::Forget)
+        lastStamp_.reset();
+    if (stamping == Stamping::Fresh && serial_) {
+        run.problem = Stamp();
+        if (!run.problem.empty())
+            return run;
+    }
+    if (lastStamp_ && (stamping == Stamping::Fresh || stamping == Stamping::Last)) {
+        run.serial = lastStamp_->number;
+        app_.engine().SetSentOverlay(lastStamp_->overlay);
+    }
+    run.ran = true;
+    run.outcome = command();
+    run.passed = run.outcome == CommandOutcome::Passed;
+    app_.engine().SetSentOverlay({});
+    // Nothing tried (the chip guard, an empty auto run) touched a chip: no row.
+    if (!results_.empty())
+        Store(RowOf(kind, run), run);
+    return run;
+}
+
+ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedRun& run) const
+{
+    const SysDoc& doc = app_.doc();
+    ProductionRow row;
+    row.id = NewRowId();
+    row.timeUtc = UtcTimestamp(startedAt_);
+    row.station = station_;
+    row.port = "COM" + std::to_string(doc.comPort & 0xFF);
+    row.firmwareVersion = app_.firmwareVersionText;
+    row.chip = doc.deviceName;
+    row.fileName = doc.bufferSize == 0 ? "" : FileNameOf(doc.filePath);
+    row.fileSize = doc.bufferSize;
+    row.checksum = doc.bufferSum;
+    row.configValue = doc.deviceFuseSize;
+    row.kind = kind;
+    row.operations = results_;
+    row.passed = run.passed;
+    row.durationMs = clock_.NowMs() - startedMs_;
+    row.failureReason = run.passed ? "" : firstFailure_.empty() ? LastFailure(doc) : firstFailure_;
+    row.serial = run.serial;
+    return row;
+}
+
+void ProductionRecorder::Store(const ProductionRow& row, RecordedRun& run)
+{
+    StoreStatus stored = store_.Append(row);
+    if (!stored.ok())
+        run.problem = "the production record could not store this run: " + stored.error();
+}
+
+std::string StationName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return "unknown";
+    return name;
+}
+
+} // namespace kvw::production

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ops/OperationCommand.h"
+#include "production/ProductionRow.h"
+#include "production/SerialSetting.h"
+#include "session/ImageOverlay.h"
+
+namespace kvw {
+class Clock;
+class WriterApp;
+} // namespace kvw
+
+namespace kvw::production {
+
+class ProductionStore;
+
+using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+// How a recorded command went.
+struct RecordedRun {
+    bool ran = false; // false: refused before anything reached the chip
+    bool passed = false;
+    CommandOutcome outcome = CommandOutcome::Failed; // of a single operation
+    std::optional<uint64_t> serial;
+    std::string problem; // why it was refused, or why its row could not be stored
+};
+
+// Runs one Writer's chip operations and auto runs as the application does, stamping a serial
+// number into what program sends when a setting is given, and stores one row for each.
+class ProductionRecorder {
+public:
+    ProductionRecorder(WriterApp& app, ProductionStore& store, Clock& clock, std::string station, WallClock wallClock);
+    ~ProductionRecorder();
+    ProductionRecorder(const ProductionRecorder&) = delete;
+    ProductionRecorder& operator=(const ProductionRecorder&) = delete;
+
+    void SetSerial(std::optional<SerialSetting> setting) { serial_ = std::move(setting); }
+    const std::optional<SerialSetting>& serial() const { return serial_; }
+
+    RecordedRun RunOperation(Operation operation);
+    RecordedRun RunAuto();
+
+private:
+    // What a command does with serial numbers: program takes a fresh one, verify checks the
+    // chip for the last one stamped, erase wipes it; the others leave it be.
+    enum class Stamping { Fresh, Last, Forget, None };
+    struct LastStamp {
+        uint64_t number;
+        ImageOverlay overlay;
+    };
+
+    Stamping StampingOf(bool programs, bool erases, bool verifies) const;
+    RecordedRun Record(const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command);
+    // Program runs unless the chip guard or the missing file stops it.
+    bool ProgramWouldRun() const;
+    // Takes a number from the store and lays it over the image; the problem when it cannot.
+    std::string Stamp();
+    void Store(const ProductionRow& row, RecordedRun& run);
+    ProductionRow RowOf(const std::string& kind, const RecordedRun& run) const;
+
+    WriterApp& app_;
+    ProductionStore& store_;
+    Clock& clock_;
+    std::string station_;
+    WallClock wallClock_;
+    std::optional<SerialSetting> serial_;
+    std::optional<LastStamp> lastStamp_;
+    std::vector<OperationResult> results_;
+    std::string firstFailure_;
+    std::chrono::system_clock::time_point startedAt_;
+    uint64_t startedMs_ = 0;
+};
+
+// The host name, which names the station in the record.
+std::string StationName();
+
+} // namespace kvw::production

@@ -1,0 +1,43 @@
+#include "production/ProductionSettings.h"
+
+#include <fstream>
+#include <variant>
+
+namespace kvw::production {
+
+namespace {
+
+constexpr const char* kStoreKey = "Store=";
+constexpr const char* kSerialKey = "Serial=";
+
+} // namespace
+
+ProductionSettings ReadProductionSettings(const std::string& folder)
+{
+    ProductionSettings settings;
+    std::ifstream in(folder + kSettingsFileName);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.starts_with(kStoreKey)) {
+            settings.store = line.substr(std::string(kStoreKey).size());
+        } else if (line.starts_with(kSerialKey)) {
+            auto serial = ParseSerialSetting(line.substr(std::string(kSerialKey).size()));
+            if (auto* setting = std::get_if<SerialSetting>(&serial))
+                settings.serial = *setting;
+        }
+    }
+    return settings;
+}
+
+bool WriteProductionSettings(const std::string& folder, const ProductionSettings& settings)
+{
+    std::ofstream out(folder + kSettingsFileName, std::ios::trunc);
+    out << kStoreKey << settings.store << "\n";
+    if (settings.serial)
+        out << kSerialKey << SettingText(*settings.serial) << "\n";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+} // namespace kvw::production

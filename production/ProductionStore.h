@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "production/ProductionRow.h"
+#include "production/StoreResult.h"
+
+namespace kvw::production {
+
+// Which rows a report takes.
+struct RowFilter {
+    std::optional<std::string> since; // "2026-12-20" or a full time; rows at or after it
+    std::optional<std::string> chip;
+};
+
+// One counter of serial numbers, shared by every station that uses the same setting.
+struct SerialSeries {
+    std::string name;
+    uint64_t start = 0;
+    uint64_t step = 1;
+    uint64_t last = 0; // the largest number the stamp can hold
+};
+
+// Where the production record is kept.
+class ProductionStore {
+public:
+    virtual ~ProductionStore() = default;
+
+    // Stores the row whole in one transaction, or not at all; a row whose id is already stored
+    // stays as it is, so sending one twice stores it once.
+    virtual StoreStatus Append(const ProductionRow& row) = 0;
+
+    // The rows the filter takes, oldest first.
+    virtual StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) = 0;
+
+    // The series' next number, moved past and noted as handed out in the same transaction: once
+    // handed out, a number is never handed out again, whatever happens to the chip or the
+    // program afterwards.
+    virtual StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) = 0;
+
+    // The number the next allocation would give, as the store stands now (another station may
+    // take it first); nothing is handed out.
+    virtual StoreResult<uint64_t> NextSerial(const SerialSeries& series) = 0;
+};
+
+} // namespace kvw::production

@@ -1,0 +1,33 @@
+#include "production/SerialStamp.h"
+
+#include <algorithm>
+
+#include "doc/SysDoc.h"
+
+namespace kvw::production {
+
+namespace {
+
+} // namespace
+
+std::string StampProblem(const SerialSetting& setting, const SysDoc& doc)
+{
+    if (doc.deviceSize == 0 || doc.bufferSize == 0)
+        return "no target file is loaded to stamp the serial number into";
+    uint64_t lastSent = std::min<uint64_t>(doc.bufferEndAddress, doc.deviceSize - 1u);
+    uint64_t lastStamped = uint64_t { setting.address } + static_cast<uint64_t>(setting.width) - 1;
+    if (lastStamped > lastSent)
+        return "the serial number at " + HexText(setting.address) + ".." + HexText(lastStamped)
+            + " lies outside the data programmed (0x0.." + HexText(lastSent) + ")";
+    return {};
+}
+
+std::optional<ImageOverlay> StampOverlay(const SerialSetting& setting, uint64_t number, const SysDoc& doc)
+{
+    auto bytes = EncodeSerial(number, setting.width, setting.format);
+    if (!bytes)
+        return std::nullopt;
+    return OverlayOnImage(doc.bufferFile, setting.address, std::move(*bytes));
+}
+
+} // namespace kvw::production

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "production/SerialSetting.h"
+#include "session/ImageOverlay.h"
+
+namespace kvw {
+class SysDoc;
+}
+
+namespace kvw::production {
+
+// Why the setting cannot stamp the document's loaded file: the number must lie inside the data
+// that program sends (from 0 to the file's end address, within the chip). Empty when it can.
+std::string StampProblem(const SerialSetting& setting, const SysDoc& doc);
+
+// The number's bytes laid over the document's image, or nothing when they do not fit.
+std::optional<ImageOverlay> StampOverlay(const SerialSetting& setting, uint64_t number, const SysDoc& doc);
+
+} // namespace kvw::production

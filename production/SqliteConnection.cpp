@@ -1,0 +1,90 @@
+#include "production/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+namespace kvw::production {
+
+namespace {
+
+// How long a connection waits for another one's transaction before giving up.
+constexpr int kBusyTimeoutMs = 30000;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return statement_; }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+SqlValue ColumnValue(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return std::string(
+        reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const std::string& path)
+{
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        openError_ = "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        return;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL" }) {
+        auto result = Query(pragma);
+        if (!result.ok()) {
+            openError_ = "cannot prepare " + path + ": " + result.error();
+            return;
+        }
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close(db_);
+}
+
+StoreResult<SqlTable> SqliteConnection::Query(const std::string& sql, const std::vector<SqlValue>& params)
+{
+    if (!db_)
+        return StoreResult<SqlTable>::Failure(openError_);
+    Statement statement(db_, sql);
+    if (!statement.get())
+        return StoreResult<SqlTable>::Failure(sqlite3_errmsg(db_));
+    for (size_t i = 0; i < params.size(); ++i) {
+        int index = static_cast<int>(i + 1);
+        int bound = params[i] ? sqlite3_bind_text(statement.get(), index, params[i]->c_str(),
+                        static_cast<int>(params[i]->size()), SQLITE_TRANSIENT)
+                              : sqlite3_bind_null(statement.get(), index);
+        if (bound != SQLITE_OK)
+            return StoreResult<SqlTable>::Failure(sqlite3_errmsg(db_));
+    }
+    SqlTable table;
+    int columns = sqlite3_column_count(statement.get());
+    for (;;) {
+        int step = sqlite3_step(statement.get());
+        if (step == SQLITE_DONE)
+            return table;
+        if (step != SQLITE_ROW)
+            return StoreResult<SqlTable>::Failure(sqlite3_errmsg(db_));
+        auto& row = table.emplace_back();
+        for (int c = 0; c < columns; ++c)
+            row.push_back(ColumnValue(statement.get(), c));
+    }
+}
+
+} // namespace kvw::production

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "production/SqlConnection.h"
+
+struct sqlite3;
+
+namespace kvw::production {
+
+// A SQLite database file in write-ahead-log mode: every commit is on disk before it returns, and
+// other connections (Writers, processes) wait their turn instead of failing.
+class SqliteConnection : public SqlConnection {
+public:
+    explicit SqliteConnection(const std::string& path);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Empty when the file opened.
+    const std::string& openError() const { return openError_; }
+
+    SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+    StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) override;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::string openError_;
+};
+
+} // namespace kvw::production

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kvw {
+
+class BufferFile;
+
+// Bytes laid over the buffer image on their way to the chip (a serial number), leaving the image
+// file as it is. Empty when nothing is laid over.
+struct ImageOverlay {
+    uint32_t address = 0;
+    std::vector<uint8_t> bytes;
+    // What the overlay adds to the image's byte sum, so that verify expects the chip's own sum.
+    uint32_t sumDelta = 0;
+
+    // Lays the overlay over a block that holds the image from blockAddress.
+    void ApplyTo(std::span<uint8_t> block, uint32_t blockAddress) const;
+};
+
+// The overlay of bytes at address over image, with the sum counted as the buffer's byte sum
+// counts it (bytes past the file's end as 0).
+ImageOverlay OverlayOnImage(const BufferFile& image, uint32_t address, std::vector<uint8_t> bytes);
+
+} // namespace kvw

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "doc/BufferFile.h"
+#include "doc/SysDoc.h"
+#include "tests/cli/CliRunFixture.h"
+
+namespace kvw {
+namespace {
+
+using Words = std::vector<std::string>;
+
+constexpr size_t kChipSize = 16 * 1024; // KV16A08
+
+// Four simulated Writers as COM1 to COM4: COM2 hangs up its line in the middle of the program
+// (3000 bytes in: past erase and blank check, 5 of 32 blocks), COM3 never answers.
+class GangRunTest : public test::CliRunFixture {
+protected:
+    void SetUp() override
+    {
+        CliRunFixture::SetUp();
+        AddWriter(2, { .closeAfterBytes = 3000 });
+        AddWriter(3, { .silent = true });
+        AddWriter(4, {});
+        std::string image;
+        for (size_t i = 0; i < kChipSize; ++i)
+            image += static_cast<char>((i * 7 + i / 512) & 0xFF);
+        folder.Write("image.bin", image);
+        imageBytes.assign(image.begin(), image.end());
+    }
+
+    void AddWriter(int port, sim::Faults faults)
+    {
+        auto writer = std::make_unique<sim::WriterSim>(
+            sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08", .faults = faults });
+        ASSERT_TRUE(writer->Start());
+        ASSERT_TRUE(writer->LinkAs(folder.File("ports/COM" + std::to_string(port))));
+        others.push_back(std::move(writer));
+    }
+
+    test::CliRunResult Run(Words args)
+    {
+        args.insert(args.begin(), { "--chip", "KV16A08", "--open", folder.File("image.bin") });
+        return RunCommand(cli::RunHeadless, args);
+    }
+
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static Words WordsOf(const std::string& line)
+    {
+        Words words;
+        std::istringstream stream(line);
+        for (std::string word; stream >> word;)
+            words.push_back(word);
+        return words;
+    }
+
+    // The summary row of port, as words, with its time ("0.4 s") left out.
+    static Words SummaryRow(const std::string& out, const std::string& port)
+    {
+        for (const std::string& line : Lines(out)) {
+            Words words = WordsOf(line);
+            if (!words.empty() && words[0] == port && !line.starts_with(port + ": ")) {
+                auto seconds = std::find(words.begin(), words.end(), "s");
+                if (seconds != words.end())
+                    words.erase(seconds - 1, seconds + 1);
+                return words;
+            }
+        }
+        return {};
+    }
+
+    std::vector<uint8_t> Programmed(const sim::WriterSim& writer) const
+    {
+        std::vector<uint8_t> memory = writer.Memory();
+        memory.resize(imageBytes.size());
+        return memory;
+    }
+
+    std::vector<std::unique_ptr<sim::WriterSim>> others; // COM2, COM3, COM4
+    std::vector<uint8_t> imageBytes;
+};
+
+TEST_F(GangRunTest, ACutAndASilentWriterFailWithTheirReasonsWhileTheOthersPass)
+{
+    test::CliRunResult run = Run({ "--port", "1-4", "erase", "blank", "program", "verify" });
+    EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+
+    EXPECT_EQ(Programmed(*sim), imageBytes);
+    EXPECT_EQ(Programmed(*others[2]), imageBytes);
+    EXPECT_NE(Programmed(*others[0]), imageBytes) << "the cut Writer got only part of the image";
+
+    // Every log line whole behind its port, up to the summary's heading.
+    std::vector<std::string> lines = Lines(run.out);
+    auto heading
+        = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("port "); });
+    ASSERT_NE(heading, lines.end()) << run.out;
+    for (auto line = lines.begin(); line != heading; ++line)
+        EXPECT_TRUE(line->starts_with("COM1: ") || line->starts_with("COM2: ") || line->starts_with("COM4: ")) << *line;
+    for (const char* line :
+        { "COM1: Program =>PASS", "COM4: Program =>PASS", "COM2: Program =>FAIL", "COM2: Blank Check =>PASS" })
+        EXPECT_NE(std::find(lines.begin(), heading, line), heading) << line;
+    EXPECT_NE(run.out.find("COM4: Verify =>PASS, Sum: "), std::string::npos);
+    EXPECT_NE(run.err.find("COM3: Connect Fail, No Respond."), std::string::npos) << run.err;
+
+    EXPECT_EQ(WordsOf(*heading),
+        (Words { "port", "firmware", "erase", "blank", "program", "verify", "time", "passed", "failed", "result" }));
+    Words pass { "3.7", "PASS", "PASS", "PASS", "PASS", "1", "0", "PASS" };
+    pass.insert(pass.begin(), "COM1");
+    EXPECT_EQ(SummaryRow(run.out, "COM1"), pass);
+    pass[0] = "COM4";
+    EXPECT_EQ(SummaryRow(run.out, "COM4"), pass);
+    Words cut { "COM2", "3.7", "PASS", "PASS", "FAIL", "-", "0", "1", "FAIL", "program:" };
+    for (const char* word : { "the", "port", "is", "not", "open", "or", "its", "device", "has", "gone" })
+        cut.push_back(word);
+    // Where the hang-up is seen first decides whether a block address follows.
+    Words cutRow = SummaryRow(run.out, "COM2");
+    cutRow.resize(std::min(cutRow.size(), cut.size()));
+    EXPECT_EQ(cutRow, cut);
+    EXPECT_NE(run.err.find("COM2: reason: the port is not open or its device has gone"), std::string::npos) << run.err;
+    EXPECT_EQ(SummaryRow(run.out, "COM3"),
+        (Words {
+            "COM3", "-", "-", "-", "-", "-", "0", "1", "FAIL", "connect:", "no", "answer", "to", "the", "handshake" }));
+    EXPECT_EQ(lines.back(), "2 of 4 Writers did not pass: COM2 COM3");
+}
+
+TEST_F(GangRunTest, RoundsCountPassesPerWriterOnNumbersAndDevicePaths)
+{
+    // compare reads each chip against the one shared image.
+    test::CliRunResult run = Run({ "--port", sim->slavePath() + ",4", "--repeat", "3", "erase", "program", "compare" });
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err << run.out;
+    EXPECT_EQ(SummaryRow(run.out, sim->slavePath()),
+        (Words { sim->slavePath(), "3.7", "PASS", "PASS", "PASS", "3", "0", "PASS" }));
+    EXPECT_EQ(SummaryRow(run.out, "COM4"), (Words { "COM4", "3.7", "PASS", "PASS", "PASS", "3", "0", "PASS" }));
+    EXPECT_NE(run.out.find("COM4: Compare =>PASS"), std::string::npos);
+    EXPECT_EQ(Lines(run.out).back(), "Every Writer passed every command.");
+}
+
+TEST_F(GangRunTest, UntilFailStopsAfterTheRoundInWhichAWriterFailed)
+{
+    test::CliRunResult run = Run({ "--port", "1,3", "--until-fail", "erase" });
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    EXPECT_EQ(SummaryRow(run.out, "COM1"), (Words { "COM1", "3.7", "PASS", "1", "0", "PASS" }));
+    EXPECT_EQ(SummaryRow(run.out, "COM3"),
+        (Words { "COM3", "-", "-", "0", "1", "FAIL", "connect:", "no", "answer", "to", "the", "handshake" }))
+        << "one round failed, and no further one ran";
+}
+
+TEST_F(GangRunTest, AllTakesTheWritersThatAnswer)
+{
+    test::CliRunResult run = Run({ "--port", "all", "erase" });
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err << run.out;
+    for (const char* port : { "COM1", "COM2", "COM4" })
+        EXPECT_FALSE(SummaryRow(run.out, port).empty()) << port;
+    EXPECT_TRUE(SummaryRow(run.out, "COM3").empty()) << "the silent Writer is not taken";
+}
+
+TEST_F(GangRunTest, WithoutTheBufferNoWriterIsSentAnImage)
+{
+    BufferFile held;
+    ASSERT_EQ(held.Open(folder.File(kBufferFileName)), BufferFile::OpenStatus::Open);
+    test::CliRunResult run = RunCommand(cli::RunHeadless, { "--port", "1,4", "program" });
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    EXPECT_NE(run.err.find("in use by another copy"), std::string::npos) << run.err;
+    EXPECT_EQ(sim->LastExchange().code, -1);
+    EXPECT_EQ(others[2]->LastExchange().code, -1);
+}
+
+} // namespace
+} // namespace kvw

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "production/LineStore.h"
+#include "production/PostgresConnection.h"
+#include "production/ProductionDatabase.h"
+#include "production/SqlStore.h"
+#include "production/SqliteConnection.h"
+#include "tests/production/TestPostgres.h"
+#include "tests/support/TempFolder.h"
+
+namespace kvw::production {
+namespace {
+
+constexpr const char* kSocketName = ".s.PGSQL.5432";
+
+ProductionRow RowNamed(const std::string& id, const std::string& time)
+{
+    return { .id = id, .timeUtc = time, .station = "line-2", .chip = "KV16A08", .kind = "operation", .passed = true };
+}
+
+// A station of a line whose server is reached through a link to the test server's socket, so
+// that removing the link takes the server away from this station alone.
+class LineStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto socket = test::TestPostgresSocket();
+        if (!socket)
+            GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+        auto database = test::FreshPostgresDatabase(*socket);
+        ASSERT_TRUE(database) << "the test server did not answer";
+        serverSocket_ = *socket + "/" + kSocketName;
+        std::filesystem::create_directory(folder.File("relay"));
+        ServerBack();
+        lineConnection = test::PostgresConnectionString(folder.File("relay"), *database);
+        direct_ = std::make_unique<PostgresConnection>(test::PostgresConnectionString(*socket, *database));
+        server_ = std::make_unique<SqlStore>(*direct_);
+    }
+
+    void ServerAway() { std::filesystem::remove(folder.File("relay/") + kSocketName); }
+    void ServerBack() { std::filesystem::create_symlink(serverSocket_, folder.File("relay/") + kSocketName); }
+
+    std::vector<std::string> IdsOnTheServer()
+    {
+        std::vector<std::string> ids;
+        auto rows = server_->Rows({});
+        EXPECT_TRUE(rows.ok()) << rows.error();
+        for (const ProductionRow& row : rows.value())
+            ids.push_back(row.id);
+        return ids;
+    }
+
+    test::TempFolder folder;
+    std::string lineConnection;
+
+private:
+    std::string serverSocket_;
+    std::unique_ptr<PostgresConnection> direct_;
+    std::unique_ptr<SqlStore> server_;
+};
+
+TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
+{
+    ServerAway();
+    {
+        ProductionDatabase station(folder.path(), lineConnection);
+        EXPECT_TRUE(station.store().Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "kept locally";
+        EXPECT_TRUE(station.store().Append(RowNamed("b", "2026-12-20T10:00:01.000Z")).ok());
+        auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
+        ASSERT_FALSE(number.ok()) << "no number without the server";
+        EXPECT_NE(number.error().find("cannot reach the production server"), std::string::npos) << number.error();
+        EXPECT_FALSE(station.SendWaiting());
+    }
+    ServerBack();
+    {
+        // The next start sends what the last one kept.
+        ProductionDatabase station(folder.path(), lineConnection);
+        EXPECT_TRUE(station.SendWaiting());
+        EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b" }));
+
+        ServerAway();
+        EXPECT_TRUE(station.store().Append(RowNamed("c", "2026-12-20T10:00:02.000Z")).ok());
+        ServerBack();
+        // The next operation sends it.
+        EXPECT_TRUE(station.store().Append(RowNamed("d", "2026-12-20T10:00:03.000Z")).ok());
+        auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
+        ASSERT_TRUE(number.ok()) << number.error();
+        EXPECT_EQ(number.value(), 1u);
+    }
+    EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
+}
+
+TEST_F(LineStoreTest, ARowTheServerHasAlreadyIsNotStoredTwice)
+{
+    // A crash between the server's commit and the outbox's delete leaves the row in both.
+    SqliteConnection local(folder.File(kLocalDatabaseName));
+    Outbox outbox(local);
+    ASSERT_TRUE(outbox.Keep(RowNamed("twice", "2026-12-20T10:00:00.000Z")).ok());
+    PostgresConnection connection(lineConnection);
+    SqlStore server(connection);
+    ASSERT_TRUE(server.Append(RowNamed("twice", "2026-12-20T10:00:00.000Z")).ok());
+
+    LineStore line(server, outbox);
+    EXPECT_TRUE(line.SendWaiting().ok());
+    EXPECT_EQ(IdsOnTheServer(), std::vector<std::string> { "twice" });
+    auto waiting = outbox.Waiting();
+    ASSERT_TRUE(waiting.ok());
+    EXPECT_TRUE(waiting.value().empty());
+}
+
+} // namespace
+} // namespace kvw::production

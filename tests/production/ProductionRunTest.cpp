@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CliCommand.h"
+#include "cli/Commands.h"
+#include "link/WriterCodes.h"
+#include "production/SqlStore.h"
+#include "production/SqliteConnection.h"
+#include "tests/cli/CliRunFixture.h"
+
+namespace kvw {
+namespace {
+
+using production::ProductionRow;
+using Bytes = std::vector<uint8_t>;
+
+// kvw7310-cli against the simulated Writer, with the record in the folder's Production.db.
+class ProductionRunTest : public test::CliRunFixture {
+protected:
+    void SetUp() override
+    {
+        CliRunFixture::SetUp();
+        // 32 bytes 0x00..0x1F at address 0.
+        folder.Write("image.hex",
+            ":10000000000102030405060708090A0B0C0D0E0F78\n:10001000101112131415161718191A1B1C1D1E1F68\n:"
+            "00000001FF\n");
+    }
+
+    test::CliRunResult Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), { "--port", "1", "--chip", "KV16A08", "--open", folder.File("image.hex") });
+        return RunCommand(cli::RunHeadless, args);
+    }
+
+    std::vector<ProductionRow> Rows()
+    {
+        production::SqliteConnection connection(folder.File("Production.db"));
+        production::SqlStore store(connection);
+        auto rows = store.Rows({});
+        EXPECT_TRUE(rows.ok()) << rows.error();
+        return rows.ok() ? rows.value() : std::vector<ProductionRow> {};
+    }
+
+    Bytes ChipBytes(size_t from, size_t count) const
+    {
+        Bytes memory = sim->Memory();
+        return { memory.begin() + static_cast<long>(from), memory.begin() + static_cast<long>(from + count) };
+    }
+};
+
+TEST_F(ProductionRunTest, EachProgramGetsTheNextNumberAndVerifyPassesOnTheStampedChip)
+{
+    test::CliRunResult run = Run({ "--serial", "0x0E:4:be:0x1000", "--auto-set", "erase,blank,program,verify", "auto",
+        "program", "verify", "security" });
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err << run.out;
+    EXPECT_TRUE(Contains(run.err, "auto: serial number 4096\n")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "program: serial number 4097\n")) << run.err;
+    EXPECT_EQ(ChipBytes(0x0C, 8), (Bytes { 0x0C, 0x0D, 0x00, 0x00, 0x10, 0x01, 0x12, 0x13 }))
+        << "the second number, big endian, between the file's own bytes";
+
+    std::vector<ProductionRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].kind, "auto");
+    EXPECT_EQ(rows[0].operations,
+        (std::vector<production::OperationResult> {
+            { "erase", true }, { "blank", true }, { "program", true }, { "verify", true } }));
+    EXPECT_EQ(rows[0].serial, 4096u);
+    EXPECT_EQ(rows[1].serial, 4097u);
+    EXPECT_EQ(rows[2].operations, (std::vector<production::OperationResult> { { "verify", true } }));
+    EXPECT_EQ(rows[2].serial, 4097u) << "verify checked the chip for the number just stamped";
+    EXPECT_EQ(rows[3].serial, std::nullopt) << "security stamps nothing";
+    for (const ProductionRow& row : rows) {
+        EXPECT_TRUE(row.passed);
+        EXPECT_EQ(row.chip, "KV16A08");
+        EXPECT_EQ(row.fileName, "image.hex");
+        EXPECT_EQ(row.fileSize, 32u);
+        EXPECT_EQ(row.port, "COM1");
+        EXPECT_EQ(row.firmwareVersion, "KVW7310  Firmware Version : 3.7");
+        EXPECT_EQ(row.id.size(), 36u);
+    }
+    EXPECT_NE(rows[0].id, rows[1].id);
+    std::string image;
+    for (char byte = 0; byte < 32; ++byte)
+        image += byte;
+    EXPECT_EQ(folder.Read("BufferData.bin").substr(0, 32), image)
+        << "program and verify left the buffer image as the file made it";
+}
+
+TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
+{
+    sim->SetFaults({ .wrongSumFor = kOpVerify });
+    test::CliRunResult failed = Run({ "--serial", "0x10:2:dec:7", "--auto-set", "program,verify", "auto" });
+    EXPECT_EQ(failed.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(failed.err, "auto: serial number 7 (void: the chip failed)")) << failed.err;
+    sim->SetFaults({});
+    test::CliRunResult next = Run({ "--serial", "0x10:2:dec:7", "program" });
+    EXPECT_EQ(next.status, cli::kExitOk) << next.err;
+    EXPECT_EQ(ChipBytes(0x10, 2), (Bytes { '0', '8' }));
+
+    std::vector<ProductionRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].passed);
+    EXPECT_EQ(rows[0].serial, 7u);
+    EXPECT_EQ(rows[0].failureReason, "verify: the Writer's sum differs from the program's");
+    EXPECT_EQ(
+        rows[0].operations, (std::vector<production::OperationResult> { { "program", true }, { "verify", false } }));
+    EXPECT_TRUE(rows[1].passed);
+    EXPECT_EQ(rows[1].serial, 8u);
+}
+
+TEST_F(ProductionRunTest, AStampThatCannotBeMadeStopsProgramBeforeTheWriter)
+{
+    struct Case {
+        const char* intent;
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        { .intent = "past the end of the loaded file",
+            .args = { "--serial", "0x1E:4:le:1", "program" },
+            .problem = "program refused: the serial number at 0x1E..0x21 lies outside the data programmed" },
+        { .intent = "a line server that does not answer",
+            .args = { "--store", "postgresql://kvw@/none?host=" + folder.File("no-server"), "--serial", "0:4:le:1",
+                "program" },
+            .problem = "program refused: no serial number could be had: cannot reach the production server" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        test::CliRunResult run = Run(c.args);
+        EXPECT_EQ(run.status, cli::kExitFailed);
+        EXPECT_TRUE(Contains(run.err, c.problem)) << run.err;
+        EXPECT_FALSE(Contains(run.out, "PROGRAM...")) << run.out;
+    }
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing reached the Writer";
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)
+{
+    ASSERT_EQ(Run({ "program", "program" }).status, cli::kExitOk);
+    sim->SetFaults({ .wrongStatus = kOpProgram });
+    ASSERT_EQ(Run({ "program" }).status, cli::kExitFailed);
+
+    test::CliRunResult report = RunCommand(cli::RunReport, {});
+    EXPECT_EQ(report.status, cli::kExitOk) << report.err;
+    EXPECT_TRUE(Contains(report.out,
+        "KV16A08  image.hex         2       1   66.7%  program: the Writer answered 0x55 for the final status (1)\n"))
+        << report.out;
+
+    test::CliRunResult none = RunCommand(cli::RunReport, { "--chip", "KV192D1" });
+    EXPECT_FALSE(Contains(none.out, "KV16A08")) << none.out;
+    test::CliRunResult future = RunCommand(cli::RunReport, { "--since", "2999-01-01", "--csv" });
+    EXPECT_EQ(future.out.find("\r\n"), future.out.size() - 2) << "only the header line";
+
+    test::CliRunResult csv = RunCommand(cli::RunReport, { "--csv" });
+    EXPECT_EQ(csv.status, cli::kExitOk);
+    std::vector<ProductionRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    size_t lines = 0;
+    for (size_t at = csv.out.find("\r\n"); at != std::string::npos; at = csv.out.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 4u) << csv.out;
+    EXPECT_LT(csv.out.find(rows[0].id), csv.out.find(rows[2].id)) << "oldest first";
+
+    EXPECT_EQ(RunCommand(cli::RunReport, { "--since", "yesterday" }).status, cli::kExitUsage);
+}
+
+} // namespace
+} // namespace kvw

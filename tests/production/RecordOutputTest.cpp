@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "production/CsvExport.h"
+#include "production/ProductionReport.h"
+#include "production/UtcTime.h"
+
+namespace kvw::production {
+namespace {
+
+ProductionRow Row(std::string chip, std::string file, bool passed, std::string reason = "")
+{
+    ProductionRow row;
+    row.id = "id-" + chip + file;
+    row.chip = std::move(chip);
+    row.fileName = std::move(file);
+    row.passed = passed;
+    row.failureReason = std::move(reason);
+    return row;
+}
+
+TEST(ProductionReportTest, SumsPerChipAndFileWithTheMostFrequentReasons)
+{
+    std::vector<ProductionRow> rows {
+        Row("KV16A08", "b.hex", true),
+        Row("KV16A08", "a.hex", false, "Program =>FAIL"),
+        Row("KV16A08", "a.hex", true),
+        Row("KV16A08", "a.hex", false, "Verify =>FAIL, Sum: 12 H"),
+        Row("KV16A08", "a.hex", false, "Program =>FAIL"),
+        Row("KV16A08", "a.hex", false, "Chip Erase =>FAIL"),
+        Row("KV16A08", "a.hex", false, "Blank Check =>FAIL"),
+        Row("KV192D1", "a.hex", false, "Program =>FAIL"),
+    };
+    std::vector<ReportLine> report = BuildReport(rows);
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0],
+        (ReportLine { "KV16A08", "a.hex", 1, 5,
+            { { "Program =>FAIL", 2 }, { "Blank Check =>FAIL", 1 }, { "Chip Erase =>FAIL", 1 } } }))
+        << "three reasons at most, the most frequent first, ties in text order";
+    EXPECT_DOUBLE_EQ(report[0].YieldPercent(), 100.0 / 6);
+    EXPECT_EQ(report[1].fileName, "b.hex");
+    EXPECT_DOUBLE_EQ(report[1].YieldPercent(), 100.0);
+    EXPECT_EQ(report[2].chip, "KV192D1");
+
+    std::ostringstream text;
+    WriteReport(report, text);
+    EXPECT_NE(
+        text.str().find("KV16A08  a.hex         1       5   16.7%  Program =>FAIL (2); Blank Check"), std::string::npos)
+        << text.str();
+}
+
+TEST(ProductionReportTest, NoRowsNoLinesAndNoDivisionByZero)
+{
+    EXPECT_TRUE(BuildReport({}).empty());
+    EXPECT_EQ(ReportLine {}.YieldPercent(), 0.0);
+}
+
+TEST(CsvExportTest, HeaderThenOneQuotedLinePerRow)
+{
+    ProductionRow row = Row("KV16A08", "my, \"best\".hex", false, "two\nlines");
+    row.timeUtc = "2026-12-20T11:39:38.123Z";
+    row.operations = { { "erase", true }, { "program", false } };
+    row.serial = 1234;
+    row.id = "r1";
+    ProductionRow plain = Row("KV16A08", "a.hex", true);
+    plain.id = "r2";
+    std::ostringstream csv;
+    WriteCsv({ row, plain }, csv);
+    EXPECT_EQ(csv.str(),
+        "id,time_utc,station,port,firmware,chip,file_name,file_size,checksum,config_value,kind,operations,passed,"
+        "duration_ms,failure_reason,serial\r\n"
+        "r1,2026-12-20T11:39:38.123Z,,,,KV16A08,\"my, \"\"best\"\".hex\",0,0,0,,erase:PASS program:FAIL,0,0,"
+        "\"two\nlines\",1234\r\n"
+        "r2,,,,,KV16A08,a.hex,0,0,0,,,1,0,,\r\n");
+}
+
+TEST(UtcTimeTest, TimestampsSortAsTimeAndDatesAreChecked)
+{
+    using namespace std::chrono;
+    system_clock::time_point time = sys_days { year { 2026 } / 12 / 20 } + hours { 9 } + milliseconds { 5 };
+    EXPECT_EQ(UtcTimestamp(time), "2026-12-20T09:00:00.005Z");
+
+    for (const char* good : { "2026-12-20", "2026-12-20T09:00", "2026-12-20T09:00:00Z", "2026-12-20T09:00:00.005Z" })
+        EXPECT_TRUE(IsUtcDateText(good)) << good;
+    for (const char* bad :
+        { "", "2026-12-2", "20261220", "2026-12-20 09:00", "2026-12-20T9:00", "2026-12-20Z", "yesterday" })
+        EXPECT_FALSE(IsUtcDateText(bad)) << bad;
+}
+
+} // namespace
+} // namespace kvw::production

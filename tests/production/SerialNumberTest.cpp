@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "production/ProductionSettings.h"
+#include "production/SerialFormat.h"
+#include "production/SerialSetting.h"
+#include "tests/support/TempFolder.h"
+
+namespace kvw::production {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(SerialFormatTest, EncodesEachFormatPaddedToTheWidth)
+{
+    struct Case {
+        const char* intent;
+        uint64_t number;
+        int width;
+        SerialFormat format;
+        std::optional<Bytes> bytes;
+    } cases[] = {
+        { "little endian, low byte first", 0x123456, 4, SerialFormat::LittleEndian, Bytes { 0x56, 0x34, 0x12, 0 } },
+        { "big endian, high byte first", 0x123456, 4, SerialFormat::BigEndian, Bytes { 0, 0x12, 0x34, 0x56 } },
+        { "one byte holds 255", 255, 1, SerialFormat::LittleEndian, Bytes { 0xFF } },
+        { "one byte does not hold 256", 256, 1, SerialFormat::BigEndian, std::nullopt },
+        { "eight bytes hold the largest number", UINT64_MAX, 8, SerialFormat::BigEndian, Bytes(8, 0xFF) },
+        { "packed BCD, two digits a byte", 1234, 3, SerialFormat::Bcd, Bytes { 0x00, 0x12, 0x34 } },
+        { "BCD of 2 bytes holds 9999 at most", 10000, 2, SerialFormat::Bcd, std::nullopt },
+        { "decimal digits, zero-padded", 42, 6, SerialFormat::Decimal, Bytes { '0', '0', '0', '0', '4', '2' } },
+        { "decimal of 2 digits holds 99 at most", 100, 2, SerialFormat::Decimal, std::nullopt },
+        { "hexadecimal digits in upper case", 0xBEEF, 5, SerialFormat::Hexadecimal, Bytes { '0', 'B', 'E', 'E', 'F' } },
+        { "zero is a number", 0, 2, SerialFormat::Hexadecimal, Bytes { '0', '0' } },
+        { "no width", 1, 0, SerialFormat::LittleEndian, std::nullopt },
+        { "wider than eight bytes", 1, 9, SerialFormat::Decimal, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        EXPECT_EQ(EncodeSerial(c.number, c.width, c.format), c.bytes);
+    }
+}
+
+TEST(SerialSettingTest, ParsesTheCommandLineForm)
+{
+    auto parsed = ParseSerialSetting("0x1FF0:4:bcd:1000:5");
+    ASSERT_TRUE(std::holds_alternative<SerialSetting>(parsed)) << std::get<std::string>(parsed);
+    EXPECT_EQ(std::get<SerialSetting>(parsed),
+        (SerialSetting { .address = 0x1FF0, .width = 4, .format = SerialFormat::Bcd, .start = 1000, .step = 5 }));
+
+    auto defaultStep = ParseSerialSetting("16:2:hex:0x10");
+    ASSERT_TRUE(std::holds_alternative<SerialSetting>(defaultStep));
+    EXPECT_EQ(std::get<SerialSetting>(defaultStep),
+        (SerialSetting { .address = 16, .width = 2, .format = SerialFormat::Hexadecimal, .start = 16, .step = 1 }));
+    EXPECT_EQ(SettingText(std::get<SerialSetting>(defaultStep)), "0x10:2:hex:16:1");
+}
+
+TEST(SerialSettingTest, RefusesWhatCannotBeStamped)
+{
+    struct Case {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        { "0x10:4:le", "ADDRESS:WIDTH:FORMAT:START[:STEP]" },
+        { "0x10:4:le:1:1:1", "ADDRESS:WIDTH:FORMAT:START[:STEP]" },
+        { "0x10:4:le:1:", "step" },
+        { "0x100000000:4:le:1", "address" },
+        { "zz:4:le:1", "address" },
+        { "0:0:le:1", "width" },
+        { "0:9:le:1", "width" },
+        { "0:4:ascii:1", "format" },
+        { "0:4:le:-1", "start" },
+        { "0:4:le:1:0", "step" },
+        { "0:1:dec:10", "does not fit" },
+        { "0:1:le:0x100", "does not fit" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = ParseSerialSetting(c.text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+        EXPECT_NE(std::get<std::string>(parsed).find(c.problem), std::string::npos) << std::get<std::string>(parsed);
+    }
+}
+
+TEST(SerialSettingTest, SeriesEndsWhereTheStampOrTheStoreEnds)
+{
+    auto series = SeriesOf({ .width = 2, .format = SerialFormat::Decimal, .start = 5, .step = 3 });
+    EXPECT_EQ(series.last, 99u);
+    EXPECT_EQ(series.name, "0x0:2:dec:5:3");
+    auto wide = SeriesOf({ .width = 8, .format = SerialFormat::LittleEndian, .start = 1, .step = 1 });
+    EXPECT_EQ(wide.last, uint64_t { INT64_MAX } - 1) << "the counter's next value must fit a signed 64-bit column";
+}
+
+TEST(ProductionSettingsTest, KeepsTheStoreAndTheSerialSettingBetweenRuns)
+{
+    test::TempFolder folder;
+    EXPECT_EQ(ReadProductionSettings(folder.path()), ProductionSettings {}) << "no file, no settings";
+    ProductionSettings settings { .store = "postgresql://writer@db/production",
+        .serial = SerialSetting { .address = 0x1FF0, .width = 4, .format = SerialFormat::Bcd, .start = 7, .step = 2 } };
+    ASSERT_TRUE(WriteProductionSettings(folder.path(), settings));
+    EXPECT_EQ(ReadProductionSettings(folder.path()), settings);
+
+    folder.Write(kSettingsFileName, "Serial=0x10:9:le:1\r\nStore=host=db\r\n");
+    EXPECT_EQ(ReadProductionSettings(folder.path()), (ProductionSettings { .store = "host=db" }))
+        << "a setting that does not read is none";
+}
+
+} // namespace
+} // namespace kvw::production

@@ -1,0 +1,34 @@
+#include "tests/production/TestPostgres.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "production/PostgresConnection.h"
+#include "production/RowId.h"
+
+namespace kvw::test {
+
+std::optional<std::string> TestPostgresSocket()
+{
+    const char* socket = std::getenv("KVW_TEST_PG_SOCKET");
+    if (!socket || !*socket)
+        return std::nullopt;
+    return socket;
+}
+
+std::string PostgresConnectionString(const std::string& socketFolder, const std::string& database)
+{
+    return "postgresql://kvw@/" + database + "?host=" + socketFolder;
+}
+
+std::optional<std::string> FreshPostgresDatabase(const std::string& socketFolder)
+{
+    std::string name = "kvw_" + production::NewRowId();
+    std::replace(name.begin(), name.end(), '-', '_');
+    production::PostgresConnection server(PostgresConnectionString(socketFolder, "postgres"));
+    if (!server.Query("CREATE DATABASE " + name).ok())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace kvw::test

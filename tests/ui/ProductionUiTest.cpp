@@ -1,0 +1,172 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "files/BufferCommands.h"
+#include "production/ProductionRecorder.h"
+#include "production/ProductionSettings.h"
+#include "tests/operations/WriterBench.h"
+#include "tests/ui/DialogAnswers.h"
+#include "tests/ui/FakeFileChooser.h"
+#include "ui/DeviceView.h"
+#include "ui/ProductionCommands.h"
+#include "ui/ProductionReportWindow.h"
+#include "ui/SerialNumberDialog.h"
+
+using kvw::production::SerialFormat;
+using kvw::production::SerialSetting;
+using kvw::ui::CommandId;
+using kvw::ui::SerialNumberDialog;
+
+namespace {
+
+// The production commands over the core on a simulated Writer, with 16 bytes loaded and, when
+// given, a serial number setting in the folder's Production.ini.
+struct ProductionFixture {
+    explicit ProductionFixture(std::optional<SerialSetting> serial = std::nullopt)
+        : bench("KV16A08")
+    {
+        bench.folder.Write("image.hex", ":10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n");
+        kvw::OpenIntoBuffer(*bench.doc, { bench.folder.File("image.hex") }, bench.prompts);
+        kvw::production::WriteProductionSettings(bench.folder.path(), { .store = "", .serial = serial });
+        commands = std::make_unique<kvw::ui::ProductionCommands>(
+            kvw::ProgramFolders::Single(kvw::FolderMode::Chosen, bench.folder.path()), *bench.app, bench.clock, files,
+            bench.prompts, panel, owner);
+    }
+
+    QString SerialLine() const { return panel.ControlText(1040); }
+
+    // As the desktop program does: the command on the worker's side, then what the window shows.
+    bool RunRecorded(CommandId command)
+    {
+        if (!commands->Records(command))
+            return false;
+        commands->ShowRecorded(commands->RunRecorded(command));
+        return true;
+    }
+
+    kvw::test::WriterBench bench;
+    kvw::test::FakeFileChooser files;
+    QWidget owner;
+    kvw::ui::DeviceView panel { *bench.doc };
+    std::unique_ptr<kvw::ui::ProductionCommands> commands;
+};
+
+void SaveScreenshot(QWidget& widget, const QString& name)
+{
+    QDir().mkpath(KVW_SCREENSHOT_DIR);
+    QVERIFY(widget.grab().save(QString(KVW_SCREENSHOT_DIR "/%1.png").arg(name)));
+}
+
+} // namespace
+
+class ProductionUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programStampsTheNextNumberAndTheReportShowsTheRow()
+    {
+        ProductionFixture f(
+            SerialSetting { .address = 2, .width = 2, .format = SerialFormat::Hexadecimal, .start = 0xA0 });
+        QCOMPARE(f.SerialLine(), QStringLiteral("next 160"));
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        QCOMPARE(f.SerialLine(), QStringLiteral("next 161"));
+        std::vector<uint8_t> memory = f.bench.sim->Memory();
+        QCOMPARE(
+            std::vector<uint8_t>(memory.begin(), memory.begin() + 5), (std::vector<uint8_t> { 0, 1, 'A', '0', 4 }));
+        QVERIFY(f.RunRecorded(CommandId::CheckMcuData));
+        QVERIFY2(f.bench.Log().back().starts_with("Verify =>PASS"), "verify expects the stamped chip");
+
+        QVERIFY(f.commands->Run(CommandId::ProductionReport));
+        kvw::ui::ProductionReportWindow* report = f.commands->reportWindow();
+        QVERIFY(report && report->isVisible());
+        QCOMPARE(report->table()->rowCount(), 1);
+        QCOMPARE(report->table()->item(0, 0)->text(), QStringLiteral("KV16A08"));
+        QCOMPARE(report->table()->item(0, 1)->text(), QStringLiteral("image.hex"));
+        QCOMPARE(report->table()->item(0, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(report->table()->item(0, 4)->text(), QStringLiteral("100.0%"));
+        SaveScreenshot(*report, QStringLiteral("production-report"));
+        f.panel.resize(f.panel.widget()->size() + QSize(4, 4));
+        SaveScreenshot(f.panel, QStringLiteral("device-panel-serial"));
+
+        f.files.savePath = f.bench.folder.File("export.csv");
+        report->ExportCsv();
+        QString csv = QString::fromStdString(f.bench.folder.Read("export.csv"));
+        QCOMPARE(csv.count(QStringLiteral("\r\n")), 3);
+        QVERIFY2(csv.contains(QStringLiteral(",program:PASS,1,")), qPrintable(csv));
+
+        report->sinceEdit()->setText(QStringLiteral("20 Dec"));
+        report->Refresh();
+        QVERIFY(report->statusText().contains(QStringLiteral("YYYY-MM-DD")));
+        report->sinceEdit()->setText(QStringLiteral("2999-01-01"));
+        report->Refresh();
+        QCOMPARE(report->table()->rowCount(), 0);
+    }
+
+    void aStoreThatCannotBeReachedIsSaidAndKept()
+    {
+        ProductionFixture f(
+            SerialSetting { .address = 0, .width = 1, .format = SerialFormat::LittleEndian, .start = 1 });
+        f.commands->OnProductionReport();
+        kvw::ui::ProductionReportWindow* report = f.commands->reportWindow();
+        std::string unreachable = "postgresql://kvw@/none?host=" + f.bench.folder.File("nowhere");
+        report->storeEdit()->setText(QString::fromStdString(unreachable));
+        report->ApplyStore();
+        QVERIFY2(report->statusText().contains(QStringLiteral("cannot reach the production server")),
+            qPrintable(report->statusText()));
+        QCOMPARE(kvw::production::ReadProductionSettings(f.bench.folder.path()).store, unreachable);
+        QVERIFY(f.SerialLine().startsWith(QStringLiteral("none")));
+
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        QCOMPARE(f.bench.prompts.shown.size(), size_t { 1 });
+        QVERIFY(f.bench.prompts.shown.back().text.starts_with("The chip was not programmed: no serial number"));
+        QCOMPARE(f.bench.sim->LastExchange().code, -1);
+    }
+
+    void serialNumberDialogKeepsWhatMakesASetting()
+    {
+        SerialNumberDialog dialog(std::nullopt, nullptr);
+        QVERIFY(!dialog.stampBox()->isChecked());
+        dialog.show();
+        dialog.stampBox()->setChecked(true);
+        dialog.addressEdit()->setText(QStringLiteral("0x1FF0"));
+        dialog.widthBox()->setValue(1);
+        dialog.formatBox()->setCurrentIndex(3); // decimal digits
+        dialog.startEdit()->setText(QStringLiteral("10"));
+        dialog.accept();
+        QVERIFY2(dialog.isVisible(), "two digits do not fit one byte of decimal");
+        QVERIFY(dialog.problemText().contains(QStringLiteral("does not fit")));
+        dialog.widthBox()->setValue(4);
+        dialog.stepEdit()->setText(QStringLiteral("0x2"));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.setting(),
+            (std::optional<SerialSetting> {
+                { .address = 0x1FF0, .width = 4, .format = SerialFormat::Decimal, .start = 10, .step = 2 } }));
+        SaveScreenshot(dialog, QStringLiteral("serial-number-dialog"));
+    }
+
+    void theMenuCommandSavesTheSettingAndTurnsStampingOff()
+    {
+        ProductionFixture f(
+            SerialSetting { .address = 0, .width = 1, .format = SerialFormat::LittleEndian, .start = 1 });
+        kvw::test::DialogAnswers answers;
+        answers.Then<SerialNumberDialog>([](SerialNumberDialog& dialog) {
+            dialog.stampBox()->setChecked(false);
+            dialog.accept();
+        });
+        f.commands->OnSerialNumber();
+        QCOMPARE(answers.answered(), size_t { 1 });
+        QCOMPARE(kvw::production::ReadProductionSettings(f.bench.folder.path()).serial, std::nullopt);
+        QCOMPARE(f.SerialLine(), QStringLiteral("off"));
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        QCOMPARE(f.bench.sim->Memory().at(0), uint8_t { 0 });
+    }
+};
+
+QTEST_MAIN(ProductionUiTest)
+#include "ProductionUiTest.moc"

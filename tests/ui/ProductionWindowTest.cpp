@@ -1,0 +1,173 @@
+#include <QDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalog/TargetSelection.h"
+#include "doc/SysDoc.h"
+#include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
+#include "sim/WriterSim.h"
+#include "tests/support/RecordingPrompts.h"
+#include "tests/support/TempFolder.h"
+#include "ui/ProductionWindow.h"
+#include "ui/WriterTile.h"
+
+using kvw::ui::ProductionWindow;
+using kvw::ui::WriterTile;
+
+namespace {
+
+constexpr int kRunTimeoutMs = 30000;
+
+// A document holding a 16 KB image for KV16A08 and the auto run of erase, blank check, program
+// and verify; three simulated Writers as COM1 to COM3, of which COM2 is unplugged (its line hung
+// up) in the middle of the program.
+struct LineFixture {
+    LineFixture()
+    {
+        folder.CopySampleData();
+        std::string image;
+        for (size_t i = 0; i < 16 * 1024; ++i)
+            image += static_cast<char>((i * 13) & 0xFF);
+        folder.Write("image.bin", image);
+        document = std::make_unique<kvw::SysDoc>(folder.path(), prompts);
+        kvw::SelectTarget(*document, "KV16A08", prompts);
+        kvw::OpenIntoBuffer(*document, kvw::OpenRequest { folder.File("image.bin") }, prompts);
+        kvw::ApplyAutoSelection(*document, true, 1 | 2 | 4 | 8);
+        for (int port = 1; port <= 3; ++port)
+            Plug(port, port == 2 ? kvw::sim::Faults { .closeAfterBytes = 3000 } : kvw::sim::Faults {});
+    }
+
+    // A Writer on COM port, in place of any before it.
+    void Plug(int port, kvw::sim::Faults faults)
+    {
+        auto writer = std::make_unique<kvw::sim::WriterSim>(
+            kvw::sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08", .faults = faults });
+        QVERIFY(writer->Start());
+        QVERIFY(writer->LinkAs(folder.File("ports/COM" + std::to_string(port))));
+        writers.resize(3);
+        writers[static_cast<size_t>(port - 1)] = std::move(writer);
+    }
+
+    bool Logged(const std::string& line) const
+    {
+        for (const auto& entry : document->logList)
+            if (entry.text == line)
+                return true;
+        return false;
+    }
+
+    kvw::test::TempFolder folder;
+    kvw::test::RecordingPrompts prompts;
+    std::unique_ptr<kvw::SysDoc> document;
+    std::vector<std::unique_ptr<kvw::sim::WriterSim>> writers;
+};
+
+void WaitForTheWriters(ProductionWindow& window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window.AnyRunning(), kRunTimeoutMs);
+    QCoreApplication::processEvents(); // the last queued log lines
+    window.Refresh();
+}
+
+} // namespace
+
+class ProductionWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statesWhatEveryWriterRuns()
+    {
+        LineFixture line;
+        ProductionWindow window(
+            *line.document, [] { return false; }, nullptr);
+        QString plan = window.planText();
+        for (const char* part : { "KV16A08", "image.bin", "16384 bytes", "configuration 0",
+                 "auto run: Erase, Blank Check, Program + Boot, Verify Sum" })
+            QVERIFY2(plan.contains(QLatin1String(part)), qPrintable(plan));
+        QVERIFY(!window.UsePortText(QStringLiteral("3-1")));
+        QCOMPARE(window.tileCount(), size_t { 0 });
+    }
+
+    void startAllOnOneKeyAndAnUnpluggedWriterFailsWithItsReason()
+    {
+        LineFixture line;
+        ProductionWindow window(
+            *line.document, [] { return false; }, nullptr);
+        window.resize(900, 420);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.UsePortText(QStringLiteral("1-3")));
+        QCOMPARE(window.tileCount(), size_t { 3 });
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("IDLE"));
+
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("RUNNING"));
+        WaitForTheWriters(window);
+
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
+        QCOMPARE(window.tile(2).stateText(), QStringLiteral("PASS"));
+        QCOMPARE(window.tile(1).stateText(), QStringLiteral("FAIL"));
+        QVERIFY2(window.tile(1).reasonText().contains(
+                     QLatin1String("auto, Program =>FAIL: the port is not open or its device has gone")),
+            qPrintable(window.tile(1).reasonText()));
+        QVERIFY(window.tile(0).reasonText().isEmpty());
+        QVERIFY(line.Logged("COM1: Program =>PASS"));
+        QVERIFY(line.Logged("COM3: Program =>PASS"));
+        QVERIFY(line.Logged("COM2: Program =>FAIL"));
+        QCOMPARE(line.writers[0]->Memory().at(100), static_cast<uint8_t>((100 * 13) & 0xFF));
+
+        QDir().mkpath(KVW_SCREENSHOT_DIR);
+        QVERIFY(window.grab().save(KVW_SCREENSHOT_DIR "/production.png"));
+
+        // Plugged back in, the failed Writer starts again when its tile is pressed.
+        line.Plug(2, {});
+        QTest::mouseClick(&window.tile(1), Qt::LeftButton);
+        WaitForTheWriters(window);
+        QCOMPARE(window.tile(1).stateText(), QStringLiteral("PASS"));
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
+    }
+
+    void waitsForTheMainWindowAndFindsTheWritersBesideTheWindow()
+    {
+        LineFixture line;
+        bool mainWindowBusy = true;
+        ProductionWindow window(
+            *line.document, [&mainWindowBusy] { return mainWindowBusy; }, nullptr);
+        QVERIFY(!window.UsePortText(QStringLiteral("all")));
+        QVERIFY(window.UsePortText(QStringLiteral("1,3")));
+        window.StartAll();
+        QVERIFY(!window.AnyRunning());
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("IDLE"));
+
+        mainWindowBusy = false;
+        QVERIFY(window.UsePortText(QStringLiteral("all")));
+        QVERIFY(window.IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsBusy(), kRunTimeoutMs);
+        QCOMPARE(window.tileCount(), size_t { 3 });
+    }
+
+    void stopAllEndsEveryRunningWriter()
+    {
+        LineFixture line;
+        ProductionWindow window(
+            *line.document, [] { return false; }, nullptr);
+        QVERIFY(window.UsePortText(QStringLiteral("1,3")));
+        window.StartAll();
+        QVERIFY(window.AnyRunning());
+        window.StopAll();
+        WaitForTheWriters(window);
+        for (size_t i = 0; i < window.tileCount(); ++i) {
+            QCOMPARE(window.tile(i).stateText(), QStringLiteral("FAIL"));
+            QVERIFY2(window.tile(i).reasonText().contains(QLatin1String("stopped"))
+                    || window.tile(i).reasonText().contains(QLatin1String("cancelled")),
+                qPrintable(window.tile(i).reasonText()));
+        }
+    }
+};
+
+QTEST_MAIN(ProductionWindowTest)
+#include "ProductionWindowTest.moc"

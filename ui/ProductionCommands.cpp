@@ -1,0 +1,173 @@
+#include "ui/ProductionCommands.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+
+#include "app/WriterApp.h"
+#include "platform/Prompts.h"
+#include "production/ProductionDatabase.h"
+#include "production/ProductionRecorder.h"
+#include "ui/DeviceView.h"
+#include "ui/ProductionReportWindow.h"
+#include "ui/SerialNumberDialog.h"
+
+namespace kvw::ui {
+namespace {
+
+using enum CommandId;
+
+struct ChipCommand {
+    CommandId command;
+    Operation operation;
+};
+
+constexpr ChipCommand kChipCommands[] = {
+    { EraseMcu, Operation::Erase },
+    { ProgramMcu, Operation::Program },
+    { CheckMcuClear, Operation::BlankCheck },
+    { CheckMcuData, Operation::Verify },
+    { ProtectMcuCode, Operation::Security },
+    { SendCodeToWriter, Operation::Transfer },
+    { ReadMcu, Operation::Read },
+};
+
+const ChipCommand* FindChipCommand(CommandId command)
+{
+    auto chip = std::find_if(std::begin(kChipCommands), std::end(kChipCommands),
+        [command](const ChipCommand& entry) { return entry.command == command; });
+    return chip == std::end(kChipCommands) ? nullptr : &*chip;
+}
+
+} // namespace
+
+ProductionCommands::ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
+    Prompts& prompts, DeviceView& panel, QWidget& owner)
+    : dataFolder_(folders.data)
+    , settingsFolder_(folders.settings)
+    , app_(app)
+    , clock_(clock)
+    , files_(files)
+    , prompts_(prompts)
+    , panel_(panel)
+    , owner_(owner)
+    , settings_(production::ReadProductionSettings(settingsFolder_))
+{
+    OpenStore();
+}
+
+ProductionCommands::~ProductionCommands()
+{
+    delete report_.data();
+}
+
+ProductionReportWindow* ProductionCommands::reportWindow() const
+{
+    return report_;
+}
+
+void ProductionCommands::OpenStore()
+{
+    recorder_.reset();
+    database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings_.store);
+    // Rows kept while the line's server was away go first.
+    (void)database_->SendWaiting();
+    recorder_ = std::make_unique<production::ProductionRecorder>(
+        app_, database_->store(), clock_, production::StationName(), [] { return std::chrono::system_clock::now(); });
+    recorder_->SetSerial(settings_.serial);
+    ShowNextSerial();
+}
+
+bool ProductionCommands::Records(CommandId command) const
+{
+    return command == AutoRunFunctions || FindChipCommand(command) != nullptr;
+}
+
+production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
+{
+    if (const ChipCommand* chip = FindChipCommand(command))
+        return recorder_->RunOperation(chip->operation);
+    return recorder_->RunAuto();
+}
+
+void ProductionCommands::ShowRecorded(const production::RecordedRun& run)
+{
+    Tell(run);
+    ShowNextSerial();
+    if (report_)
+        report_->Refresh();
+}
+
+bool ProductionCommands::Run(CommandId command)
+{
+    if (command == SerialNumber) {
+        OnSerialNumber();
+        return true;
+    }
+    if (command == ProductionReport) {
+        OnProductionReport();
+        return true;
+    }
+    return false;
+}
+
+void ProductionCommands::Tell(const production::RecordedRun& run)
+{
+    if (run.problem.empty())
+        return;
+    std::string text = run.ran ? run.problem : "The chip was not programmed: " + run.problem;
+    prompts_.Show({ text, kCaptionWriter, MessageIcon::Warning });
+}
+
+void ProductionCommands::ShowNextSerial()
+{
+    if (!settings_.serial) {
+        panel_.SetSerialText({});
+        return;
+    }
+    auto next = database_->store().NextSerial(production::SeriesOf(*settings_.serial));
+    panel_.SetSerialText(next.ok() ? QStringLiteral("next %1").arg(next.value())
+                                   : QStringLiteral("none: the production store cannot be reached"));
+}
+
+void ProductionCommands::SaveSettings()
+{
+    if (!production::WriteProductionSettings(settingsFolder_, settings_))
+        prompts_.Show({ std::string(production::kSettingsFileName)
+                + " could not be written; the setting holds until "
+                  "the program ends.",
+            kCaptionWriter, MessageIcon::Warning });
+}
+
+void ProductionCommands::OnSerialNumber()
+{
+    SerialNumberDialog dialog(settings_.serial, &owner_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings_.serial = dialog.setting();
+    recorder_->SetSerial(settings_.serial);
+    SaveSettings();
+    ShowNextSerial();
+}
+
+void ProductionCommands::OnProductionReport()
+{
+    if (!report_) {
+        report_ = new ProductionReportWindow(
+            settings_.store, [this](const production::RowFilter& filter) { return database_->store().Rows(filter); },
+            [this](const std::string& connection) { ChangeStore(connection); }, files_, &owner_);
+    }
+    report_->show();
+    report_->raise();
+    report_->activateWindow();
+}
+
+void ProductionCommands::ChangeStore(const std::string& connection)
+{
+    settings_.store = connection;
+    SaveSettings();
+    OpenStore();
+}
+
+} // namespace kvw::ui

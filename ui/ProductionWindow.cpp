@@ -1,0 +1,225 @@
+#include "ui/ProductionWindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "doc/SysDoc.h"
+#include "doc/TextSegment.h"
+#include "gang/GangRunner.h"
+#include "gang/PortList.h"
+#include "gang/WriterProbe.h"
+#include "ui/AnsiText.h"
+#include "ui/WriterTile.h"
+
+namespace kvw::ui {
+
+namespace {
+
+constexpr int kTilesPerRow = 4;
+constexpr int kRefreshMs = 100;
+
+std::vector<GangCommand> AutoRunOnly()
+{
+    return { GangCommand::AutoRun() };
+}
+
+QString AutoRunSet(const SysDoc& document)
+{
+    QString set = FromAnsi(document.autoContent).trimmed();
+    set.replace(QLatin1Char('\n'), QStringLiteral(", "));
+    return set.isEmpty() ? QStringLiteral("nothing chosen") : set;
+}
+
+} // namespace
+
+ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy, QWidget* parent)
+    : QDialog(parent)
+    , document_(document)
+    , mainWindowBusy_(std::move(mainWindowBusy))
+    , plan_(new QLabel(this))
+    , ports_(new QLineEdit(this))
+    , grid_(new QGridLayout)
+{
+    setWindowTitle(QStringLiteral("Production"));
+    plan_->setWordWrap(true);
+    ports_->setPlaceholderText(QStringLiteral("1,3,5-8  or  /dev/ttyUSB0,/dev/ttyUSB1  or  all"));
+    auto* use = new QPushButton(QStringLiteral("Use ports"), this);
+    auto* find = new QPushButton(QStringLiteral("Find Writers"), this);
+    auto* startAll = new QPushButton(QStringLiteral("Start all (F5)"), this);
+    auto* stopAll = new QPushButton(QStringLiteral("Stop all (F6)"), this);
+    // One key each, wherever the focus is in the window.
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &ProductionWindow::StartAll);
+    connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, &ProductionWindow::StopAll);
+
+    auto* portsRow = new QHBoxLayout;
+    portsRow->addWidget(new QLabel(QStringLiteral("Ports:"), this));
+    portsRow->addWidget(ports_, 1);
+    portsRow->addWidget(use);
+    portsRow->addWidget(find);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(startAll);
+    buttons->addWidget(stopAll);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(plan_);
+    layout->addLayout(portsRow);
+    layout->addLayout(grid_, 1);
+    layout->addLayout(buttons);
+
+    connect(use, &QPushButton::clicked, this, [this] { UsePortText(ports_->text()); });
+    connect(ports_, &QLineEdit::returnPressed, this, [this] { UsePortText(ports_->text()); });
+    connect(find, &QPushButton::clicked, this, [this] { UsePortText(QStringLiteral("all")); });
+    connect(startAll, &QPushButton::clicked, this, &ProductionWindow::StartAll);
+    connect(stopAll, &QPushButton::clicked, this, &ProductionWindow::StopAll);
+    connect(&refresh_, &QTimer::timeout, this, &ProductionWindow::Refresh);
+    refresh_.start(kRefreshMs);
+    Refresh();
+}
+
+ProductionWindow::~ProductionWindow()
+{
+    if (probe_.joinable())
+        probe_.join();
+    runner_.reset(); // stops and waits for every Writer before the tiles go
+}
+
+bool ProductionWindow::UsePorts(const std::vector<StationPort>& ports)
+{
+    if (AnyRunning())
+        return false;
+    std::optional<GangPlan> plan = PlanFromDocument(document_, AutoRunOnly());
+    if (!plan)
+        return false;
+    runner_ = std::make_unique<GangRunner>(std::move(*plan), ports, clock_, *this);
+    RebuildTiles();
+    return true;
+}
+
+bool ProductionWindow::UsePortText(const QString& text)
+{
+    std::optional<PortList> list = ParsePortList(ToAnsi(text.trimmed()));
+    if (!list)
+        return false;
+    return list->all ? FindWriters() : UsePorts(list->ports);
+}
+
+// The handshakes run beside the window, which keeps answering; the Writers found become tiles.
+bool ProductionWindow::FindWriters()
+{
+    if (probing_ || AnyRunning() || mainWindowBusy_())
+        return false;
+    if (probe_.joinable())
+        probe_.join();
+    probing_ = true;
+    probe_ = std::thread([this] {
+        std::vector<StationPort> found = ProbeWriters(document_.folders, clock_);
+        QMetaObject::invokeMethod(this, [this, found] {
+            probing_ = false;
+            UsePorts(found);
+        });
+    });
+    return true;
+}
+
+void ProductionWindow::StartAll()
+{
+    if (!runner_ || mainWindowBusy_() || !RefreshPlan())
+        return;
+    runner_->StartAll();
+    Refresh();
+}
+
+void ProductionWindow::StartOne(size_t tile)
+{
+    if (!runner_ || tile >= runner_->size() || mainWindowBusy_())
+        return;
+    if (!AnyRunning() && !RefreshPlan())
+        return;
+    runner_->station(tile).Start();
+    Refresh();
+}
+
+void ProductionWindow::StopAll()
+{
+    if (runner_)
+        runner_->StopAll();
+}
+
+bool ProductionWindow::AnyRunning() const
+{
+    return runner_ && runner_->AnyRunning();
+}
+
+bool ProductionWindow::IsBusy() const
+{
+    return probing_ || AnyRunning();
+}
+
+// The main window's settings may have changed since the last run; the Writers must be idle.
+bool ProductionWindow::RefreshPlan()
+{
+    std::optional<GangPlan> plan = PlanFromDocument(document_, AutoRunOnly());
+    if (!plan)
+        return false;
+    runner_->SetPlan(std::move(*plan));
+    return true;
+}
+
+QString ProductionWindow::planText() const
+{
+    return plan_->text();
+}
+
+void ProductionWindow::Refresh()
+{
+    plan_->setText(QStringLiteral("Every Writer runs what the main window holds: chip %1; buffer %2 (%3 bytes, "
+                                  "sum %4 H); configuration %5; auto run: %6.")
+                       .arg(FromAnsi(document_.deviceName), FromAnsi(document_.filePath))
+                       .arg(document_.bufferSize)
+                       .arg(document_.bufferSum, 0, 16)
+                       .arg(document_.deviceFuseSize)
+                       .arg(AutoRunSet(document_)));
+    for (size_t i = 0; i < tiles_.size(); ++i)
+        tiles_[i]->ShowStation(runner_->station(i));
+}
+
+void ProductionWindow::RebuildTiles()
+{
+    for (WriterTile* tile : tiles_)
+        delete tile;
+    tiles_.clear();
+    for (size_t i = 0; i < runner_->size(); ++i) {
+        auto* tile = new WriterTile(this);
+        connect(tile, &WriterTile::pressed, this, [this, i] { StartOne(i); });
+        grid_->addWidget(tile, static_cast<int>(i) / kTilesPerRow, static_cast<int>(i) % kTilesPerRow);
+        tiles_.push_back(tile);
+    }
+    Refresh();
+}
+
+void ProductionWindow::OnLogLine(size_t station, const TextSegment& line)
+{
+    std::string text = runner_->station(station).port().Label() + ": " + line.text;
+    QMetaObject::invokeMethod(
+        this, [this, text, reason = line.reason] { document_.AddLogLine(text, reason); }, Qt::QueuedConnection);
+}
+
+// The tiles show why a Writer failed; nobody stands by to close a message box per Writer.
+void ProductionWindow::OnMessage(size_t, const std::string&)
+{
+}
+
+void ProductionWindow::reject()
+{
+    StopAll();
+    if (runner_)
+        runner_->WaitAll();
+    QDialog::reject();
+}
+
+} // namespace kvw::ui

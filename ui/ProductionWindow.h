@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "gang/StationEvents.h"
+#include "gang/StationPort.h"
+#include "platform/SystemClock.h"
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+namespace kvw {
+class GangRunner;
+class SysDoc;
+} // namespace kvw
+
+namespace kvw::ui {
+
+class WriterTile;
+
+// Tools > Production...: one tile per Writer, every one running the main window's chip, buffer,
+// configuration and auto-run set, each on its own thread. Start all, start one by pressing its
+// tile, stop all. The Writers' log lines go to the main window's log behind their ports.
+class ProductionWindow final : public QDialog, public StationEvents {
+    Q_OBJECT
+
+public:
+    // Nothing starts while mainWindowBusy says the main window's worker runs a command: the
+    // document's log and the ports are its until it ends.
+    ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy, QWidget* parent);
+    ~ProductionWindow() override;
+
+    // The Writers to run, one tile each; false while a Writer runs or when the document cannot
+    // give them an image.
+    bool UsePorts(const std::vector<StationPort>& ports);
+
+    // The ports as --port names them ("1,3,5-8", device paths); for "all" the Writers that answer,
+    // found beside the window. false when the text names none or the ports are not free to use.
+    bool UsePortText(const QString& text);
+
+    void StartAll();
+    void StartOne(size_t tile);
+    void StopAll();
+
+    // Redraws the statement of what runs and every tile; the window's timer does this often.
+    void Refresh();
+
+    size_t tileCount() const { return tiles_.size(); }
+    WriterTile& tile(size_t index) const { return *tiles_[index]; }
+    QString planText() const;
+    bool AnyRunning() const;
+    // A Writer runs or the ports are being probed: the ports are the window's.
+    bool IsBusy() const;
+
+    void OnLogLine(size_t station, const TextSegment& line) override;
+    void OnMessage(size_t station, const std::string& text) override;
+    void OnFinished(size_t, const StationResult&) override { }
+
+protected:
+    void reject() override;
+
+private:
+    bool FindWriters();
+    bool RefreshPlan();
+    void RebuildTiles();
+
+    SysDoc& document_;
+    std::function<bool()> mainWindowBusy_;
+    SystemClock clock_;
+    std::unique_ptr<GangRunner> runner_;
+    QLabel* plan_;
+    QLineEdit* ports_;
+    QGridLayout* grid_;
+    std::vector<WriterTile*> tiles_;
+    QTimer refresh_;
+    bool probing_ = false;
+    std::thread probe_;
+};
+
+} // namespace kvw::ui
