@@ -17,10 +17,10 @@
 #include "doc/SysDoc.h"
 #include "ops/CompareCommand.h"
 #include "platform/GuardedMain.h"
-#include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemSerialPort.h"
 #include "session/CommandFile.h"
 #include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
@@ -89,7 +89,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
     sim::WriterSim writer(sim::SimConfig { .programFolder = folder, .chipName = chip, .paced = true });
     if (!writer.Start() || !writer.LinkAs(folder + "ports/COM1"))
         return false;
-    WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
+    WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
     if (!engine.Connect(1, doc.folders))
         return false;
 

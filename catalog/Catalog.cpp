@@ -5,7 +5,7 @@
 
 #include "doc/ChipSize.h"
 #include "doc/ValueText.h"
-#include "doc/WholeFile.h"
+#include "platform/WholeFile.h"
 
 namespace kvw {
 

@@ -9,7 +9,7 @@
 #include "link/WatchedPort.h"
 #include "ops/AutoRun.h"
 #include "platform/PortNames.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"
 
 namespace kvw::cli {
@@ -21,7 +21,7 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     , ready_(watch_.Open(style.verbose, style.tracePath, context.err))
     , terminalProgress_(clock_, [this] { return watch_.bytesMoved(); })
     , doc_(folders, prompts_)
-    , engine_(std::make_unique<WatchedPort>(std::make_unique<PosixSerialPort>(clock_), watch_), clock_, prompts_,
+    , engine_(std::make_unique<WatchedPort>(MakeSystemSerialPort(clock_), watch_), clock_, prompts_,
           style.quiet ? static_cast<Progress&>(noProgress_) : terminalProgress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
     , printer_(doc_, context.out, context.err)

@@ -12,9 +12,9 @@
 #include "cli/StderrPrompts.h"
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
-#include "doc/WholeFile.h"
 #include "files/BufferCommands.h"
 #include "platform/PortNames.h"
+#include "platform/WholeFile.h"
 #include "session/CommandFile.h"
 
 namespace kvw::cli {

@@ -2,8 +2,6 @@
 // the options, loads the image into memory once, and every Writer runs the commands on its own
 // thread against that image; the record is written at the end as a single run writes it.
 
-#include <unistd.h>
-
 #include <iostream>
 
 #include "cli/CliProgram.h"
@@ -15,6 +13,7 @@
 #include "gang/WriterProbe.h"
 #include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
+#include "platform/Terminal.h"
 
 namespace kvw::cli {
 
@@ -54,7 +53,7 @@ std::vector<std::string> Labels(const std::vector<StationPort>& ports)
 
 bool OnTerminal(const CliContext& context)
 {
-    return &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    return &context.err == &std::cerr && ErrorStreamIsTerminal();
 }
 
 // Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C.

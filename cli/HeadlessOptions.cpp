@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/FilePath.h"
+
 namespace kvw::cli {
 
 namespace {
@@ -144,7 +146,7 @@ private:
             options.chip = *value;
         } else if (name == "--open") {
             // The record keeps the file's full path, as the file dialog gives it.
-            options.open = OpenRequest { std::filesystem::absolute(*value).string() };
+            options.open = OpenRequest { Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*value))) };
         } else if (name == "--at" || name == "--fill") {
             if (!options.open)
                 return name + " belongs after --open";

@@ -1,18 +1,15 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "files/IntelHex.h"
+#include "platform/WholeFile.h"
 
 namespace kvw::cli {
 
@@ -65,37 +62,6 @@ std::optional<Hex2BinArgs> ParseArgs(const std::vector<std::string>& args)
     return parsed;
 }
 
-// A large image goes out in writes of this size: one write of many megabytes makes the kernel
-// copy it several times slower than a run of smaller ones.
-constexpr size_t kWriteSize = 1 << 20;
-
-bool WriteAll(int fd, std::span<const uint8_t> bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWriteSize));
-        if (written < 0)
-            return false;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-// Written beside the target and renamed over it, so OUTPUT is either the whole image or what
-// it was before.
-bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes)
-{
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 std::string Lowered(std::string text)
 {
     std::transform(
@@ -121,7 +87,9 @@ int RunHex2Bin(const std::vector<std::string>& args, CliContext& context)
         context.err << HexStatusMessage(converted.status) << "\n";
         return kExitRejected;
     }
-    if (!ReplaceFile(parsed->output, converted.image)) {
+    // OUTPUT is either the whole image or what it was before.
+    const std::string_view bytes(reinterpret_cast<const char*>(converted.image.data()), converted.image.size());
+    if (!ReplaceWholeFile(parsed->output, bytes)) {
         context.err << "kvw7310-cli: can't write " << parsed->output << "\n";
         return kExitFailed;
     }

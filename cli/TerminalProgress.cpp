@@ -1,9 +1,9 @@
 #include "cli/TerminalProgress.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/Terminal.h"
 
 namespace kvw::cli {
 
@@ -35,7 +35,7 @@ std::string Rate(uint64_t bytes, uint64_t elapsedMs)
 TerminalProgress::TerminalProgress(Clock& clock, std::function<uint64_t()> lineBytes)
     : clock_(clock)
     , lineBytes_(std::move(lineBytes))
-    , enabled_(::isatty(STDERR_FILENO) == 1)
+    , enabled_(ErrorStreamIsTerminal())
 {
 }
 

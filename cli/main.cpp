@@ -4,8 +4,9 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
-#include "cli/Interruption.h"
 #include "platform/GuardedMain.h"
+#include "platform/Interruption.h"
+#include "platform/ProgramStart.h"
 #include "platform/SystemFolders.h"
 
 namespace {
@@ -59,7 +60,7 @@ void PrintUsage(std::ostream& stream)
 
 int Main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {
         PrintUsage(std::cerr);
         return kvw::cli::kExitUsage;
@@ -68,7 +69,7 @@ int Main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    return kvw::cli::RunInterruptibly([&](std::stop_token stop) {
+    return kvw::RunInterruptibly([&](std::stop_token stop) {
         kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr,
             stop };
         for (const auto& command : kCommands) {

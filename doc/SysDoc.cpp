@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "doc/ChipSize.h"
-#include "doc/WholeFile.h"
 #include "platform/Prompts.h"
+#include "platform/WholeFile.h"
 
 namespace kvw {
 

@@ -8,6 +8,7 @@
 #include "doc/SysDoc.h"
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
+#include "platform/FilePath.h"
 #include "platform/OutOfMemory.h"
 #include "platform/Prompts.h"
 

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/FilePath.h"
+
 namespace kvw {
 
 std::string LowerFileName(const std::string& path)
 {
-    std::string name = std::filesystem::path(path).filename().string();
+    std::string name = Utf8FromPath(PathFromUtf8(path).filename());
     std::transform(
         name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
@@ -27,7 +29,7 @@ FileKind KindOf(const std::string& lowerName)
 
 std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::string& path, uint32_t maximum)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in)
         return std::nullopt;
     std::vector<uint8_t> bytes(maximum);
@@ -38,7 +40,7 @@ std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::string& path, uint
 
 bool WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }

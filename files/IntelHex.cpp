@@ -1,13 +1,13 @@
 #include "files/IntelHex.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <new>
+
+#include "platform/FilePath.h"
 
 namespace kvw {
 
@@ -193,27 +193,25 @@ HexStatus HexReader::PlaceData(uint64_t address, const char* digits, size_t coun
     return HexStatus::Ok;
 }
 
-uint64_t RegularFileSize(int fd)
+// What to reserve for the image's text: the size of a regular file, nothing for a pipe.
+uint64_t RegularFileSize(const std::string& path)
 {
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    std::error_code error;
+    const std::filesystem::path name = PathFromUtf8(path);
+    if (!std::filesystem::is_regular_file(name, error))
         return 0;
-    return static_cast<uint64_t>(info.st_size);
+    const uintmax_t size = std::filesystem::file_size(name, error);
+    return error ? 0 : static_cast<uint64_t>(size);
 }
 
-HexStatus ReadFileInPieces(int fd, HexReader& reader)
+HexStatus ReadFileInPieces(std::FILE* file, HexReader& reader)
 {
-    reader.Reserve(RegularFileSize(fd));
     std::vector<char> piece(kHexFilePiece);
     for (;;) {
-        const ssize_t got = ::read(fd, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return HexStatus::Unreadable;
+        const size_t got = std::fread(piece.data(), 1, piece.size(), file);
         if (got == 0)
-            return reader.Finish();
-        HexStatus status = reader.ReadPiece({ piece.data(), static_cast<size_t>(got) });
+            return std::ferror(file) ? HexStatus::Unreadable : reader.Finish();
+        HexStatus status = reader.ReadPiece({ piece.data(), got });
         if (status != HexStatus::Ok)
             return status;
     }
@@ -276,18 +274,18 @@ HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillB
 
 HexImage IntelHexFileToImage(const std::string& path, uint32_t limit, uint8_t fillByte)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(OpenFile(path, "rb"), &std::fclose);
+    if (!file)
         return { HexStatus::Unreadable, {} };
-    HexImage converted;
+    // The pieces are read straight into the reader's buffer, not copied through stdio's own.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     try {
         HexReader reader(limit, fillByte);
-        converted = Converted(ReadFileInPieces(fd, reader), reader);
+        reader.Reserve(RegularFileSize(path));
+        return Converted(ReadFileInPieces(file.get(), reader), reader);
     } catch (const std::bad_alloc&) {
-        converted = { HexStatus::OutOfMemory, {} };
+        return { HexStatus::OutOfMemory, {} };
     }
-    ::close(fd);
-    return converted;
 }
 
 } // namespace kvw

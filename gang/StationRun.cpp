@@ -12,7 +12,7 @@
 #include "gang/StationPort.h"
 #include "gang/StationProgress.h"
 #include "platform/Clock.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/SystemSerialPort.h"
 #include "session/WriterEngine.h"
 
 namespace kvw {
@@ -78,7 +78,7 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         if (!line.reason.empty())
             lastFailure = line;
     });
-    WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
+    WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
     if (!port.devicePath.empty())
         engine.PinDevice(port.devicePath);
     engine.SetStopToken(stop);

@@ -6,9 +6,9 @@
 
 #include "app/ConnectDecision.h"
 #include "platform/PortNames.h"
-#include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
+#include "platform/SystemSerialPort.h"
 #include "session/WriterEngine.h"
 
 namespace kvw {
@@ -25,7 +25,7 @@ bool AnswersAsWriter(const ProgramFolders& folders, int port, Clock& clock)
 {
     SilentPrompts prompts;
     NullProgress progress;
-    WriterEngine engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress);
+    WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
     return engine.Connect(port, folders) && DecideConnection(ConnectPath::Startup, engine.Handshake()).accepted;
 }
 

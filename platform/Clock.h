@@ -27,10 +27,6 @@ public:
 
     // Local time of day, "HH:MM:SS" on the 24-hour clock.
     virtual std::string TimeOfDay() const = 0;
-
-    // Waits until fd has one of the poll events, or the time-out passes; -1 waits without limit.
-    // Returns the events seen (0 on time-out), or -1 when poll itself failed.
-    virtual int PollFd(int fd, short events, int timeoutMs) = 0;
 };
 
 } // namespace kvw

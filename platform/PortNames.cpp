@@ -1,7 +1,9 @@
 #include "platform/PortNames.h"
 
-#include <array>
 #include <filesystem>
+
+#include "platform/FilePath.h"
+#include "platform/SystemSerialPort.h"
 
 namespace fs = std::filesystem;
 
@@ -9,34 +11,12 @@ namespace kvw {
 
 namespace {
 
-struct DeviceRange {
-    int firstPort;
-    int count;
-    const char* devicePrefix;
-};
-
-constexpr std::array<DeviceRange, 3> kDefaultRanges { {
-    { 1, 16, "/dev/ttyUSB" },
-    { 17, 8, "/dev/ttyACM" },
-    { 25, 8, "/dev/ttyS" },
-} };
-
-std::optional<std::string> DefaultDevice(int port)
-{
-    for (const auto& range : kDefaultRanges) {
-        int index = port - range.firstPort;
-        if (index >= 0 && index < range.count)
-            return range.devicePrefix + std::to_string(index);
-    }
-    return std::nullopt;
-}
-
 bool SameDevice(const std::string& a, const std::string& b)
 {
     if (a == b)
         return true;
     std::error_code error;
-    return fs::equivalent(a, b, error);
+    return fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), error);
 }
 
 } // namespace
@@ -49,9 +29,9 @@ std::optional<std::string> PortNames::DevicePath(int port) const
     std::error_code error;
     // A pinned adapter that is unplugged leaves a dangling link: the port is then absent rather
     // than some other device.
-    if (fs::symlink_status(link, error).type() != fs::file_type::not_found)
+    if (fs::symlink_status(PathFromUtf8(link), error).type() != fs::file_type::not_found)
         return link;
-    return DefaultDevice(port);
+    return SystemPortDevice(port);
 }
 
 std::optional<int> PortNames::PortOf(const std::string& devicePath) const

@@ -6,9 +6,11 @@
 
 namespace kvw {
 
-// COM numbers as the record file keeps them, mapped to Linux devices. A link ports/COMn in the
-// settings folder wins (n 1 to 255), so an adapter can be pinned by its /dev/serial/by-id name;
-// otherwise COM1-16 are /dev/ttyUSB0-15, COM17-24 /dev/ttyACM0-7 and COM25-32 /dev/ttyS0-7.
+// COM numbers as the record file keeps them, mapped to devices. A link ports/COMn in the
+// settings folder wins (n 1 to 255), so an adapter can be pinned by its /dev/serial/by-id name
+// and a test can put a pseudo-terminal there; otherwise the system names the device: on Linux
+// COM1-16 are /dev/ttyUSB0-15, COM17-24 /dev/ttyACM0-7 and COM25-32 /dev/ttyS0-7, on Windows
+// COM n is \\.\COMn.
 class PortNames {
 public:
     static constexpr int kHighestPort = 255;

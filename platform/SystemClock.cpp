@@ -1,13 +1,12 @@
 #include "platform/SystemClock.h"
 
-#include <poll.h>
-
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
 #include <thread>
+
+#include "platform/LocalTime.h"
 
 namespace kvw {
 
@@ -33,24 +32,10 @@ uint64_t SystemClock::NowMs() const
 
 std::string SystemClock::TimeOfDay() const
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
+    std::tm local = LocalTime(std::time(nullptr));
     char text[9];
     std::strftime(text, sizeof text, "%H:%M:%S", &local);
     return text;
-}
-
-int SystemClock::PollFd(int fd, short events, int timeoutMs)
-{
-    pollfd entry { fd, events, 0 };
-    for (;;) {
-        int ready = ::poll(&entry, 1, timeoutMs);
-        if (ready >= 0)
-            return ready == 0 ? 0 : entry.revents;
-        if (errno != EINTR)
-            return -1;
-    }
 }
 
 } // namespace kvw

@@ -10,6 +10,7 @@ packages=(
   srecord binutils time bc
   dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base
   clang libclang-rt-14-dev clang-format
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with warnings as errors, runs every test, then
-# runs the tests again in an address + undefined-behaviour sanitizer build.
+# runs the tests again in an address + undefined-behaviour sanitizer build, and the Windows
+# programs, cross-built with mingw-w64, under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -32,3 +33,11 @@ QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
 
 # Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
 scripts/fuzz.sh
+
+# Windows: the core, the command line and the core's unit tests, cross-built and run under Wine;
+# the command line from the zip end to end against the simulated Writer of the Linux build.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DKVW_WERROR=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
+cmake --build build-windows -j "$jobs"
+cmake --build build-windows --target package
+tests/wine/windows-tests.sh build build-windows

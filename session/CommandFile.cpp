@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "doc/ValueText.h"
-#include "doc/WholeFile.h"
 #include "platform/Prompts.h"
+#include "platform/WholeFile.h"
 
 namespace kvw {
 

@@ -3,7 +3,7 @@
 #include "catalog/Catalog.h"
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
-#include "doc/WholeFile.h"
+#include "platform/WholeFile.h"
 #include "session/CommandFile.h"
 
 namespace kvw::sim {

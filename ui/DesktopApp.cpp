@@ -9,7 +9,7 @@
 #include "app/WriterApp.h"
 #include "doc/SysDoc.h"
 #include "platform/PortNames.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"
 #include "production/ProductionRecorder.h"
 #include "session/WriterEngine.h"
@@ -96,8 +96,7 @@ void DesktopApp::CreateProgressDialog()
     progressDialog_->move(250, 250);
     progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
     QObject::connect(progressDialog_, &ProgressDialog::cancelRequested, progressDialog_, [this] { CancelRunning(); });
-    engine_ = std::make_unique<WriterEngine>(
-        std::make_unique<PosixSerialPort>(clock_), clock_, workerPrompts_, *progressDialog_);
+    engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, workerPrompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
         *frame_, [this](const std::function<void()>& exchange) { RunOnWorkerAndWait(exchange); });

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <optional>
 #include <string>
 
@@ -28,7 +27,7 @@ std::optional<std::string> ChosenFolder(const QApplication& application)
     parser.process(application);
     if (!parser.isSet(folder))
         return std::nullopt;
-    return QFile::encodeName(parser.value(folder)).toStdString();
+    return parser.value(folder).toStdString(); // the program's names are UTF-8 on every system
 }
 
 int Main(int argc, char** argv)

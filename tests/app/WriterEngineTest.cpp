@@ -7,8 +7,8 @@
 
 #include "app/ConnectDecision.h"
 #include "link/WriterCodes.h"
-#include "platform/PosixSerialPort.h"
 #include "platform/Progress.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "session/CommandFile.h"
 #include "sim/WriterSim.h"
 #include "tests/app/WorkedReplies.h"
@@ -49,7 +49,7 @@ protected:
     test::RecordingPrompts prompts;
     NullProgress progress;
     std::vector<std::unique_ptr<sim::WriterSim>> writers;
-    WriterEngine engine { std::make_unique<PosixSerialPort>(clock), clock, prompts, progress };
+    WriterEngine engine { std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress };
 };
 
 TEST_F(EngineOnSim, EveryWorkedReplyComesOverTheLineAndIsDecidedAsListed)

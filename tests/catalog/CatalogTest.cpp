@@ -260,10 +260,15 @@ TEST(ReadDeviceInformationTest, ReadsNameDotInfInTheFolder)
     EXPECT_EQ(information.text, "96K\r\nMCU\r\n");
     EXPECT_EQ(information.sizeKb, 96);
 
-    DeviceInformation missing = ReadDeviceInformation(folder.path(), "kv96c20");
+    DeviceInformation missing = ReadDeviceInformation(folder.path(), "KV16A08");
     EXPECT_EQ(missing.status, InformationStatus::CannotOpen);
     EXPECT_EQ(missing.text, "");
     EXPECT_EQ(missing.sizeKb, 0);
+
+    // Where the file system tells case apart (Linux, not Windows), another case is another file.
+    if (!folder.Exists("kv96c20.inf")) {
+        EXPECT_EQ(ReadDeviceInformation(folder.path(), "kv96c20").status, InformationStatus::CannotOpen);
+    }
 }
 
 void ExpectMessage(const std::optional<Message>& message, const char* text, const char* caption, MessageIcon icon)

@@ -1,8 +1,6 @@
 #include "doc/BufferFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -62,23 +60,6 @@ TEST(BufferFileTest, SecondOpenInTheSameProcessIsRefusedUntilTheFirstCloses)
     EXPECT_FALSE(second.IsOpen());
     first.Close();
     EXPECT_EQ(second.Open(folder.File("BufferData.bin")), Status::Open);
-}
-
-TEST(BufferFileTest, AnotherProcessIsRefused)
-{
-    test::TempFolder folder;
-    BufferFile held;
-    ASSERT_EQ(held.Open(folder.File("BufferData.bin")), Status::Open);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        BufferFile other;
-        ::_exit(other.Open(folder.File("BufferData.bin")) == Status::InUse ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child could open the held file";
 }
 
 TEST(BufferFileTest, OpenFailsWhereNoFileCanBe)

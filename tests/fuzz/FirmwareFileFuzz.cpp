@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "doc/WholeFile.h"
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
 #include "link/WriterCodes.h"
+#include "platform/WholeFile.h"
 #include "session/FirmwareFile.h"
 
 namespace {

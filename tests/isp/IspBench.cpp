@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "link/WriterCodes.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "tests/support/LogLines.h"
 
 namespace kvw::test {
@@ -95,7 +95,7 @@ IspBench::IspBench(sim::SimConfig config)
     config.transcriptPath = folder.File(kTranscript);
     sim = std::make_unique<sim::WriterSim>(config);
     started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
-    Connect(std::make_unique<PosixSerialPort>(clock));
+    Connect(std::make_unique<PosixSerialPort>(clock, clock));
 }
 
 IspBench::IspBench(ScriptedLine& line)

@@ -1,4 +1,4 @@
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ protected:
 
     FakeClock clock;
     PtyPair pty;
-    PosixSerialPort port { clock };
+    PosixSerialPort port { clock, clock };
 };
 
 TEST_F(PortOnPty, SetsTheLineUpRawAt115200With8N1AndNoFlowControl)
@@ -158,7 +158,7 @@ TEST_F(PortOnPty, AHungUpLineEndsAWaitAtOnceAndFailsEveryTransferAfter)
 
 TEST_F(PortOnPty, IsExclusiveUntilClosed)
 {
-    PosixSerialPort second(clock);
+    PosixSerialPort second(clock, clock);
     EXPECT_EQ(second.Open(pty.slavePath()), PortOpenStatus::Busy);
 
     port.Close();
@@ -181,7 +181,7 @@ TEST(PosixSerialPort, RefusesWhatIsNotATerminal)
     FakeClock clock;
     test::TempFolder folder;
     folder.Write("plain.txt", "not a port");
-    PosixSerialPort port(clock);
+    PosixSerialPort port(clock, clock);
     EXPECT_EQ(port.Open(folder.File("absent")), PortOpenStatus::NoDevice);
     EXPECT_EQ(port.Open(folder.File("plain.txt")), PortOpenStatus::Failed);
 }
@@ -192,7 +192,7 @@ PortOpenStatus OpenAsUnprivilegedUser(const std::string& path)
 {
     FakeClock clock;
     if (::geteuid() != 0)
-        return PosixSerialPort(clock).Open(path);
+        return PosixSerialPort(clock, clock).Open(path);
     const passwd* nobody = ::getpwnam("nobody");
     uid_t uid = nobody ? nobody->pw_uid : 65534;
     gid_t gid = nobody ? nobody->pw_gid : 65534;
@@ -200,7 +200,7 @@ PortOpenStatus OpenAsUnprivilegedUser(const std::string& path)
     if (child == 0) {
         bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0
             && ::setresuid(uid, uid, uid) == 0 && ::geteuid() != 0;
-        ::_exit(dropped ? static_cast<int>(PosixSerialPort(clock).Open(path)) : kCouldNotDrop);
+        ::_exit(dropped ? static_cast<int>(PosixSerialPort(clock, clock).Open(path)) : kCouldNotDrop);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))

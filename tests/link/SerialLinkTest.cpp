@@ -6,8 +6,9 @@
 #include <stop_token>
 #include <thread>
 
-#include "platform/PosixSerialPort.h"
 #include "platform/SystemClock.h"
+#include "platform/posix/DescriptorWait.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "tests/link/PtyPair.h"
 #include "tests/support/FakeClock.h"
 
@@ -38,7 +39,7 @@ protected:
     FakeClock clock;
     PtyPair pty;
     std::vector<int> askedPorts;
-    SerialLink link { std::make_unique<PosixSerialPort>(clock), clock, Resolver(), kFirstByteMs };
+    SerialLink link { std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver(), kFirstByteMs };
 };
 
 TEST_F(LinkOnPty, OpensByTheLowEightBitsOfThePortNumber)
@@ -118,7 +119,7 @@ TEST_F(LinkOnPty, ReceivePolledReadsBetweenFixedPauses)
 
 TEST_F(LinkOnPty, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
 {
-    SerialLink patient(std::make_unique<PosixSerialPort>(clock), clock, Resolver());
+    SerialLink patient(std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver());
     ASSERT_TRUE(patient.Open(kPtyPort));
     std::thread unplug([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -142,7 +143,7 @@ TEST_F(LinkOnPty, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
 TEST_F(LinkOnPty, AStopEndsTheWaitForASilentWriterAndLeavesTheLinkUsable)
 {
     SystemClock realClock;
-    SerialLink patient(std::make_unique<PosixSerialPort>(realClock), realClock, Resolver());
+    SerialLink patient(std::make_unique<PosixSerialPort>(realClock, SystemDescriptorWait()), realClock, Resolver());
     ASSERT_TRUE(patient.Open(kPtyPort));
     std::stop_source stop;
     patient.SetStopToken(stop.get_token());
@@ -169,7 +170,7 @@ TEST_F(LinkOnPty, AStopEndsTheWaitForASilentWriterAndLeavesTheLinkUsable)
 
 TEST_F(LinkOnPty, ABusyDeviceIsToldApart)
 {
-    PosixSerialPort holder(clock);
+    PosixSerialPort holder(clock, clock);
     ASSERT_EQ(holder.Open(pty.slavePath()), PortOpenStatus::Open);
     EXPECT_FALSE(link.Open(kPtyPort));
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Busy);

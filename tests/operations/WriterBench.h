@@ -8,7 +8,7 @@
 #include "app/WriterApp.h"
 #include "catalog/Catalog.h"
 #include "doc/SysDoc.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 #include "tests/support/FakeClock.h"
@@ -39,7 +39,7 @@ public:
             .programFolder = folder.path(), .chipName = chip, .faults = faults, .exchangeTimeoutMs = writerGiveUpMs });
         started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
         engine = std::make_unique<WriterEngine>(
-            std::make_unique<PosixSerialPort>(clock), clock, prompts, progress, kFirstByteMs);
+            std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, kFirstByteMs);
         engine->SetResyncQuietMs(writerGiveUpMs + 100);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
         doc->settings.Edit([&](SettingValues& values) { values.comPort = 1; });

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/posix/DescriptorWait.h"
 
 namespace kvw::test {
 
 // Virtual time: Sleep returns at once and advances the clock; PollFd waits for real (a peer may
 // be writing) but a time-out advances the clock by exactly its length, so a silent peer costs
 // the virtual time the program would have waited.
-class FakeClock final : public Clock {
+class FakeClock final : public Clock, public DescriptorWait {
 public:
     void Sleep(uint32_t milliseconds) override;
     uint64_t NowMs() const override { return now_; }

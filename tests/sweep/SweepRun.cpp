@@ -12,7 +12,7 @@
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
 #include "ops/UpdateIsp.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "session/ConfigRead.h"
 #include "session/WriterEngine.h"
 #include "tests/support/FakeClock.h"
@@ -93,7 +93,7 @@ std::vector<LineByte> LineOf(const std::string& transcript)
 struct Program {
     Program(const TempFolder& folder, int firstByteMs)
         : doc(folder.path(), prompts)
-        , engine(std::make_unique<PosixSerialPort>(clock), clock, prompts, progress, firstByteMs)
+        , engine(std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, firstByteMs)
         , app(doc, engine, clock, prompts, shell)
     {
     }

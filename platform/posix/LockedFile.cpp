@@ -1,4 +1,4 @@
-#include "doc/BufferFile.h"
+#include "platform/LockedFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,12 +9,21 @@
 
 namespace kvw {
 
-BufferFile::~BufferFile()
+namespace {
+
+int Descriptor(intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
+} // namespace
+
+LockedFile::~LockedFile()
 {
     Close();
 }
 
-BufferFile::OpenStatus BufferFile::Open(const std::string& path)
+LockedFile::OpenStatus LockedFile::Open(const std::string& path)
 {
     Close();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -26,22 +35,23 @@ BufferFile::OpenStatus BufferFile::Open(const std::string& path)
         ::close(fd);
         return heldElsewhere ? OpenStatus::InUse : OpenStatus::Failed;
     }
-    fd_ = fd;
+    handle_ = fd;
     return OpenStatus::Open;
 }
 
-void BufferFile::Close()
+void LockedFile::Close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (IsOpen())
+        ::close(Descriptor(handle_));
+    handle_ = kNoHandle;
 }
 
-size_t BufferFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const
+size_t LockedFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const
 {
     size_t done = 0;
     while (IsOpen() && done < out.size()) {
-        ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        ssize_t got
+            = ::pread(Descriptor(handle_), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -51,12 +61,13 @@ size_t BufferFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const
     return done;
 }
 
-bool BufferFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
+bool LockedFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
 {
     if (!IsOpen())
         return false;
     for (size_t done = 0; done < data.size();) {
-        ssize_t written = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        ssize_t written
+            = ::pwrite(Descriptor(handle_), data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -66,15 +77,15 @@ bool BufferFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
     return true;
 }
 
-bool BufferFile::SetLength(uint64_t length)
+bool LockedFile::SetLength(uint64_t length)
 {
-    return IsOpen() && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+    return IsOpen() && ::ftruncate(Descriptor(handle_), static_cast<off_t>(length)) == 0;
 }
 
-uint64_t BufferFile::Length() const
+uint64_t LockedFile::Length() const
 {
     struct stat info { };
-    if (!IsOpen() || ::fstat(fd_, &info) != 0)
+    if (!IsOpen() || ::fstat(Descriptor(handle_), &info) != 0)
         return 0;
     return static_cast<uint64_t>(info.st_size);
 }

@@ -1,4 +1,4 @@
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/posix/DescriptorWait.h"
 
 namespace kvw {
 
@@ -206,7 +207,7 @@ PortWait PosixSerialPort::WaitForData(int timeoutMs)
 // Data means the descriptor is ready for the events asked for, reading or writing.
 PortWait PosixSerialPort::AwaitReady(short events, int timeoutMs)
 {
-    int seen = clock_.PollFd(fd_, events, std::max(timeoutMs, 0));
+    int seen = wait_.PollFd(fd_, events, std::max(timeoutMs, 0));
     // A vanished device may still report input; there is nothing worth reading behind it.
     if (seen < 0 || (seen & (POLLHUP | POLLERR | POLLNVAL)))
         return PortWait::Gone;

@@ -1,4 +1,4 @@
-#include "cli/Interruption.h"
+#include "platform/Interruption.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -6,9 +6,7 @@
 #include <exception>
 #include <thread>
 
-#include "cli/CliCommand.h"
-
-namespace kvw::cli {
+namespace kvw {
 
 namespace {
 
@@ -21,7 +19,7 @@ constexpr int kEndedSignal = SIGUSR1;
 int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
 {
     // Blocked here before the command's thread starts, so that it inherits the mask and the
-    // signal waits for sigtimedwait below.
+    // signal waits for sigwait below.
     sigset_t waited;
     sigemptyset(&waited);
     sigaddset(&waited, SIGINT);
@@ -29,7 +27,7 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     std::stop_source stop;
-    int status = kExitOk;
+    int status = 0;
     std::exception_ptr failure;
     const pthread_t waiter = pthread_self();
     std::thread worker([&] {
@@ -53,4 +51,4 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
     return status;
 }
 
-} // namespace kvw::cli
+} // namespace kvw

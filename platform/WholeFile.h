@@ -6,6 +6,8 @@
 
 namespace kvw {
 
+// Paths are UTF-8.
+
 // The whole content of a file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -5,13 +5,15 @@
 namespace kvw {
 
 class Clock;
+class DescriptorWait;
 
-// A terminal device through termios. The descriptor never blocks: every wait is a poll through
-// the clock, so the time-outs are exact and a vanished device ends a wait at once.
+// A terminal device through termios. The descriptor never blocks: every wait is a poll, timed
+// by the clock, so the time-outs are exact and a vanished device ends a wait at once.
 class PosixSerialPort final : public SerialPort {
 public:
-    explicit PosixSerialPort(Clock& clock)
+    PosixSerialPort(Clock& clock, DescriptorWait& wait)
         : clock_(clock)
+        , wait_(wait)
     {
     }
     ~PosixSerialPort() override;
@@ -31,6 +33,7 @@ private:
     int RemainingMs(uint64_t deadline) const;
 
     Clock& clock_;
+    DescriptorWait& wait_;
     int fd_ = -1;
 };
 

@@ -1,18 +1,23 @@
-#include "doc/WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kvw {
 
 namespace {
 
+// A large file goes out in writes of this size: one write of many megabytes makes the kernel
+// copy it several times slower than a run of smaller ones.
+constexpr size_t kWriteSize = 1 << 20;
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWriteSize));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine: the unit tests of the cross-build as a ctest run of their
+# own, then kvw7310-cli.exe end to end against the Linux simulated Writer, checked byte for byte
+# against the Linux kvw7310-cli doing the same.
+#
+#   tests/wine/windows-tests.sh LINUX_BUILD WINDOWS_BUILD
+#
+# Wine reaches the simulator's pseudo-terminal as COM40: a lower-case link dosdevices/com40
+# (Wine re-creates com1-com4 for the machine's own ports at each start, so a high number).
+# One wineserver lives for the whole run, in the Windows build's own prefix, and stops before
+# the simulator and socat close their pseudo-terminals: a wineserver that sees its terminal
+# vanish dumps its state to stderr.
+set -euo pipefail
+
+linux_build=$(realpath "$1")
+windows_build=$(realpath "$2")
+source_dir=$(realpath "$(dirname "$0")/../..")
+chip=KV16A08
+port=40
+wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
+
+# No .NET or HTML engine is needed, so a new prefix does not offer to install them.
+export WINEPREFIX=$windows_build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+# A folder name outside ASCII, so that the run shows the names going through as UTF-8.
+work=$windows_build/end-to-end/Writer-測試
+rm -rf "$windows_build/end-to-end"
+mkdir -p "$work"
+
+sims=()
+stop_all() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -f "$WINEPREFIX/dosdevices/com$port" "$WINEPREFIX"/dosdevices/com4[12]
+}
+trap stop_all EXIT
+
+mkdir -p "$WINEPREFIX"
+wineserver -p
+"$wine64" wineboot -i > /dev/null 2>&1 # a fresh prefix takes some seconds; once, before any timing
+
+echo "== Windows unit tests under Wine =="
+# Two pseudo-terminals joined back to back as COM41 and COM42, for the serial port's own tests.
+socat pty,raw,echo=0,link="$WINEPREFIX/dosdevices/com41" pty,raw,echo=0,link="$WINEPREFIX/dosdevices/com42" &
+sims+=($!)
+for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com42" ] && break; sleep 0.1; done
+KVW_COM_PAIR=41,42 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
+
+zips=("$windows_build"/kvw7310-*-win64.zip)
+if ! cmake -E tar tf "${zips[0]}" | grep -q "kvw7310-cli.exe$"; then
+  echo "== kvw7310-cli.exe end to end: skipped, the Windows build has no command line (it needs the production record's SQLite and libpq) =="
+  exit 0
+fi
+echo "== kvw7310-cli.exe under Wine against writer-sim, beside kvw7310-cli on Linux =="
+# side NAME PROGRAM LINK RUNNER...: in the program folder work/NAME, a simulated Writer linked
+# as COM40 for it and the same commands run there.
+side() {
+  local name=$1 program=$2 link=$3
+  shift 3
+  local folder=$work/$name
+  "$linux_build/bin/writer-sim" --folder "$folder/" --chip "$chip" --link "$link" \
+    --transcript "$folder/transcript.txt" > "$folder/sim.txt" 2>&1 &
+  sims+=($!)
+  for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+
+  local run=("$@" "$folder/$program")
+  local hex=$folder/demo-firmware.hex
+  [ "$name" = windows ] && hex=$(winepath -w "$hex" 2>/dev/null)
+  step() {
+    local label=$1
+    shift
+    set +e
+    "${run[@]}" "$@" > "$folder/$label.out" 2> "$folder/$label.err"
+    echo $? > "$folder/$label.status"
+    set -e
+  }
+  step operations --port $port --chip $chip --open "$hex" \
+    --auto-set erase,blank,program,verify,security connect auto read
+  step isp isp "$hex" --port $port
+  step hex2bin hex2bin "$hex" "${hex%.hex}.bin" --fill 5a
+}
+
+mkdir -p "$work/linux"
+cp "$linux_build/bin/kvw7310-cli" "$source_dir"/data/*.sav "$source_dir"/data/*.inf \
+  "$source_dir"/data/*.kcs "$source_dir"/data/*.hex "$work/linux/"
+side linux kvw7310-cli "$work/linux/ports/COM$port"
+# The Windows side runs from the zip the build made, so the zip is shown to be complete.
+(cd "$work" && cmake -E tar xf "${zips[0]}" && mv "$(basename "${zips[0]}" .zip)" windows)
+side windows kvw7310-cli.exe "$WINEPREFIX/dosdevices/com$port" "$wine64"
+stop_all
+trap - EXIT
+
+passed=0
+failed=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what"
+  fi
+}
+# The program's own text, without Windows' carriage returns and the time of day.
+text() { tr -d '\r' < "$1" | sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}$/HH:MM:SS/'; }
+# The exchange as the simulator saw it: bytes per direction, however the reads split them.
+exchange() {
+  awk '{ d = $2; $1 = ""; $2 = ""; if (d != last && NR > 1) { print last line; line = "" } last = d; line = line $0 }
+       END { print last line }' "$1" | tr -s ' '
+}
+same_text() { cmp -s <(text "$work/linux/$1") <(text "$work/windows/$1"); }
+same_file() { cmp -s "$work/linux/$1" "$work/windows/$1"; }
+passes() { [ "$(cat "$work/$1/$2.status")" = 0 ] && grep -q "$3" "$work/$1/$2.out"; }
+
+for name in linux windows; do
+  check "$name: connect, auto run and read pass" passes $name operations "Read Flash =>PASS"
+  check "$name: firmware update passes" passes $name isp "ISP Update =>PASS"
+  check "$name: hex2bin succeeds" test "$(cat "$work/$name/hex2bin.status")" = 0
+done
+for stage in operations isp hex2bin; do
+  check "$stage: same log, messages and exit status" \
+    eval 'same_text $stage.out && same_text $stage.err && same_file $stage.status'
+done
+check "same bytes on the line, both ways" cmp -s <(exchange "$work/linux/transcript.txt") \
+  <(exchange "$work/windows/transcript.txt")
+check "same buffer image read back" same_file BufferData.bin
+check "same hex2bin image" same_file demo-firmware.bin
+# The record differs only in the loaded file's path, a Windows path on Windows.
+check "same record but for the file path" cmp -s <(sed 3d "$work/linux/Sys_Record.INI") \
+  <(sed 3d "$work/windows/Sys_Record.INI")
+check "the Windows record keeps the path in UTF-8" grep -q "Writer-測試" "$work/windows/Sys_Record.INI"
+
+echo "wine end to end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
