@@ -58,7 +58,7 @@ int CliProgram::Apply(const HeadlessOptions& options)
     return kExitOk;
 }
 
-void CliProgram::UsePort(const PortSpec& port)
+void CliProgram::UsePort(const PortChoice& port)
 {
     std::optional<int32_t> number = port.comNumber;
     if (!number)

@@ -11,7 +11,7 @@
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
 #include "doc/SysDoc.h"
-#include "gang/PortSpec.h"
+#include "gang/PortChoice.h"
 #include "platform/SystemClock.h"
 #include "session/WriterEngine.h"
 
@@ -40,7 +40,7 @@ public:
 
     // The COM number of the record, or for a device path the COM number that opens it; a device
     // that none opens is opened in place of the recorded port's.
-    void UsePort(const PortSpec& port);
+    void UsePort(const PortChoice& port);
 
     // Connects as start-up does: kExitOk when the Writer's answer was accepted, else
     // kExitPortUnavailable or kExitNoWriter after saying why.

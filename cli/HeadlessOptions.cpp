@@ -185,7 +185,7 @@ private:
     {
         // One port is the run of one Writer; a list, a range or all is the gang run. A device path
         // would take the commas of a list in.
-        options.port = value.find(',') == std::string::npos ? ParsePortSpec(value) : std::nullopt;
+        options.port = value.find(',') == std::string::npos ? ParsePortChoice(value) : std::nullopt;
         options.ports.reset();
         if (options.port)
             return {};

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "files/BufferCommands.h"
+#include "gang/PortChoice.h"
 #include "gang/PortList.h"
-#include "gang/PortSpec.h"
 #include "ops/OperationCommand.h"
 #include "production/SerialSetting.h"
 
@@ -22,7 +22,7 @@ struct HeadlessCommand {
 // The program without its windows: options applied in this order, then the commands in order.
 struct HeadlessOptions {
     std::optional<std::string> folder;
-    std::optional<PortSpec> port; // one port: the run of one Writer
+    std::optional<PortChoice> port; // one port: the run of one Writer
     std::optional<PortList> ports; // a list, a range or all: the gang run
     std::optional<std::string> chip;
     std::optional<OpenRequest> open;

@@ -16,7 +16,7 @@ namespace {
 struct IspArgs {
     std::string file;
     std::optional<std::string> folder;
-    std::optional<PortSpec> port;
+    std::optional<PortChoice> port;
 };
 
 std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
@@ -28,7 +28,7 @@ std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
         if (args[i] == "--folder" && hasValue) {
             parsed.folder = args[++i];
         } else if (args[i] == "--port" && hasValue) {
-            parsed.port = ParsePortSpec(args[++i]);
+            parsed.port = ParsePortChoice(args[++i]);
             if (!parsed.port)
                 return std::nullopt;
         } else if (args[i].starts_with("--")) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "gang/PortSpec.h"
+#include "gang/PortChoice.h"
 #include "platform/PortNames.h"
 
 namespace kvw {
@@ -12,7 +12,7 @@ namespace {
 
 std::optional<StationPort> OnePort(const std::string& text)
 {
-    std::optional<PortSpec> spec = ParsePortSpec(text);
+    std::optional<PortChoice> spec = ParsePortChoice(text);
     if (!spec)
         return std::nullopt;
     if (!spec->comNumber)

@@ -14,7 +14,7 @@ struct PortList {
     std::vector<StationPort> ports;
 };
 
-// "all", or a comma-separated list of what ParsePortSpec takes, or ranges "5-8" of COM numbers;
+// "all", or a comma-separated list of what ParsePortChoice takes, or ranges "5-8" of COM numbers;
 // nullopt when an item is neither, a number names no port, a range runs backwards, or a port
 // comes twice.
 std::optional<PortList> ParsePortList(const std::string& text);

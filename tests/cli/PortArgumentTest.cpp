@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "doc/RecordFile.h"
 #include "doc/SysDoc.h"
-#include "gang/PortSpec.h"
+#include "gang/PortChoice.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {
@@ -15,7 +15,7 @@ namespace {
 
 using test::CliRunResult;
 
-TEST(PortSpec, TakesACOMNumberOrADevicePath)
+TEST(PortChoice, TakesACOMNumberOrADevicePath)
 {
     const struct {
         const char* text;
@@ -36,7 +36,7 @@ TEST(PortSpec, TakesACOMNumberOrADevicePath)
         { "", std::nullopt, "", false },
     };
     for (const auto& c : cases) {
-        auto spec = ParsePortSpec(c.text);
+        auto spec = ParsePortChoice(c.text);
         ASSERT_EQ(spec.has_value(), c.valid) << c.text;
         if (!spec)
             continue;
