@@ -11,6 +11,10 @@ namespace kvw {
 // data folder beside it and the user's folders.
 FolderCandidates SystemFolderCandidates();
 
+// Makes one of the user's folders and its parents when missing, as the platform keeps them (for
+// the owner alone on POSIX); a folder that cannot be made shows when its files are written.
+void MakeUserFolder(const std::string& folder);
+
 // The folders the program uses, the user's folders made when they are missing; chosen is the
 // folder of a --folder option.
 ProgramFolders FindProgramFolders(const std::optional<std::string>& chosen);

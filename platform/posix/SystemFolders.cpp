@@ -47,14 +47,6 @@ bool IsPortable(const std::string& folder)
     return ::access((folder + kCatalogue).c_str(), R_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
-// The user's base folders are for their owner alone, as XDG has them.
-void MakeFolder(const std::string& folder)
-{
-    std::error_code error;
-    if (fs::create_directories(folder, error))
-        fs::permissions(folder, fs::perms::owner_all, error);
-}
-
 } // namespace
 
 FolderCandidates SystemFolderCandidates()
@@ -69,14 +61,12 @@ FolderCandidates SystemFolderCandidates()
         .userData = BaseFolder("XDG_DATA_HOME", ".local/share/") + kUserSubfolder };
 }
 
-ProgramFolders FindProgramFolders(const std::optional<std::string>& chosen)
+// The user's base folders are for their owner alone, as XDG has them.
+void MakeUserFolder(const std::string& folder)
 {
-    ProgramFolders folders = ChooseProgramFolders(SystemFolderCandidates(), chosen);
-    if (folders.mode == FolderMode::Installed) {
-        MakeFolder(folders.settings);
-        MakeFolder(folders.data);
-    }
-    return folders;
+    std::error_code error;
+    if (fs::create_directories(folder, error))
+        fs::permissions(folder, fs::perms::owner_all, error);
 }
 
 } // namespace kvw

@@ -59,12 +59,6 @@ bool IsPortable(const std::string& folder)
     return fs::is_regular_file(PathFromUtf8(folder + kCatalogue), error) && IsWritable(folder);
 }
 
-void MakeFolder(const std::string& folder)
-{
-    std::error_code error;
-    fs::create_directories(PathFromUtf8(folder), error);
-}
-
 } // namespace
 
 // The zip is one folder: the chips' files lie beside the program, which is also the
@@ -79,14 +73,10 @@ FolderCandidates SystemFolderCandidates()
         .userData = KnownFolder(FOLDERID_LocalAppData, L"LOCALAPPDATA") + kUserSubfolder };
 }
 
-ProgramFolders FindProgramFolders(const std::optional<std::string>& chosen)
+void MakeUserFolder(const std::string& folder)
 {
-    ProgramFolders folders = ChooseProgramFolders(SystemFolderCandidates(), chosen);
-    if (folders.mode == FolderMode::Installed) {
-        MakeFolder(folders.settings);
-        MakeFolder(folders.data);
-    }
-    return folders;
+    std::error_code error;
+    fs::create_directories(PathFromUtf8(folder), error);
 }
 
 } // namespace kvw
