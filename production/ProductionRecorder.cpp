@@ -1,7 +1,5 @@
 #include "production/ProductionRecorder.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "app/WriterApp.h"
@@ -9,6 +7,7 @@
 #include "ops/AutoRun.h"
 #include "ops/OperationNames.h"
 #include "platform/Clock.h"
+#include "platform/HostName.h"
 #include "production/ProductionStore.h"
 #include "production/RowId.h"
 #include "production/SerialStamp.h"
@@ -181,10 +180,7 @@ void ProductionRecorder::Store(const ProductionRow& row, RecordedRun& run)
 
 std::string StationName()
 {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
-        return "unknown";
-    return name;
+    return HostName().value_or("unknown");
 }
 
 } // namespace kvw::production
