@@ -2,20 +2,22 @@
 
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 
 namespace kvw::production {
 
+// The calendar of <chrono>, so that no system call (gmtime_r or gmtime_s) is needed.
 std::string UtcTimestamp(std::chrono::system_clock::time_point time)
 {
     using namespace std::chrono;
-    auto milliseconds = duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
-    std::tm parts {};
-    gmtime_r(&seconds, &parts);
+    const auto moment = floor<milliseconds>(time);
+    const auto day = floor<days>(moment);
+    const year_month_day date(day);
+    const hh_mm_ss clock(moment - day);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
-        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(milliseconds % 1000));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+        static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()),
+        static_cast<int>(clock.subseconds().count()));
     return text;
 }
 

@@ -79,8 +79,19 @@ TEST(CsvExportTest, HeaderThenOneQuotedLinePerRow)
 TEST(UtcTimeTest, TimestampsSortAsTimeAndDatesAreChecked)
 {
     using namespace std::chrono;
-    system_clock::time_point time = sys_days { year { 2026 } / 12 / 20 } + hours { 9 } + milliseconds { 5 };
-    EXPECT_EQ(UtcTimestamp(time), "2026-12-20T09:00:00.005Z");
+    const struct {
+        system_clock::time_point time;
+        const char* text;
+    } kTimes[] = {
+        { sys_days { year { 2026 } / 12 / 20 } + hours { 9 } + milliseconds { 5 }, "2026-12-20T09:00:00.005Z" },
+        // the last millisecond of a year, and of a leap day
+        { sys_days { year { 2027 } / 1 / 1 } - milliseconds { 1 }, "2026-12-31T23:59:59.999Z" },
+        { sys_days { year { 2028 } / 3 / 1 } - milliseconds { 1 }, "2028-02-29T23:59:59.999Z" },
+        // a finer clock's fraction is cut, never rounded up into the next second
+        { sys_days { year { 2026 } / 12 / 20 } + seconds { 59 } + microseconds { 999999 }, "2026-12-20T00:00:59.999Z" },
+    };
+    for (const auto& [time, text] : kTimes)
+        EXPECT_EQ(UtcTimestamp(time), text);
 
     for (const char* good : { "2026-12-20", "2026-12-20T09:00", "2026-12-20T09:00:00Z", "2026-12-20T09:00:00.005Z" })
         EXPECT_TRUE(IsUtcDateText(good)) << good;
