@@ -42,7 +42,7 @@ public:
     // The record is written at the end of every run that got this far, whatever its status.
     int Run()
     {
-        int status = program_.Ready() ? program_.Apply(options_) : kExitFailed;
+        int status = StoreRefused() ? kExitRejected : program_.Ready() ? program_.Apply(options_) : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
@@ -50,6 +50,15 @@ public:
     }
 
 private:
+    // A store this build cannot use stops the run before the Writer hears of it.
+    bool StoreRefused()
+    {
+        if (production_.refusal().empty())
+            return false;
+        context_.err << "kvw7310-cli: " << production_.refusal() << "\n";
+        return true;
+    }
+
     // A port that cannot be opened, or a start-up connection that is not accepted, ends the run
     // before anything more is sent: the commands after it would only fail on a Writer that is
     // not there.

@@ -1,10 +1,12 @@
 #include "production/ProductionDatabase.h"
 
 #include <cstdlib>
+#include <utility>
 
+#include "production/LineServer.h"
 #include "production/LineStore.h"
 #include "production/Outbox.h"
-#include "production/PostgresConnection.h"
+#include "production/RefusedStore.h"
 #include "production/SqlStore.h"
 #include "production/SqliteConnection.h"
 
@@ -17,7 +19,13 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
         localStore_ = std::make_unique<SqlStore>(*local_);
         return;
     }
-    server_ = std::make_unique<PostgresConnection>(serverConnection);
+    auto server = ConnectLineServer(serverConnection);
+    if (!server.ok()) {
+        refusal_ = server.error();
+        refused_ = std::make_unique<RefusedStore>(refusal_);
+        return;
+    }
+    server_ = std::move(server.value());
     serverStore_ = std::make_unique<SqlStore>(*server_);
     outbox_ = std::make_unique<Outbox>(*local_);
     line_ = std::make_unique<LineStore>(*serverStore_, *outbox_);
@@ -29,6 +37,8 @@ ProductionStore& ProductionDatabase::store()
 {
     if (line_)
         return *line_;
+    if (refused_)
+        return *refused_;
     return *localStore_;
 }
 

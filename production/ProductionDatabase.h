@@ -10,7 +10,8 @@ namespace kvw::production {
 
 class LineStore;
 class Outbox;
-class PostgresConnection;
+class RefusedStore;
+class SqlConnection;
 class SqlStore;
 class SqliteConnection;
 
@@ -19,7 +20,8 @@ inline constexpr const char* kLocalDatabaseName = "Production.db";
 inline constexpr const char* kStoreEnvironmentVariable = "KVW_PRODUCTION_STORE";
 
 // The store a station uses: Production.db in the program's folder on its own, or the line's
-// PostgreSQL server with Production.db as its outbox.
+// PostgreSQL server with Production.db as its outbox. A build that cannot reach a line's server
+// refuses one: every call of the store then fails, with the reason refusal() gives.
 class ProductionDatabase {
 public:
     // folder ends in '/'; an empty serverConnection means the station works alone.
@@ -30,6 +32,8 @@ public:
 
     ProductionStore& store();
     bool IsLine() const { return line_ != nullptr; }
+    // Why the store cannot be used at all; empty when it can.
+    const std::string& refusal() const { return refusal_; }
 
     // Rows kept while the server was away go now; true when none is left waiting.
     bool SendWaiting();
@@ -37,10 +41,12 @@ public:
 private:
     std::unique_ptr<SqliteConnection> local_;
     std::unique_ptr<SqlStore> localStore_;
-    std::unique_ptr<PostgresConnection> server_;
+    std::unique_ptr<SqlConnection> server_;
     std::unique_ptr<SqlStore> serverStore_;
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<LineStore> line_;
+    std::string refusal_;
+    std::unique_ptr<RefusedStore> refused_;
 };
 
 // The option's connection string, else the environment's, else none.

@@ -86,6 +86,9 @@ bool ProductionCommands::Records(CommandId command) const
 
 production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
 {
+    // A store this build cannot use refuses the run before the chip, as the command line does.
+    if (!database_->refusal().empty())
+        return { .problem = database_->refusal() };
     if (const ChipCommand* chip = FindChipCommand(command))
         return recorder_->RunOperation(chip->operation);
     return recorder_->RunAuto();
@@ -168,6 +171,9 @@ void ProductionCommands::ChangeStore(const std::string& connection)
     settings_.store = connection;
     SaveSettings();
     OpenStore();
+    if (!database_->refusal().empty())
+        prompts_.Show(
+            { "This production store cannot be used: " + database_->refusal(), kCaptionWriter, MessageIcon::Warning });
 }
 
 } // namespace kvw::ui

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "production/PostgresConnection.h"
+#include "production/LineServer.h"
 #include "production/SqlStore.h"
 #include "production/SqliteConnection.h"
 #include "tests/production/TestPostgres.h"
@@ -48,13 +48,17 @@ protected:
             postgresDatabase_ = test::PostgresConnectionString(*socket, *database);
         }
         connection_ = NewConnection();
+        ASSERT_TRUE(connection_);
         store_ = std::make_unique<SqlStore>(*connection_);
     }
 
     std::unique_ptr<SqlConnection> NewConnection() const
     {
-        if (GetParam() == SqlDialect::Postgres)
-            return std::make_unique<PostgresConnection>(postgresDatabase_);
+        if (GetParam() == SqlDialect::Postgres) {
+            auto server = ConnectLineServer(postgresDatabase_);
+            EXPECT_TRUE(server.ok()) << server.error();
+            return server.ok() ? std::move(server.value()) : nullptr;
+        }
         return std::make_unique<SqliteConnection>(folder_.File("Production.db"));
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "production/PostgresConnection.h"
+#include "production/LineServer.h"
 #include "production/RowId.h"
 
 namespace kvw::test {
@@ -25,8 +25,8 @@ std::optional<std::string> FreshPostgresDatabase(const std::string& socketFolder
 {
     std::string name = "kvw_" + production::NewRowId();
     std::replace(name.begin(), name.end(), '-', '_');
-    production::PostgresConnection server(PostgresConnectionString(socketFolder, "postgres"));
-    if (!server.Query("CREATE DATABASE " + name).ok())
+    auto server = production::ConnectLineServer(PostgresConnectionString(socketFolder, "postgres"));
+    if (!server.ok() || !server.value()->Query("CREATE DATABASE " + name).ok())
         return std::nullopt;
     return name;
 }

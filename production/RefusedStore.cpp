@@ -1,0 +1,32 @@
+#include "production/RefusedStore.h"
+
+#include <utility>
+
+namespace kvw::production {
+
+RefusedStore::RefusedStore(std::string reason)
+    : reason_(std::move(reason))
+{
+}
+
+StoreStatus RefusedStore::Append(const ProductionRow&)
+{
+    return StoreStatus::Failure(reason_);
+}
+
+StoreResult<std::vector<ProductionRow>> RefusedStore::Rows(const RowFilter&)
+{
+    return StoreResult<std::vector<ProductionRow>>::Failure(reason_);
+}
+
+StoreResult<uint64_t> RefusedStore::AllocateSerial(const SerialSeries&)
+{
+    return StoreResult<uint64_t>::Failure(reason_);
+}
+
+StoreResult<uint64_t> RefusedStore::NextSerial(const SerialSeries&)
+{
+    return StoreResult<uint64_t>::Failure(reason_);
+}
+
+} // namespace kvw::production

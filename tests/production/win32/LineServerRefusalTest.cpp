@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "production/ProductionDatabase.h"
+#include "tests/support/TempFolder.h"
+
+namespace kvw::production {
+namespace {
+
+// The Windows build reaches no line's server: a connection string is refused in every call of
+// the store, with the reason told, and nothing goes to the station's own file instead.
+TEST(LineServerRefusalTest, ALineServerIsRefusedAndTheStationsFileKeepsWorking)
+{
+    test::TempFolder folder;
+    const ProductionRow row { .id = "r1", .timeUtc = "2026-12-20T10:00:00.000Z", .chip = "KV16A08", .kind = "auto" };
+    const SerialSeries series { .name = "0x0:4:le:1000:1", .start = 1000, .step = 1, .last = 0xFFFFFFFF };
+    {
+        ProductionDatabase line(folder.path(), "postgresql://writer@db.line.local/production");
+        const std::string refusal = line.refusal();
+        EXPECT_NE(refusal.find("on this station only"), std::string::npos) << refusal;
+        EXPECT_FALSE(line.IsLine());
+        ProductionStore& store = line.store();
+        StoreStatus appended = store.Append(row);
+        auto rows = store.Rows({});
+        auto allocated = store.AllocateSerial(series);
+        auto next = store.NextSerial(series);
+        for (const std::string& error : { appended.error(), rows.error(), allocated.error(), next.error() })
+            EXPECT_EQ(error, refusal);
+        EXPECT_FALSE(appended.ok() || rows.ok() || allocated.ok() || next.ok());
+    }
+    ProductionDatabase station(folder.path(), "");
+    EXPECT_EQ(station.refusal(), "");
+    auto before = station.store().Rows({});
+    ASSERT_TRUE(before.ok()) << before.error();
+    EXPECT_TRUE(before.value().empty()) << "the refused row was kept in Production.db";
+    ASSERT_TRUE(station.store().Append(row).ok());
+    auto next = station.store().AllocateSerial(series);
+    ASSERT_TRUE(next.ok()) << next.error();
+    EXPECT_EQ(next.value(), 1000u);
+    auto after = station.store().Rows({});
+    ASSERT_TRUE(after.ok()) << after.error();
+    ASSERT_EQ(after.value().size(), 1u);
+    EXPECT_EQ(after.value()[0].id, "r1");
+}
+
+} // namespace
+} // namespace kvw::production
