@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "platform/Terminal.h"
 #include "production/CsvExport.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionReport.h"
@@ -66,10 +67,12 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
         context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";
         return kExitFailed;
     }
-    if (parsed->csv)
+    if (parsed->csv) {
+        WriteStandardOutputAsBytes(); // the CSV's CR LF as they are, on every system
         production::WriteCsv(rows.value(), context.out);
-    else
-        production::WriteReport(production::BuildReport(rows.value()), context.out);
+        return kExitOk;
+    }
+    production::WriteReport(production::BuildReport(rows.value()), context.out);
     return kExitOk;
 }
 

@@ -9,4 +9,9 @@ bool ErrorStreamIsTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+// POSIX streams have no text mode.
+void WriteStandardOutputAsBytes()
+{
+}
+
 } // namespace kvw

@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 namespace kvw {
 
 // A console takes the escape sequences once asked to (Windows 10 and later); a file or a pipe
@@ -13,6 +18,12 @@ bool ErrorStreamIsTerminal()
     if (stream == INVALID_HANDLE_VALUE || !::GetConsoleMode(stream, &mode))
         return false;
     return ::SetConsoleMode(stream, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+void WriteStandardOutputAsBytes()
+{
+    std::fflush(stdout);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 } // namespace kvw
