@@ -17,10 +17,15 @@ windows_build=$(realpath "$2")
 source_dir=$(realpath "$(dirname "$0")/../..")
 chip=KV16A08
 port=40
+serial_at=0x17F0 # inside the sample firmware, which ends at 0x17FF
+line_server=postgresql://writer@db.line.local/production
 wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
 
 # No .NET or HTML engine is needed, so a new prefix does not offer to install them.
 export WINEPREFIX=$windows_build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+# Wine hands the environment on: both programs keep their record on the station, and the Windows
+# store tests run against SQLite alone (the Windows build reaches no PostgreSQL server).
+unset KVW_PRODUCTION_STORE KVW_TEST_PG_SOCKET
 # A folder name outside ASCII, so that the run shows the names going through as UTF-8.
 work=$windows_build/end-to-end/Writer-測試
 rm -rf "$windows_build/end-to-end"
@@ -77,8 +82,18 @@ side() {
   }
   step operations --port $port --chip $chip --open "$hex" \
     --auto-set erase,blank,program,verify,security connect auto read
+  step serial --port $port --chip $chip --open "$hex" --serial $serial_at:4:bcd:1000 \
+    --auto-set erase,blank,program,verify auto read
   step isp isp "$hex" --port $port
   step hex2bin hex2bin "$hex" "${hex%.hex}.bin" --fill 5a
+  step report report
+  step csv report --csv
+  # The Windows build has no line's server: refused before the Writer hears anything, so the
+  # exchange on the line stays the same as Linux's.
+  if [ "$name" = windows ]; then
+    KVW_PRODUCTION_STORE=$line_server step refused --port $port --chip $chip --open "$hex" auto
+    step report-refused report --store "$line_server"
+  fi
 }
 
 mkdir -p "$work/linux"
@@ -119,7 +134,7 @@ for name in linux windows; do
   check "$name: firmware update passes" passes $name isp "ISP Update =>PASS"
   check "$name: hex2bin succeeds" test "$(cat "$work/$name/hex2bin.status")" = 0
 done
-for stage in operations isp hex2bin; do
+for stage in operations serial isp hex2bin; do
   check "$stage: same log, messages and exit status" \
     eval 'same_text $stage.out && same_text $stage.err && same_file $stage.status'
 done
@@ -131,6 +146,29 @@ check "same hex2bin image" same_file demo-firmware.bin
 check "same record but for the file path" cmp -s <(sed 3d "$work/linux/Sys_Record.INI") \
   <(sed 3d "$work/windows/Sys_Record.INI")
 check "the Windows record keeps the path in UTF-8" grep -q "Writer-測試" "$work/windows/Sys_Record.INI"
+
+# The production record: a row for each auto run and read, in Production.db beside the program.
+# The CSV is compared byte for byte (CR LF on both) but for each row's id, time and duration.
+csv_fields() { cut -d, -f3-13,15- "$1"; }
+check "windows: the record is Production.db beside the program" test -s "$work/windows/Production.db"
+for name in linux windows; do
+  check "$name: the stamped auto run and read pass" passes $name serial "Read Flash =>PASS"
+  check "$name: serial number 1000 is told" grep -q "auto: serial number 1000$" <(text "$work/$name/serial.err")
+  check "$name: the chip read back carries 1000 in BCD at $serial_at" \
+    test "$(od -An -tx1 -j $((serial_at)) -N4 "$work/$name/BufferData.bin")" = " 00 00 10 00"
+  check "$name: report and report --csv succeed" eval '[ "$(cat "$work/$name/report.status")$(cat "$work/$name/csv.status")" = 00 ]'
+  check "$name: the report sums the four runs" \
+    grep -Eq "^KV16A08 +demo-firmware.hex +4 +0 +100.0%" <(text "$work/$name/report.out")
+  check "$name: the CSV has the stamped auto run" grep -q ",auto,.*,1000"$'\r'"$" "$work/$name/csv.out"
+  check "$name: the station is the host's name" test "$(csv_fields "$work/$name/csv.out" | sed 1d | cut -d, -f1 | sort -u)" = "$(hostname)"
+done
+check "same report" same_text report.out
+check "same CSV rows but for id, time and duration" cmp -s <(csv_fields "$work/linux/csv.out") \
+  <(csv_fields "$work/windows/csv.out")
+check "windows: a line's server is refused, nothing run" \
+  eval '[ "$(cat "$work/windows/refused.status")" = 2 ] && grep -q "on this station only" "$work/windows/refused.err"'
+check "windows: report from a line's server is refused" \
+  eval '[ "$(cat "$work/windows/report-refused.status")" = 1 ] && grep -q "on this station only" "$work/windows/report-refused.err"'
 
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
