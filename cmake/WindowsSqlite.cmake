@@ -5,6 +5,8 @@
 set(KVW_SQLITE_AMALGAMATION "" CACHE PATH "Folder of sqlite3.c and sqlite3.h; empty: made from Debian's source package")
 if(KVW_SQLITE_AMALGAMATION)
   set(sqlite_folder ${KVW_SQLITE_AMALGAMATION})
+elseif(CMAKE_HOST_WIN32)
+  message(FATAL_ERROR "name the folder of SQLite's sqlite3.c and sqlite3.h: -DKVW_SQLITE_AMALGAMATION=DIR")
 else()
   set(sqlite_folder ${CMAKE_BINARY_DIR}/sqlite)
   execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows-sqlite.sh ${sqlite_folder} RESULT_VARIABLE made)

@@ -103,6 +103,18 @@ side linux kvw7310-cli "$work/linux/ports/COM$port"
 # The Windows side runs from the zip the build made, so the zip is shown to be complete.
 (cd "$work" && cmake -E tar xf "${zips[0]}" && mv "$(basename "${zips[0]}" .zip)" windows)
 side windows kvw7310-cli.exe "$WINEPREFIX/dosdevices/com$port" "$wine64"
+
+# The installer, silent, into a folder of the test's own; then its uninstaller, which waits
+# for its end when told the folder (_?=).
+installers=("$windows_build"/kvw7310-*-win64.exe)
+installed=$WINEPREFIX/drive_c/kvw7310-installed
+rm -rf "$installed"
+"$wine64" "${installers[0]}" /S '/D=C:\kvw7310-installed' > /dev/null 2>&1 || true
+ls "$installed" > "$work/installed.txt" 2>&1 || true
+(cd "$work/windows" && "$wine64" "$installed/kvw7310-cli.exe" info $chip > info.out 2>&1; echo $? > info.status)
+(cd "$work/linux" && ./kvw7310-cli info $chip > info.out 2>&1; echo $? > info.status)
+"$wine64" "$installed/Uninstall.exe" /S '_?=C:\kvw7310-installed' > /dev/null 2>&1 || true
+ls "$installed" > "$work/uninstalled.txt" 2>&1 || true
 stop_all
 trap - EXIT
 
@@ -169,6 +181,12 @@ check "windows: a line's server is refused, nothing run" \
   eval '[ "$(cat "$work/windows/refused.status")" = 2 ] && grep -q "on this station only" "$work/windows/refused.err"'
 check "windows: report from a line's server is refused" \
   eval '[ "$(cat "$work/windows/report-refused.status")" = 1 ] && grep -q "on this station only" "$work/windows/report-refused.err"'
+
+# The zip's files and the uninstaller, and nothing of the program left after it.
+check "the installer puts the zip's files in place" cmp -s <(sed /^Uninstall.exe$/d "$work/installed.txt") \
+  <(cmake -E tar tf "${zips[0]}" | sed -n 's|^[^/]*/\(..*\)|\1|p' | sort)
+check "the installed program runs as the Linux one does" eval 'same_text info.out && same_file info.status'
+check "the uninstaller removes the program's files" test "$(cat "$work/uninstalled.txt")" = Uninstall.exe
 
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
