@@ -34,8 +34,10 @@ QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
 # Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
 scripts/fuzz.sh
 
-# Windows: the core, the command line and the core's unit tests, cross-built and run under Wine;
-# the command line from the zip end to end against the simulated Writer of the Linux build.
+# Windows: the core, the command line, the core's unit tests and the store tests, cross-built and
+# run under Wine (SQLite made once from Debian's sources, in build-windows/sqlite/); the command
+# line from the zip end to end against the simulated Writer of the Linux build; the installer
+# installed, run and uninstalled.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DKVW_WERROR=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
 cmake --build build-windows -j "$jobs"

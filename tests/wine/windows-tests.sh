@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine: the unit tests of the cross-build as a ctest run of their
 # own, then kvw7310-cli.exe end to end against the Linux simulated Writer, checked byte for byte
-# against the Linux kvw7310-cli doing the same.
+# against the Linux kvw7310-cli doing the same, its production record with it; last the
+# installer.
 #
 #   tests/wine/windows-tests.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -54,8 +55,8 @@ KVW_COM_PAIR=41,42 ctest --test-dir "$windows_build" --output-on-failure -j "$(n
 
 zips=("$windows_build"/kvw7310-*-win64.zip)
 if ! cmake -E tar tf "${zips[0]}" | grep -q "kvw7310-cli.exe$"; then
-  echo "== kvw7310-cli.exe end to end: skipped, the Windows build has no command line (it needs the production record's SQLite and libpq) =="
-  exit 0
+  echo "FAILED: the zip ${zips[0]} holds no kvw7310-cli.exe"
+  exit 1
 fi
 echo "== kvw7310-cli.exe under Wine against writer-sim, beside kvw7310-cli on Linux =="
 # side NAME PROGRAM LINK RUNNER...: in the program folder work/NAME, a simulated Writer linked
