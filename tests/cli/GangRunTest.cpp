@@ -259,6 +259,11 @@ TEST_F(GangRunTest, WhileNoNumberCanBeHadEachWriterRefusesToProgramAndSaysWhy)
             Words(row.begin(), row.begin() + 8), (Words { port, "3.7", "PASS", "FAIL", "0", "1", "FAIL", "program" }));
         EXPECT_TRUE(Contains(run.out, "FAIL  " + refusal)) << run.out;
     }
+    std::vector<std::string> lines = Lines(run.out);
+    auto heading
+        = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("port "); });
+    EXPECT_EQ(lines.end() - heading, 4) << "the server's reason in two lines, each row in one:\n" << run.out;
+    EXPECT_EQ(lines.back(), "2 of 2 Writers did not pass: COM1 COM4");
     EXPECT_EQ(sim->LastExchange().code, kOpErase) << "nothing was programmed";
     EXPECT_EQ(others[2]->LastExchange().code, kOpErase);
     production::SqliteConnection station(folder.File("Production.db"));
