@@ -2,17 +2,28 @@
 # kill -9 of kvw7310-cli at random moments while it programs chips with serial numbers and records
 # them: afterwards no row is partial and no number was stamped twice. Half the runs record into
 # the station's Production.db; the other half into the line's server, when KVW_TEST_PG_SOCKET
-# names one.
-#   kill_runs.sh BIN_DIR DATA_DIR [RUNS]      RUNS defaults to 20; the long version is 500
+# names one. The runs go in four lanes at once (each a station folder with a simulated Writer of
+# its own, all on the one server), since a run mostly waits on the line.
+#   kill_runs.sh BIN_DIR DATA_DIR [RUNS]      RUNS defaults to 500
 set -euo pipefail
 bin=$1
 data=$2
-runs=${3:-20}
+runs=${3:-500}
+lanes=4
 work=$(mktemp -d)
-sim_pid=
-trap '[ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null; rm -rf "$work"' EXIT
+lane_pids=()
+cleanup() {
+  [ ${#lane_pids[@]} -eq 0 ] || kill "${lane_pids[@]}" 2> /dev/null || true
+  wait
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-cp "$data"/* "$work"/
+fail() {
+  echo "kill_runs: $*" >&2
+  exit 1
+}
+
 # 1,536 bytes: three blocks to program.
 for ((a = 0; a < 1536; a += 16)); do
   record=$(printf '10%04X00' $a)
@@ -32,44 +43,61 @@ if [ -n "${KVW_TEST_PG_SOCKET:-}" ]; then
   line_store="postgresql://kvw@/$database?host=$KVW_TEST_PG_SOCKET"
 fi
 
-start_sim() {
-  rm -f "$work/ports/COM1"
-  "$bin/writer-sim" --folder "$work/" --chip KV16A08 --link "$work/ports/COM1" > /dev/null &
+start_sim() { # $1: the lane's folder; sets sim_pid
+  local folder=$1
+  rm -f "$folder/ports/COM1"
+  "$bin/writer-sim" --folder "$folder/" --chip KV16A08 --link "$folder/ports/COM1" > /dev/null &
   sim_pid=$!
-  for _ in $(seq 100); do [ -e "$work/ports/COM1" ] && return; sleep 0.02; done
-  echo "the simulated Writer did not start" >&2
-  exit 1
+  for _ in $(seq 100); do [ -e "$folder/ports/COM1" ] && return; sleep 0.02; done
+  fail "the simulated Writer did not start"
 }
 
-cli=("$bin/kvw7310-cli" --folder "$work" --port 1 --chip KV16A08 --open "$work/image.hex" --serial 0x100:4:dec:1)
-
-killed=0
-for ((run = 1; run <= runs; ++run)); do
-  start_sim
-  store=()
-  [ -z "$line_store" ] || [ $((run % 2)) -eq 0 ] || store=(--store "$line_store")
-  "${cli[@]}" "${store[@]}" program verify program verify > /dev/null 2>&1 &
-  cli_pid=$!
-  sleep "0.$(printf '%03d' $((RANDOM % 700)))"
-  kill -9 "$cli_pid" 2>/dev/null || true
-  status=0
-  wait "$cli_pid" 2>/dev/null || status=$?
-  [ "$status" -ne 137 ] || killed=$((killed + 1))
-  kill "$sim_pid"
-  wait "$sim_pid" 2>/dev/null || true
+stop_sim() {
+  [ -z "$sim_pid" ] || kill "$sim_pid" 2> /dev/null || true
+  wait "$sim_pid" 2> /dev/null || true
   sim_pid=
-done
-
-# One clean run: it must work on whatever the kills left, and sends the line's waiting rows.
-start_sim
-store=()
-[ -z "$line_store" ] || store=(--store "$line_store")
-"${cli[@]}" "${store[@]}" program > "$work/last-run.txt" 2>&1 || { cat "$work/last-run.txt" >&2; echo "the run after the kills failed" >&2; exit 1; }
-
-fail() {
-  echo "kill_runs: $*" >&2
-  exit 1
 }
+
+lane() { # $1: the lane's folder, $2: its runs; writes the number killed to killed.txt
+  local folder=$1 count=$2 killed=0 status cli_pid
+  sim_pid=
+  # A lane that fails or is stopped takes its simulated Writer with it.
+  trap stop_sim EXIT
+  trap 'exit 1' TERM
+  # The program itself, not a shell around it, is what the kill hits.
+  local cli=("$bin/kvw7310-cli" --folder "$folder" --port 1 --chip KV16A08 --open "$work/image.hex" --serial 0x100:4:dec:1)
+  for ((run = 1; run <= count; ++run)); do
+    start_sim "$folder"
+    store=()
+    [ -z "$line_store" ] || [ $((run % 2)) -eq 0 ] || store=(--store "$line_store")
+    "${cli[@]}" "${store[@]}" program verify program verify > /dev/null 2>&1 &
+    cli_pid=$!
+    sleep "0.$(printf '%03d' $((RANDOM % 700)))"
+    kill -9 "$cli_pid" 2> /dev/null || true
+    status=0
+    wait "$cli_pid" 2> /dev/null || status=$?
+    [ "$status" -ne 137 ] || killed=$((killed + 1))
+    stop_sim
+  done
+  # One clean run: it must work on whatever the kills left, and sends the line's waiting rows.
+  start_sim "$folder"
+  store=()
+  [ -z "$line_store" ] || store=(--store "$line_store")
+  "${cli[@]}" "${store[@]}" program > "$folder/last-run.txt" 2>&1 \
+    || { cat "$folder/last-run.txt" >&2; fail "the run after the kills failed in $folder"; }
+  stop_sim
+  echo "$killed" > "$folder/killed.txt"
+}
+
+for ((k = 1; k <= lanes; ++k)); do
+  mkdir -p "$work/lane$k"
+  cp "$data"/* "$work/lane$k"/
+  lane "$work/lane$k" $(((runs + lanes - k) / lanes)) &
+  lane_pids+=($!)
+done
+for pid in "${lane_pids[@]}"; do
+  wait "$pid" || fail "a lane failed"
+done
 
 check_rows() { # $1: a command that runs one SQL query and prints the result
   local query=$1
@@ -83,16 +111,23 @@ check_rows() { # $1: a command that runs one SQL query and prints the result
   [ "$over" = 0 ] || fail "$over rows carry a number the store has not handed out"
 }
 
-sqlite() { sqlite3 "$work/Production.db" "$1"; }
-[ "$(sqlite 'PRAGMA integrity_check')" = ok ] || fail "Production.db is damaged"
-local_rows=$(sqlite "SELECT COUNT(*) FROM production_rows")
-check_rows sqlite
+killed=0
+local_rows=0
+for ((k = 1; k <= lanes; ++k)); do
+  database="$work/lane$k/Production.db"
+  sqlite() { sqlite3 "$database" "$1"; }
+  [ "$(sqlite 'PRAGMA integrity_check')" = ok ] || fail "$database is damaged"
+  rows=$(sqlite "SELECT COUNT(*) FROM production_rows")
+  [ "$rows" -gt 0 ] || fail "no run recorded a row in $database"
+  check_rows sqlite
+  [ -z "$line_store" ] || [ "$(sqlite 'SELECT COUNT(*) FROM outbox_rows')" = 0 ] || fail "rows still wait in $database's outbox"
+  local_rows=$((local_rows + rows))
+  killed=$((killed + $(cat "$work/lane$k/killed.txt")))
+done
 server_rows=0
 if [ -n "$line_store" ]; then
   server() { psql -qtA "$line_store" -c "$1"; }
-  [ "$(sqlite 'SELECT COUNT(*) FROM outbox_rows')" = 0 ] || fail "rows still wait in the outbox"
   server_rows=$(server "SELECT COUNT(*) FROM production_rows")
   check_rows server
 fi
-[ "$local_rows" -gt 0 ] || fail "no run recorded a row"
-echo "kill_runs: $runs runs, $killed killed; rows: $local_rows in Production.db, $server_rows on the server; none partial, no number twice"
+echo "kill_runs: $runs runs in $lanes lanes, $killed killed; rows: $local_rows in the stations' Production.db, $server_rows on the server; none partial, no number twice"
