@@ -11,8 +11,6 @@
 #include "doc/BufferFile.h"
 #include "doc/SysDoc.h"
 #include "link/WriterCodes.h"
-#include "production/SqlStore.h"
-#include "production/SqliteConnection.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {
@@ -92,15 +90,6 @@ protected:
         std::vector<uint8_t> memory = writer.Memory();
         memory.resize(imageBytes.size());
         return memory;
-    }
-
-    std::vector<production::ProductionRow> Rows()
-    {
-        production::SqliteConnection connection(folder.File("Production.db"));
-        production::SqlStore store(connection);
-        auto rows = store.Rows({});
-        EXPECT_TRUE(rows.ok()) << rows.error();
-        return rows.ok() ? rows.value() : std::vector<production::ProductionRow> {};
     }
 
     // The 4-byte little-endian number at address 8 of writer's chip.
@@ -207,7 +196,7 @@ TEST_F(GangRunTest, EachWriterRecordsItsChipsAndStampsANumberOfItsOwn)
     EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
 
     std::map<std::string, std::vector<production::ProductionRow>> rowsOf;
-    for (production::ProductionRow& row : Rows())
+    for (production::ProductionRow& row : StationRows())
         rowsOf[row.port].push_back(std::move(row));
     ASSERT_EQ(rowsOf.size(), 3u) << "COM3 reached no chip";
     std::set<uint64_t> numbers;
