@@ -85,6 +85,8 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // Rows kept while the line's server was away go first.
     (void)production.SendWaiting();
+    // The Writers' threads share the one store through a lock (LockedStore says why not a
+    // connection each).
     production::LockedStore store(production.store());
     plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
         return std::make_unique<RecordedCommandRunner>(app, store, clock, station, options.serial);
