@@ -20,7 +20,9 @@ CommandResult RecordedCommandRunner::Run(const GangCommand& command)
     std::optional<production::RecordedRun> run = RunRecorded(recorder_, command.name);
     if (!run)
         return { command.run(app_) };
-    return { run->outcome, ProblemNote(command.name, *run), SerialNumberNote(command.name, *run) };
+    return { .outcome = run->outcome,
+        .problem = ProblemNote(command.name, *run),
+        .note = SerialNumberNote(command.name, *run) };
 }
 
 } // namespace kvw::cli

@@ -66,7 +66,9 @@ station() { # $1: the station's folder, $2: its first COM number
     # Ends in a comma: a list, and so a gang run, even of one Writer.
     local ports
     ports="$(printf '%s,' "${wanting[@]}")"
-    "$bin/kvw7310-cli" --folder "$folder" --port "$ports" --chip KV16A08 --open "$folder/image.hex" \
+    # A gang run takes well under a second; one that hangs (Writers' threads caught on the store)
+    # is stopped, and then its Writers have neither stamped nor been refused.
+    timeout 60 "$bin/kvw7310-cli" --folder "$folder" --port "$ports" --chip KV16A08 --open "$folder/image.hex" \
       --store "$store" --serial 0x8:4:le:1 program > /dev/null 2> "$folder/err.txt" || true
     cat "$folder/err.txt" >> "$folder/all-err.txt"
     for port in "${wanting[@]}"; do
