@@ -99,9 +99,13 @@ void DesktopApp::CreateProgressDialog()
     engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, workerPrompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
-        *frame_, [this](const std::function<void()>& exchange) { RunOnWorkerAndWait(exchange); });
-    productionCommands_ = std::make_unique<ProductionCommands>(
-        folders_, *writerApp_, clock_, *files_, prompts_, frame_->deviceView(), *frame_);
+        *frame_, [this](const std::function<void()>& exchange) { (void)RunOnWorkerAndWait(exchange); });
+    productionCommands_ = std::make_unique<ProductionCommands>(folders_, *writerApp_, clock_, *files_, prompts_,
+        frame_->deviceView(), *frame_,
+        WorkerRuns { [this](std::function<void()> work, std::function<void()> done) {
+                        return RunOnWorker(std::move(work), std::move(done));
+                    },
+            [this](const std::function<void()>& work) { return RunOnWorkerAndWait(work); } });
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -147,29 +151,35 @@ bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
         frame_->statusBar()->showMessage(QStringLiteral("The production window's Writers are running."));
         return false;
     }
-    stop_ = std::stop_source();
-    engine_->SetStopToken(stop_.get_token());
-    progressDialog_->AllowCancel(true);
-    working_ = true;
+    // Work queued while other work runs belongs to the same busy spell: Cancel stops it all.
+    if (running_ == 0) {
+        stop_ = std::stop_source();
+        progressDialog_->AllowCancel(true);
+    }
+    ++running_;
     frame_->SetWorking(true);
-    QMetaObject::invokeMethod(worker_, [this, work = std::move(work), done = std::move(done)] {
-        work();
-        QMetaObject::invokeMethod(frame_.get(), [this, done] {
-            working_ = false;
-            if (done)
-                done();
-            frame_->SetWorking(false);
+    QMetaObject::invokeMethod(
+        worker_, [this, stop = stop_.get_token(), work = std::move(work), done = std::move(done)] {
+            engine_->SetStopToken(stop);
+            work();
+            QMetaObject::invokeMethod(frame_.get(), [this, done] {
+                --running_;
+                if (done)
+                    done();
+                frame_->SetWorking(running_ > 0);
+            });
         });
-    });
     return true;
 }
 
 // A dialog's exchange: the dialog stays open and answering while the worker runs it.
-void DesktopApp::RunOnWorkerAndWait(const std::function<void()>& exchange)
+bool DesktopApp::RunOnWorkerAndWait(const std::function<void()>& exchange)
 {
     QEventLoop ended;
-    if (RunOnWorker(exchange, [&ended] { ended.quit(); }))
-        ended.exec();
+    if (!RunOnWorker(exchange, [&ended] { ended.quit(); }))
+        return false;
+    ended.exec();
+    return true;
 }
 
 void DesktopApp::CancelRunning()
@@ -179,12 +189,12 @@ void DesktopApp::CancelRunning()
 
 bool DesktopApp::IsWorking() const
 {
-    return working_;
+    return running_ > 0;
 }
 
 void DesktopApp::WaitUntilIdle() const
 {
-    while (working_)
+    while (running_ > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -201,7 +211,7 @@ void DesktopApp::OpenProduction()
     auto show = [this] {
         if (!productionWindow_)
             productionWindow_ = std::make_unique<ProductionWindow>(
-                *document_, [this] { return working_; }, frame_.get());
+                *document_, [this] { return running_ > 0; }, frame_.get());
         productionWindow_->show();
         productionWindow_->raise();
     };

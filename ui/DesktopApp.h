@@ -73,7 +73,7 @@ private:
     // Runs work on the worker with a fresh stop token; then, on the GUI thread, done. false, with
     // nothing run, while the production window's Writers run: they own the document's log.
     bool RunOnWorker(std::function<void()> work, std::function<void()> done = {});
-    void RunOnWorkerAndWait(const std::function<void()>& exchange);
+    bool RunOnWorkerAndWait(const std::function<void()>& exchange);
 
     ProgramFolders folders_;
     Prompts& prompts_;
@@ -92,7 +92,7 @@ private:
     std::stop_source stop_;
     QThread workerThread_;
     QObject* worker_ = nullptr; // lives on workerThread_: the context of the queued work
-    bool working_ = false;
+    int running_ = 0; // work queued on the worker and not yet done
 };
 
 } // namespace kvw::ui

@@ -43,7 +43,7 @@ const ChipCommand* FindChipCommand(CommandId command)
 } // namespace
 
 ProductionCommands::ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
-    Prompts& prompts, DeviceView& panel, QWidget& owner)
+    Prompts& prompts, DeviceView& panel, QWidget& owner, WorkerRuns worker)
     : dataFolder_(folders.data)
     , settingsFolder_(folders.settings)
     , app_(app)
@@ -52,9 +52,10 @@ ProductionCommands::ProductionCommands(const ProgramFolders& folders, WriterApp&
     , prompts_(prompts)
     , panel_(panel)
     , owner_(owner)
+    , worker_(std::move(worker))
     , settings_(production::ReadProductionSettings(settingsFolder_))
 {
-    OpenStore();
+    (void)OpenStore(settings_);
 }
 
 ProductionCommands::~ProductionCommands()
@@ -67,16 +68,20 @@ ProductionReportWindow* ProductionCommands::reportWindow() const
     return report_;
 }
 
-void ProductionCommands::OpenStore()
+bool ProductionCommands::OpenStore(const production::ProductionSettings& settings)
 {
-    recorder_.reset();
-    database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings_.store);
-    // Rows kept while the line's server was away go first.
-    (void)database_->SendWaiting();
-    recorder_ = std::make_unique<production::ProductionRecorder>(
-        app_, database_->store(), clock_, production::StationName(), [] { return std::chrono::system_clock::now(); });
-    recorder_->SetSerial(settings_.serial);
-    ShowNextSerial();
+    return worker_.run(
+        [this, settings] {
+            recorder_.reset();
+            database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings.store);
+            // Rows kept while the line's server was away go first.
+            (void)database_->SendWaiting();
+            recorder_ = std::make_unique<production::ProductionRecorder>(app_, database_->store(), clock_,
+                production::StationName(), [] { return std::chrono::system_clock::now(); });
+            recorder_->SetSerial(settings.serial);
+            FindNextSerial(settings.serial);
+        },
+        [this] { panel_.SetSerialText(nextSerial_); });
 }
 
 bool ProductionCommands::Records(CommandId command) const
@@ -87,14 +92,20 @@ bool ProductionCommands::Records(CommandId command) const
 production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
 {
     if (const ChipCommand* chip = FindChipCommand(command))
-        return recorder_->RunOperation(chip->operation);
-    return recorder_->RunAuto();
+        return Recorded(recorder_->RunOperation(chip->operation));
+    return Recorded(recorder_->RunAuto());
+}
+
+production::RecordedRun ProductionCommands::Recorded(production::RecordedRun run)
+{
+    FindNextSerial(recorder_->serial());
+    return run;
 }
 
 void ProductionCommands::ShowRecorded(const production::RecordedRun& run)
 {
     Tell(run);
-    ShowNextSerial();
+    panel_.SetSerialText(nextSerial_);
     if (report_)
         report_->Refresh();
 }
@@ -120,15 +131,15 @@ void ProductionCommands::Tell(const production::RecordedRun& run)
     prompts_.Show({ text, kCaptionWriter, MessageIcon::Warning });
 }
 
-void ProductionCommands::ShowNextSerial()
+void ProductionCommands::FindNextSerial(const std::optional<production::SerialSetting>& serial)
 {
-    if (!settings_.serial) {
-        panel_.SetSerialText({});
+    if (!serial) {
+        nextSerial_.clear();
         return;
     }
-    auto next = database_->store().NextSerial(production::SeriesOf(*settings_.serial));
-    panel_.SetSerialText(next.ok() ? QStringLiteral("next %1").arg(next.value())
-                                   : QStringLiteral("none: the production store cannot be reached"));
+    auto next = database_->store().NextSerial(production::SeriesOf(*serial));
+    nextSerial_ = next.ok() ? QStringLiteral("next %1").arg(next.value())
+                            : QStringLiteral("none: the production store cannot be reached");
 }
 
 void ProductionCommands::SaveSettings()
@@ -145,17 +156,24 @@ void ProductionCommands::OnSerialNumber()
     SerialNumberDialog dialog(settings_.serial, &owner_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    settings_.serial = dialog.setting();
-    recorder_->SetSerial(settings_.serial);
-    SaveSettings();
-    ShowNextSerial();
+    std::optional<production::SerialSetting> chosen = dialog.setting();
+    (void)worker_.run(
+        [this, chosen] {
+            recorder_->SetSerial(chosen);
+            FindNextSerial(chosen);
+        },
+        [this, chosen] {
+            settings_.serial = chosen;
+            SaveSettings();
+            panel_.SetSerialText(nextSerial_);
+        });
 }
 
 void ProductionCommands::OnProductionReport()
 {
     if (!report_) {
         report_ = new ProductionReportWindow(
-            settings_.store, [this](const production::RowFilter& filter) { return database_->store().Rows(filter); },
+            settings_.store, [this](const production::RowFilter& filter) { return ReadRows(filter); },
             [this](const std::string& connection) { ChangeStore(connection); }, files_, &owner_);
     }
     report_->show();
@@ -165,9 +183,19 @@ void ProductionCommands::OnProductionReport()
 
 void ProductionCommands::ChangeStore(const std::string& connection)
 {
-    settings_.store = connection;
+    production::ProductionSettings changed = settings_;
+    changed.store = connection;
+    if (!OpenStore(changed))
+        return;
+    settings_ = changed;
     SaveSettings();
-    OpenStore();
+}
+
+ProductionCommands::Rows ProductionCommands::ReadRows(const production::RowFilter& filter)
+{
+    auto rows = Rows::Failure("the record cannot be read while the production window's Writers run");
+    (void)worker_.runAndWait([&] { rows = database_->store().Rows(filter); });
+    return rows;
 }
 
 } // namespace kvw::ui

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <memory>
 #include <string>
 
 #include "platform/ProgramFolders.h"
+#include "production/ProductionRow.h"
 #include "production/ProductionSettings.h"
+#include "production/ProductionStore.h"
 #include "ui/CommandId.h"
+#include "ui/WorkerRuns.h"
 
 class QWidget;
 
@@ -31,11 +35,13 @@ class ProductionReportWindow;
 // The production record in the desktop program: every chip operation and auto run recorded
 // (and stamped with a serial number when one is set), the "Serial Number..." dialog, the
 // Production Report window, and the next number on the device panel. The settings are kept in
-// Production.ini in the settings folder, the record in the data folder.
+// Production.ini in the settings folder, the record in the data folder. The store is used on
+// the Writer's worker only: one thread at a time, and a line server that does not answer never
+// holds the window.
 class ProductionCommands {
 public:
     ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
-        Prompts& prompts, DeviceView& panel, QWidget& owner);
+        Prompts& prompts, DeviceView& panel, QWidget& owner, WorkerRuns worker);
     ~ProductionCommands();
     ProductionCommands(const ProductionCommands&) = delete;
     ProductionCommands& operator=(const ProductionCommands&) = delete;
@@ -55,10 +61,16 @@ public:
     ProductionReportWindow* reportWindow() const;
 
 private:
-    void OpenStore();
+    // On the GUI thread: queues the store's opening on the worker; false when it could not.
+    bool OpenStore(const production::ProductionSettings& settings);
     void ChangeStore(const std::string& connection);
     void Tell(const production::RecordedRun& run);
-    void ShowNextSerial();
+    // On the worker: the run, with the next number found for the panel.
+    production::RecordedRun Recorded(production::RecordedRun run);
+    using Rows = production::StoreResult<std::vector<production::ProductionRow>>;
+    Rows ReadRows(const production::RowFilter& filter);
+    // On the worker: what the panel's serial line will say.
+    void FindNextSerial(const std::optional<production::SerialSetting>& serial);
     void SaveSettings();
 
     std::string dataFolder_; // Production.db
@@ -69,9 +81,11 @@ private:
     Prompts& prompts_;
     DeviceView& panel_;
     QWidget& owner_;
-    production::ProductionSettings settings_;
+    WorkerRuns worker_;
+    production::ProductionSettings settings_; // the GUI thread's
     std::unique_ptr<production::ProductionDatabase> database_;
     std::unique_ptr<production::ProductionRecorder> recorder_;
+    QString nextSerial_; // written on the worker, shown after it
     QPointer<ProductionReportWindow> report_;
 };
 

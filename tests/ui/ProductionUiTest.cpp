@@ -24,6 +24,21 @@ using kvw::ui::SerialNumberDialog;
 
 namespace {
 
+// The test's thread stands in for the worker.
+kvw::ui::WorkerRuns InPlace()
+{
+    return { [](std::function<void()> work, std::function<void()> done) {
+                work();
+                if (done)
+                    done();
+                return true;
+            },
+        [](const std::function<void()>& work) {
+            work();
+            return true;
+        } };
+}
+
 // The production commands over the core on a simulated Writer, with 16 bytes loaded and, when
 // given, a serial number setting in the folder's Production.ini.
 struct ProductionFixture {
@@ -35,7 +50,7 @@ struct ProductionFixture {
         kvw::production::WriteProductionSettings(bench.folder.path(), { .store = "", .serial = serial });
         commands = std::make_unique<kvw::ui::ProductionCommands>(
             kvw::ProgramFolders::Single(kvw::FolderMode::Chosen, bench.folder.path()), *bench.app, bench.clock, files,
-            bench.prompts, panel, owner);
+            bench.prompts, panel, owner, InPlace());
     }
 
     QString SerialLine() const { return panel.ControlText(1040); }

@@ -8,7 +8,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <arpa/inet.h>
 #include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/WriterApp.h"
 #include "doc/SysDoc.h"
@@ -31,6 +35,31 @@
 using kvw::ui::DesktopApp;
 
 namespace {
+
+// A TCP port on this machine that takes connections and never answers, as a hung line server.
+class SilentServer {
+public:
+    SilentServer()
+        : fd_(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* any = reinterpret_cast<sockaddr*>(&address);
+        if (bind(fd_, any, length) == 0 && listen(fd_, 8) == 0 && getsockname(fd_, any, &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    int port() const { return port_; } // 0 when no port could be had
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 // Notes the first paint of the widget it watches.
 class PaintWatch final : public QObject {
@@ -402,6 +431,31 @@ private slots:
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>FAIL" }));
         QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
         QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n")); // written on the way out
+    }
+
+    // A line server that takes the connection and never answers holds neither the window nor the
+    // start-up: the store opens on the worker, and the connection to the Writer follows it.
+    void aLineServerThatDoesNotAnswerDoesNotHoldTheWindow()
+    {
+        SilentServer server;
+        QVERIFY(server.port() != 0);
+        StartupFixture f(false);
+        f.folder.Write("Production.ini",
+            "Store=postgresql://kvw@127.0.0.1:" + std::to_string(server.port()) + "/postgres?connect_timeout=2\n");
+        f.app.OpenWindow();
+        QVERIFY(f.app.IsWorking()); // the server has not answered yet
+
+        QWidget* pane = f.app.frame().textView().viewport();
+        PaintWatch watch;
+        pane->installEventFilter(&watch);
+        pane->update();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 1000);
+        QVERIFY(f.app.IsWorking());
+
+        f.app.ConnectAtStartup();
+        f.app.WaitUntilIdle();
+        QCOMPARE(f.prompts.Texts(),
+            (std::vector<std::string> { "Open Initialize System File Fail!", "Connect Fail, No Respond.\n" }));
     }
 
     void closingWritesTheRecordAndReleasesTheBuffer()
