@@ -1,6 +1,7 @@
 // kvw7310-cli on several Writers at once: the one copy of the program holds the buffer, applies
 // the options, loads the image into memory once, and every Writer runs the commands on its own
-// thread against that image; the record is written at the end as a single run writes it.
+// thread against that image, each recording its chips in the production record that the Writers
+// share; Sys_Record.INI is written at the end as a single run writes it.
 
 #include <iostream>
 
@@ -8,12 +9,15 @@
 #include "cli/Commands.h"
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
+#include "cli/RecordedCommandRunner.h"
 #include "doc/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
 #include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
 #include "platform/Terminal.h"
+#include "production/LockedStore.h"
+#include "production/ProductionDatabase.h"
 
 namespace kvw::cli {
 
@@ -77,6 +81,16 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
 
     SystemClock clock;
+    production::ProductionDatabase production(
+        context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+    // Rows kept while the line's server was away go first.
+    (void)production.SendWaiting();
+    // The Writers' threads share the one store through a lock (LockedStore says why not a
+    // connection each).
+    production::LockedStore store(production.store());
+    plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
+        return std::make_unique<RecordedCommandRunner>(app, store, clock, station, options.serial);
+    };
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
     if (ports.empty()) {
         context.err << "kvw7310-cli: no Writer answers on any port\n";

@@ -1,6 +1,7 @@
 #include "cli/GangSummary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iomanip>
 #include <string>
@@ -46,6 +47,22 @@ std::string Seconds(uint64_t milliseconds)
     return text;
 }
 
+// A reason may come in several lines (the production server's, with its hint); a table row is one.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && std::isspace(static_cast<unsigned char>(text[i + 1])))
+            ++i;
+        line += ' ';
+    }
+    return line;
+}
+
 Row StationRow(const GangRunner& runner, const Station& station)
 {
     std::optional<StationResult> result = station.LastResult();
@@ -58,9 +75,9 @@ Row StationRow(const GangRunner& runner, const Station& station)
     if (!result)
         row.push_back("not run");
     else if (!result->passed)
-        row.push_back("FAIL  " + result->reason);
+        row.push_back("FAIL  " + OneLine(result->reason));
     else if (station.failCount() > 0)
-        row.push_back("PASS  (last failure: " + station.LastFailureReason() + ")");
+        row.push_back("PASS  (last failure: " + OneLine(station.LastFailureReason()) + ")");
     else
         row.push_back("PASS");
     return row;

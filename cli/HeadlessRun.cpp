@@ -12,10 +12,9 @@
 #include "cli/Commands.h"
 #include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
+#include "cli/RecordedCommand.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
-#include "ops/AutoRun.h"
-#include "ops/OperationNames.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
 
@@ -101,26 +100,23 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
-        if (name == "auto")
-            return Recorded(name, recorder_.RunAuto());
+        if (std::optional<production::RecordedRun> run = RunRecorded(recorder_, name))
+            return Recorded(name, *run);
         if (name == "compare")
             return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
-        if (name == "save")
-            return SaveBufferData(doc(), command.argument, program_.prompts());
-        return Recorded(name, recorder_.RunOperation(*OperationNamed(name)));
+        return SaveBufferData(doc(), command.argument, program_.prompts()); // save, the one left
     }
 
     // Says what the production record adds: the serial number stamped, a refusal, a row that
     // could not be stored.
     bool Recorded(const std::string& name, const production::RecordedRun& run)
     {
-        if (run.serial)
-            context_.err << "kvw7310-cli: " << name << ": serial number " << *run.serial
-                         << (run.passed ? "" : " (void: the chip failed)") << "\n";
-        if (!run.problem.empty())
-            context_.err << "kvw7310-cli: " << name << (run.ran ? ": " : " refused: ") << run.problem << "\n";
+        for (const std::string& note : { SerialNumberNote(name, run), ProblemNote(name, run) }) {
+            if (!note.empty())
+                context_.err << "kvw7310-cli: " << note << "\n";
+        }
         return run.ran && Refused(name, run.outcome) && run.problem.empty();
     }
 

@@ -33,7 +33,11 @@ std::optional<GangPlan> PlanFromDocument(const SysDoc& doc, std::vector<GangComm
     if (sendsImage && !doc.CheckBufferImage())
         return std::nullopt;
     auto image = std::make_shared<const ImageBytes>(ImageBytes::Load(doc.buffer.File(), doc.settings->deviceSize));
-    return GangPlan { *doc.settings, doc.settings->ownSettings, doc.folders, std::move(image), std::move(commands) };
+    return GangPlan { .settings = *doc.settings,
+        .ownSettings = doc.settings->ownSettings,
+        .folders = doc.folders,
+        .image = std::move(image),
+        .commands = std::move(commands) };
 }
 
 } // namespace kvw

@@ -9,6 +9,7 @@
 #include "doc/ImageBytes.h"
 #include "doc/OwnSettings.h"
 #include "doc/RecordFile.h"
+#include "gang/CommandRunner.h"
 #include "ops/OperationCommand.h"
 #include "platform/ProgramFolders.h"
 
@@ -34,6 +35,7 @@ struct GangPlan {
     ProgramFolders folders; // the chips' command files and the port links
     std::shared_ptr<const ImageBytes> image; // loaded once, read by every Writer
     std::vector<GangCommand> commands;
+    CommandRunnerFactory commandRunner; // empty: each command runs as it is
 };
 
 class SysDoc;

@@ -6,6 +6,7 @@
 #include "app/WriterApp.h"
 #include "doc/LogFollower.h"
 #include "doc/SysDoc.h"
+#include "gang/CommandRunner.h"
 #include "gang/FailureReason.h"
 #include "gang/GangPlan.h"
 #include "gang/StationEvents.h"
@@ -85,6 +86,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     AppShell shell;
     WriterApp app(doc, engine, clock, prompts, shell);
 
+    std::unique_ptr<CommandRunner> runner = plan.commandRunner ? plan.commandRunner(app) : nullptr;
+
     StationResult result;
     ConnectOutcome connected = app.ConnectAtStartup();
     result.connected = connected.accepted;
@@ -100,11 +103,17 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         }
         prompts.lastMessage.clear();
         lastFailure = TextSegment();
-        CommandOutcome outcome = command.run(app);
-        result.outcomes.push_back(outcome);
-        if (outcome != CommandOutcome::Passed)
+        CommandResult ran = runner ? runner->Run(command) : CommandResult { command.run(app) };
+        for (const std::string& said : { ran.note, ran.problem }) {
+            if (!said.empty())
+                events.OnMessage(station, said);
+        }
+        result.outcomes.push_back(ran.outcome);
+        if (!ran.problem.empty())
+            result.reason = ran.problem;
+        else if (ran.outcome != CommandOutcome::Passed)
             result.reason = CommandFailureReason(
-                FailedStep(command, lastFailure), outcome, lastFailure.reason, prompts.lastMessage);
+                FailedStep(command, lastFailure), ran.outcome, lastFailure.reason, prompts.lastMessage);
     }
     result.passed = result.reason.empty();
     result.elapsedMs = clock.NowMs() - startMs;

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "production/RowFields.h"
 
@@ -22,13 +23,26 @@ std::string CsvField(const std::string& text)
     return quoted + '"';
 }
 
-template <typename Items, typename TextOf> void WriteLine(const Items& items, TextOf textOf, std::ostream& out)
+// A text cell that a spreadsheet would run as a formula (a file named "=HYPERLINK(...).hex", a
+// reason from a Writer's reply) gets a quote in front, which the spreadsheet shows as text.
+// Numbers stay as they are, a negative one included.
+std::string InertText(const std::string& text)
 {
-    bool first = true;
-    for (const auto& item : items) {
-        out << (first ? "" : ",") << CsvField(textOf(item));
-        first = false;
-    }
+    constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos)
+        return "'" + text;
+    return text;
+}
+
+bool IsText(const RowColumn& column)
+{
+    return std::string_view(column.sqlType).starts_with("TEXT");
+}
+
+void WriteLine(const std::vector<std::string>& cells, std::ostream& out)
+{
+    for (size_t i = 0; i < cells.size(); ++i)
+        out << (i == 0 ? "" : ",") << CsvField(cells[i]);
     out << "\r\n";
 }
 
@@ -36,11 +50,19 @@ template <typename Items, typename TextOf> void WriteLine(const Items& items, Te
 
 void WriteCsv(const std::vector<ProductionRow>& rows, std::ostream& out)
 {
-    WriteLine(
-        kRowColumns, [](const RowColumn& column) { return std::string(column.name); }, out);
-    for (const ProductionRow& row : rows)
-        WriteLine(
-            FieldsOf(row), [](const SqlValue& field) { return field.value_or(""); }, out);
+    std::vector<std::string> header;
+    for (const RowColumn& column : kRowColumns)
+        header.emplace_back(column.name);
+    WriteLine(header, out);
+    for (const ProductionRow& row : rows) {
+        std::vector<SqlValue> fields = FieldsOf(row);
+        std::vector<std::string> cells;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            std::string text = fields[i].value_or("");
+            cells.push_back(IsText(kRowColumns[i]) ? InertText(text) : text);
+        }
+        WriteLine(cells, out);
+    }
 }
 
 } // namespace kvw::production

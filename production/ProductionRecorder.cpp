@@ -155,7 +155,8 @@ ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedR
     row.id = NewRowId();
     row.timeUtc = UtcTimestamp(startedAt_);
     row.station = station_;
-    row.port = "COM" + std::to_string(doc.settings->comPort & 0xFF);
+    // A Writer opened by its device path (one of a gang's, say) has no COM number to go by.
+    row.port = app_.engine().pinnedDevice().value_or("COM" + std::to_string(doc.settings->comPort & 0xFF));
     row.firmwareVersion = app_.firmwareVersionText;
     row.chip = doc.settings->deviceName;
     row.fileName = doc.settings->bufferSize == 0 ? "" : FileNameOf(doc.settings->filePath);

@@ -6,10 +6,6 @@
 
 namespace kvw::production {
 
-namespace {
-
-} // namespace
-
 std::string StampProblem(const SerialSetting& setting, const SysDoc& doc)
 {
     if (doc.settings->deviceSize == 0 || doc.settings->bufferSize == 0)
@@ -27,7 +23,7 @@ std::optional<ImageOverlay> StampOverlay(const SerialSetting& setting, uint64_t 
     auto bytes = EncodeSerial(number, setting.width, setting.format);
     if (!bytes)
         return std::nullopt;
-    return OverlayOnImage(doc.buffer.File(), setting.address, std::move(*bytes));
+    return OverlayOnImage(doc.image(), setting.address, std::move(*bytes));
 }
 
 } // namespace kvw::production

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "doc/BufferFile.h"
+#include "doc/ImageSource.h"
 
 namespace kvw {
 
@@ -16,7 +16,7 @@ void ImageOverlay::ApplyTo(std::span<uint8_t> block, uint32_t blockAddress) cons
         block[a - blockAddress] = bytes[a - address];
 }
 
-ImageOverlay OverlayOnImage(const BufferFile& image, uint32_t address, std::vector<uint8_t> bytes)
+ImageOverlay OverlayOnImage(const ImageSource& image, uint32_t address, std::vector<uint8_t> bytes)
 {
     std::vector<uint8_t> underneath(bytes.size(), 0);
     image.ReadAt(address, underneath);

@@ -6,7 +6,7 @@
 
 namespace kvw {
 
-class BufferFile;
+class ImageSource;
 
 // Bytes laid over the buffer image on their way to the chip (a serial number), leaving the image
 // file as it is. Empty when nothing is laid over.
@@ -20,8 +20,8 @@ struct ImageOverlay {
     void ApplyTo(std::span<uint8_t> block, uint32_t blockAddress) const;
 };
 
-// The overlay of bytes at address over image, with the sum counted as the buffer's byte sum
-// counts it (bytes past the file's end as 0).
-ImageOverlay OverlayOnImage(const BufferFile& image, uint32_t address, std::vector<uint8_t> bytes);
+// The overlay of bytes at address over image (the buffer file, or a gang's shared image), with the
+// sum counted as the buffer's byte sum counts it (bytes past the image's end as 0).
+ImageOverlay OverlayOnImage(const ImageSource& image, uint32_t address, std::vector<uint8_t> bytes);
 
 } // namespace kvw

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "production/SqlStore.h"
+#include "production/SqliteConnection.h"
 #include "sim/WriterSim.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,6 +43,16 @@ protected:
         cli::CliContext context { [this] { return folder.Folders(); }, out, err };
         int status = command(args, context);
         return { status, out.str(), err.str() };
+    }
+
+    // The rows of the folder's own Production.db, oldest first.
+    std::vector<production::ProductionRow> StationRows()
+    {
+        production::SqliteConnection connection(folder.File("Production.db"));
+        production::SqlStore store(connection);
+        auto rows = store.Rows({});
+        EXPECT_TRUE(rows.ok()) << rows.error();
+        return rows.ok() ? rows.value() : std::vector<production::ProductionRow> {};
     }
 
     static bool Contains(const std::string& text, const std::string& part)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "cli/Commands.h"
 #include "doc/BufferFile.h"
 #include "doc/SysDoc.h"
+#include "link/WriterCodes.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {
@@ -87,6 +90,13 @@ protected:
         std::vector<uint8_t> memory = writer.Memory();
         memory.resize(imageBytes.size());
         return memory;
+    }
+
+    // The 4-byte little-endian number at address 8 of writer's chip.
+    static uint64_t StampedNumber(const sim::WriterSim& writer)
+    {
+        std::vector<uint8_t> memory = writer.Memory();
+        return memory[8] | memory[9] << 8 | memory[10] << 16 | uint64_t { memory[11] } << 24;
     }
 
     std::vector<std::unique_ptr<sim::WriterSim>> others; // COM2, COM3, COM4
@@ -176,6 +186,80 @@ TEST_F(GangRunTest, WithoutTheBufferNoWriterIsSentAnImage)
     EXPECT_NE(run.err.find("in use by another copy"), std::string::npos) << run.err;
     EXPECT_EQ(sim->LastExchange().code, -1);
     EXPECT_EQ(others[2]->LastExchange().code, -1);
+}
+
+TEST_F(GangRunTest, EachWriterRecordsItsChipsAndStampsANumberOfItsOwn)
+{
+    // COM1 by its device path; COM2's line is cut in the program, COM3 never answers.
+    test::CliRunResult run
+        = Run({ "--port", sim->slavePath() + ",2-4", "--serial", "0x8:4:le:1", "erase", "program", "verify" });
+    EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+
+    std::map<std::string, std::vector<production::ProductionRow>> rowsOf;
+    for (production::ProductionRow& row : StationRows())
+        rowsOf[row.port].push_back(std::move(row));
+    ASSERT_EQ(rowsOf.size(), 3u) << "COM3 reached no chip";
+    std::set<uint64_t> numbers;
+    for (auto [port, writer] : { std::pair { sim->slavePath(), sim.get() }, { "COM4", others[2].get() } }) {
+        SCOPED_TRACE(port);
+        const std::vector<production::ProductionRow>& rows = rowsOf[port];
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].operations, (std::vector<production::OperationResult> { { "erase", true } }));
+        EXPECT_EQ(rows[0].serial, std::nullopt);
+        ASSERT_TRUE(rows[1].serial);
+        EXPECT_EQ(rows[2].serial, rows[1].serial) << "verify checked the number this Writer stamped";
+        EXPECT_TRUE(rows[2].passed) << "the stamped chip's sum was expected";
+        EXPECT_EQ(StampedNumber(*writer), *rows[1].serial);
+        EXPECT_TRUE(Contains(run.err, port + ": program: serial number " + std::to_string(*rows[1].serial) + "\n"))
+            << run.err;
+        numbers.insert(*rows[1].serial);
+        for (const production::ProductionRow& row : rows) {
+            EXPECT_EQ(row.firmwareVersion, "KVW7310  Firmware Version : 3.7");
+            EXPECT_EQ(row.fileName, "image.bin");
+            EXPECT_EQ(row.chip, "KV16A08");
+        }
+    }
+    const std::vector<production::ProductionRow>& cut = rowsOf["COM2"];
+    ASSERT_EQ(cut.size(), 2u) << "erase, and the program that failed; no verify followed";
+    EXPECT_FALSE(cut[1].passed);
+    ASSERT_TRUE(cut[1].serial);
+    EXPECT_TRUE(Contains(
+        run.err, "COM2: program: serial number " + std::to_string(*cut[1].serial) + " (void: the chip failed)"))
+        << run.err;
+    numbers.insert(*cut[1].serial);
+    EXPECT_EQ(numbers, (std::set<uint64_t> { 1, 2, 3 })) << "one number each, none twice, none skipped";
+    EXPECT_EQ(folder.Read(kBufferFileName).substr(8, 4), std::string(imageBytes.begin() + 8, imageBytes.begin() + 12))
+        << "the buffer image holds no number";
+}
+
+TEST_F(GangRunTest, WhileNoNumberCanBeHadEachWriterRefusesToProgramAndSaysWhy)
+{
+    test::CliRunResult run = Run({ "--port", "1,4", "--store",
+        "postgresql://kvw@/none?host=" + folder.File("no-server"), "--serial", "0x8:4:le:1", "erase", "program" });
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    for (const char* port : { "COM1", "COM4" }) {
+        SCOPED_TRACE(port);
+        const std::string refusal
+            = "program refused: no serial number could be had: cannot reach the production server";
+        EXPECT_TRUE(Contains(run.err, port + std::string(": ") + refusal)) << run.err;
+        Words row = SummaryRow(run.out, port);
+        ASSERT_GE(row.size(), 8u) << run.out;
+        EXPECT_EQ(
+            Words(row.begin(), row.begin() + 8), (Words { port, "3.7", "PASS", "FAIL", "0", "1", "FAIL", "program" }));
+        EXPECT_TRUE(Contains(run.out, "FAIL  " + refusal)) << run.out;
+    }
+    std::vector<std::string> lines = Lines(run.out);
+    auto heading
+        = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("port "); });
+    EXPECT_EQ(lines.end() - heading, 4) << "the server's reason in two lines, each row in one:\n" << run.out;
+    EXPECT_EQ(lines.back(), "2 of 2 Writers did not pass: COM1 COM4");
+    EXPECT_EQ(sim->LastExchange().code, kOpErase) << "nothing was programmed";
+    EXPECT_EQ(others[2]->LastExchange().code, kOpErase);
+    production::SqliteConnection station(folder.File("Production.db"));
+    auto waiting = station.Query("SELECT port, operations FROM outbox_rows ORDER BY port");
+    ASSERT_TRUE(waiting.ok()) << waiting.error();
+    EXPECT_EQ(waiting.value(), (production::SqlTable { { "COM1", "erase:PASS" }, { "COM4", "erase:PASS" } }))
+        << "the erases wait for the server; the refused programs left no row";
 }
 
 } // namespace

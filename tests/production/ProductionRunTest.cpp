@@ -6,8 +6,6 @@
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "link/WriterCodes.h"
-#include "production/SqlStore.h"
-#include "production/SqliteConnection.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {
@@ -34,15 +32,6 @@ protected:
         return RunCommand(cli::RunHeadless, args);
     }
 
-    std::vector<ProductionRow> Rows()
-    {
-        production::SqliteConnection connection(folder.File("Production.db"));
-        production::SqlStore store(connection);
-        auto rows = store.Rows({});
-        EXPECT_TRUE(rows.ok()) << rows.error();
-        return rows.ok() ? rows.value() : std::vector<ProductionRow> {};
-    }
-
     Bytes ChipBytes(size_t from, size_t count) const
     {
         Bytes memory = sim->Memory();
@@ -60,7 +49,7 @@ TEST_F(ProductionRunTest, EachProgramGetsTheNextNumberAndVerifyPassesOnTheStampe
     EXPECT_EQ(ChipBytes(0x0C, 8), (Bytes { 0x0C, 0x0D, 0x00, 0x00, 0x10, 0x01, 0x12, 0x13 }))
         << "the second number, big endian, between the file's own bytes";
 
-    std::vector<ProductionRow> rows = Rows();
+    std::vector<ProductionRow> rows = StationRows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].kind, "auto");
     EXPECT_EQ(rows[0].operations,
@@ -99,7 +88,7 @@ TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
     EXPECT_EQ(next.status, cli::kExitOk) << next.err;
     EXPECT_EQ(ChipBytes(0x10, 2), (Bytes { '0', '8' }));
 
-    std::vector<ProductionRow> rows = Rows();
+    std::vector<ProductionRow> rows = StationRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_FALSE(rows[0].passed);
     EXPECT_EQ(rows[0].serial, 7u);
@@ -133,7 +122,7 @@ TEST_F(ProductionRunTest, AStampThatCannotBeMadeStopsProgramBeforeTheWriter)
         EXPECT_FALSE(Contains(run.out, "PROGRAM...")) << run.out;
     }
     EXPECT_EQ(sim->LastExchange().code, -1) << "nothing reached the Writer";
-    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(StationRows().empty());
 }
 
 TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)
@@ -155,7 +144,7 @@ TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)
 
     test::CliRunResult csv = RunCommand(cli::RunReport, { "--csv" });
     EXPECT_EQ(csv.status, cli::kExitOk);
-    std::vector<ProductionRow> rows = Rows();
+    std::vector<ProductionRow> rows = StationRows();
     ASSERT_EQ(rows.size(), 3u);
     size_t lines = 0;
     for (size_t at = csv.out.find("\r\n"); at != std::string::npos; at = csv.out.find("\r\n", at + 2))

@@ -76,6 +76,52 @@ TEST(CsvExportTest, HeaderThenOneQuotedLinePerRow)
         "r2,,,,,KV16A08,a.hex,0,0,0,,,1,0,,\r\n");
 }
 
+TEST(CsvExportTest, ATextCellThatWouldRunAsAFormulaIsLedByAQuoteAndNumbersAreLeftAlone)
+{
+    struct Case {
+        const char* intent;
+        std::string fileName = "a.hex";
+        std::string station;
+        std::string reason;
+        int32_t configValue = 0;
+        const char* line; // the row's line in the export
+    } cases[] = {
+        { .intent = "a file name that is a formula",
+            .fileName = "=1+2",
+            .line = "r,,,,,KV16A08,'=1+2,0,0,0,,,0,0,,\r\n" },
+        { .intent = "each of the other leading characters",
+            .fileName = "+A1",
+            .station = "@SUM(A1)",
+            .reason = "-2+3",
+            .line = "r,,'@SUM(A1),,,KV16A08,'+A1,0,0,0,,,0,0,'-2+3,\r\n" },
+        { .intent = "a tab before a formula", .reason = "\t=1", .line = "r,,,,,KV16A08,a.hex,0,0,0,,,0,0,'\t=1,\r\n" },
+        { .intent = "a carriage return first: guarded, then quoted for the line break",
+            .reason = "\r=1",
+            .line = "r,,,,,KV16A08,a.hex,0,0,0,,,0,0,\"'\r=1\",\r\n" },
+        { .intent = "guarded and then quoted, its quotes doubled",
+            .fileName = "=HYPERLINK(\"http://x\",\"y\")",
+            .line = "r,,,,,KV16A08,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,0,0,,,0,0,,\r\n" },
+        { .intent = "a formula character further in, and a space before one",
+            .fileName = "a=b.hex",
+            .reason = " =1",
+            .line = "r,,,,,KV16A08,a=b.hex,0,0,0,,,0,0, =1,\r\n" },
+        { .intent = "a negative number is a number",
+            .configValue = -1,
+            .line = "r,,,,,KV16A08,a.hex,0,0,-1,,,0,0,,\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        ProductionRow row = Row("KV16A08", c.fileName, false, c.reason);
+        row.id = "r";
+        row.station = c.station;
+        row.configValue = c.configValue;
+        std::ostringstream csv;
+        WriteCsv({ row }, csv);
+        std::string text = csv.str();
+        EXPECT_EQ(text.substr(text.find("\r\n") + 2), c.line);
+    }
+}
+
 TEST(UtcTimeTest, TimestampsSortAsTimeAndDatesAreChecked)
 {
     using namespace std::chrono;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Two stations (two processes, one simulated Writer each) program chips with serial numbers at
-# the same time against one line server, which stops for a while in the middle: every number is
-# handed out once and without gaps, every run that reached a chip has its row on the server
-# exactly once, and stamping is refused, saying why, while no number can be had.
-#   two_stations.sh BIN_DIR DATA_DIR SCRIPTS_DIR [CHIPS]     CHIPS per station, 25 by default
+# Two stations (two processes at a time) with four simulated Writers each program chips with
+# serial numbers at the same time against one line server, which stops for a while in the
+# middle. Each station runs a gang run at a time on those of its Writers that still want a chip,
+# until every Writer has programmed CHIPS chips; a chip whose stamp was refused is tried again.
+# One Writer fails every program, so its chips keep their numbers as void. Then: every number is
+# handed out once and without gaps, every chip has its row on the server exactly once, and
+# stamping was refused, saying why, while no number could be had.
+#   two_stations.sh BIN_DIR DATA_DIR SCRIPTS_DIR [CHIPS]     CHIPS per Writer, 25 by default
 set -euo pipefail
 bin=$1
 data=$2
@@ -28,59 +31,104 @@ chmod 755 "$work"
 mkdir -p "$pg"
 "$scripts/postgres.sh" start "$pg"
 store="postgresql://kvw@/postgres?host=$pg/socket"
+failing_port=8 # station b's last Writer answers every program with a failed status
+refusal="program refused: no serial number could be had"
 
-station() { # $1: the station's folder; programs $chips chips, one process each, and notes each exit
-  local folder=$1
-  for ((chip = 1; chip <= chips; ++chip)); do
-    local status=0
-    "$bin/kvw7310-cli" --folder "$folder" --port 1 --chip KV16A08 --open "$folder/image.hex" --store "$store" \
-      --serial 0x8:4:le:1 program > /dev/null 2>> "$folder/err.txt" || status=$?
-    echo "$status" >> "$folder/status.txt"
-  done
-}
-
+# Station a's Writers are COM1-4, station b's COM5-8: both stations run on this host, so the
+# port tells their rows apart.
 for name in a b; do
   folder="$work/$name"
   mkdir -p "$folder"
   cp "$data"/* "$folder/"
   printf ':10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n' > "$folder/image.hex"
-  "$bin/writer-sim" --folder "$folder/" --chip KV16A08 --link "$folder/ports/COM1" > /dev/null &
+done
+for port in $(seq 1 8); do
+  folder="$work/$([ "$port" -le 4 ] && echo a || echo b)"
+  faults=()
+  [ "$port" -ne "$failing_port" ] || faults=(--wrong-status 2)
+  "$bin/writer-sim" --folder "$folder/" --chip KV16A08 --link "$folder/ports/COM$port" "${faults[@]}" > /dev/null &
   pids+=($!)
-  for _ in $(seq 100); do [ -e "$folder/ports/COM1" ] && break; sleep 0.02; done
+  for _ in $(seq 100); do [ -e "$folder/ports/COM$port" ] && break; sleep 0.02; done
 done
 
-station "$work/a" &
+station() { # $1: the station's folder, $2: its first COM number
+  local folder=$1 first=$2
+  local -A programmed=()
+  local runs=0 refused=0
+  for ((port = first; port < first + 4; ++port)); do programmed[$port]=0; done
+  while :; do
+    local wanting=()
+    for ((port = first; port < first + 4; ++port)); do
+      [ "${programmed[$port]}" -ge "$chips" ] || wanting+=("$port")
+    done
+    [ ${#wanting[@]} -gt 0 ] || break
+    ((++runs <= 8 * chips)) || fail "station $folder: $runs gang runs and not done"
+    # Ends in a comma: a list, and so a gang run, even of one Writer.
+    local ports
+    ports="$(printf '%s,' "${wanting[@]}")"
+    # A gang run takes well under a second; one that hangs (Writers' threads caught on the store)
+    # is stopped, and then its Writers have neither stamped nor been refused.
+    timeout 60 "$bin/kvw7310-cli" --folder "$folder" --port "$ports" --chip KV16A08 --open "$folder/image.hex" \
+      --store "$store" --serial 0x8:4:le:1 program > /dev/null 2> "$folder/err.txt" || true
+    cat "$folder/err.txt" >> "$folder/all-err.txt"
+    for port in "${wanting[@]}"; do
+      if grep -Eq "^COM$port: program: serial number [0-9]+" "$folder/err.txt"; then
+        programmed[$port]=$((programmed[$port] + 1))
+      elif grep -q "^COM$port: $refusal" "$folder/err.txt"; then
+        refused=$((refused + 1))
+      else
+        fail "COM$port neither stamped a chip nor was refused: $(cat "$folder/err.txt")"
+      fi
+    done
+  done
+  echo "$runs $refused" > "$folder/counts.txt"
+}
+
+started=$(date +%s%N)
+station "$work/a" 1 &
 a=$!
-station "$work/b" &
+station "$work/b" 5 &
 b=$!
 sleep 1
 "$scripts/postgres.sh" stop "$pg"
 sleep 1
 "$scripts/postgres.sh" start "$pg"
-wait "$a" "$b"
+wait "$a" || fail "station a failed"
+wait "$b" || fail "station b failed"
+tenths=$((($(date +%s%N) - started) / 100000000))
 
-passed=$(cat "$work/a/status.txt" "$work/b/status.txt" | grep -c '^0$' || true)
-refused=$(cat "$work/a/err.txt" "$work/b/err.txt" | grep -c "program refused: no serial number could be had" || true)
-[ $((passed + refused)) -eq $((2 * chips)) ] || fail "$passed passed and $refused refused of $((2 * chips))"
-[ "$refused" -gt 0 ] || fail "no run met the stopped server: the test did not test it"
-[ "$passed" -gt 0 ] || fail "no run passed"
+read -r runs_a refused_a < "$work/a/counts.txt"
+read -r runs_b refused_b < "$work/b/counts.txt"
+refused=$((refused_a + refused_b))
+[ "$refused" -gt 0 ] || fail "no chip met the stopped server: the test did not test it"
 
 server() { psql -qtA "$store" -c "$1"; }
+total=$((8 * chips))
 rows=$(server "SELECT COUNT(*) FROM production_rows")
+[ "$rows" = "$total" ] || fail "$rows rows on the server for $total chips"
+per_port=$(server "SELECT string_agg(port || ':' || n, ' ' ORDER BY port) FROM
+  (SELECT port, COUNT(*) AS n FROM production_rows GROUP BY port) AS counts")
+expected=$(for port in $(seq 1 8); do printf 'COM%s:%s ' "$port" "$chips"; done)
+[ "$per_port" = "${expected% }" ] || fail "rows per Writer: $per_port, not ${expected% }"
 numbers=$(server "SELECT COUNT(DISTINCT serial) FROM production_rows")
-range=$(server "SELECT MAX(serial) - MIN(serial) + 1 FROM production_rows")
-[ "$rows" = "$passed" ] || fail "$rows rows on the server for $passed runs"
-[ "$numbers" = "$passed" ] || fail "$numbers distinct numbers for $passed chips"
+[ "$numbers" = "$total" ] || fail "$numbers distinct numbers for $total chips"
+void=$(server "SELECT COUNT(*) FROM production_rows WHERE passed = 0")
+void_elsewhere=$(server "SELECT COUNT(*) FROM production_rows WHERE (passed = 0) <> (port = 'COM$failing_port')")
+[ "$void" = "$chips" ] && [ "$void_elsewhere" = 0 ] || fail "$void void rows, $void_elsewhere of them not the failing Writer's"
+
 issued=$(server "SELECT COUNT(*) FROM serial_numbers")
-issued_range=$(server "SELECT MAX(number) - MIN(number) + 1 FROM serial_numbers")
+issued_range=$(server "SELECT MIN(number) || '..' || MAX(number) FROM serial_numbers")
+[ "$issued_range" = "1..$issued" ] || fail "the numbers handed out have gaps: $issued over $issued_range"
 unissued=$(server "SELECT COUNT(*) FROM production_rows WHERE serial NOT IN (SELECT number FROM serial_numbers)")
-[ "$issued_range" = "$issued" ] || fail "the numbers handed out have gaps: $issued over a range of $issued_range"
 [ "$unissued" = 0 ] || fail "$unissued rows carry a number that was never handed out"
-# A gap among the rows' numbers is a void number: handed out, no chip recorded with it (the
-# server went down between its commit and its reply).
-void=$((issued - passed))
-[ "$range" -le "$issued" ] || fail "the rows' numbers span $range, more than the $issued handed out"
+# A number handed out that no row carries is void too: its transaction committed as the server
+# went down, and the reply never came, so that chip was refused and tried again.
+lost=$((issued - total))
 for name in a b; do
   [ "$(sqlite3 "$work/$name/Production.db" 'SELECT COUNT(*) FROM outbox_rows')" = 0 ] || fail "rows still wait at station $name"
 done
-echo "two_stations: $passed chips numbered, each once, $void void; $refused refused while the server was stopped"
+printf 'two_stations: %s chips on 8 Writers, one row each; %s numbers handed out, each once, from 1 without gaps:' \
+  "$total" "$issued"
+printf ' %s on passed chips, %s void on failed ones, %s void with no chip; %s stamps refused while the server was' \
+  "$((total - void))" "$void" "$lost" "$refused"
+printf ' stopped; %s + %s gang runs in %s.%s s\n' "$runs_a" "$runs_b" "$((tenths / 10))" "$((tenths % 10))"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gang/CommandRunner.h"
+#include "production/ProductionRecorder.h"
+
+namespace kvw::production {
+class ProductionStore;
+}
+
+namespace kvw::cli {
+
+// One Writer's run of a gang's plan recorded as a single run records: a row per chip operation
+// and auto run, a serial number stamped into what program sends when a setting is given.
+class RecordedCommandRunner final : public CommandRunner {
+public:
+    RecordedCommandRunner(WriterApp& app, production::ProductionStore& store, Clock& clock, std::string station,
+        const std::optional<production::SerialSetting>& serial);
+
+    CommandResult Run(const GangCommand& command) override;
+
+private:
+    WriterApp& app_;
+    production::ProductionRecorder recorder_;
+};
+
+} // namespace kvw::cli

@@ -1,0 +1,34 @@
+#include "production/LockedStore.h"
+
+namespace kvw::production {
+
+LockedStore::LockedStore(ProductionStore& store)
+    : store_(store)
+{
+}
+
+StoreStatus LockedStore::Append(const ProductionRow& row)
+{
+    std::lock_guard lock(mutex_);
+    return store_.Append(row);
+}
+
+StoreResult<std::vector<ProductionRow>> LockedStore::Rows(const RowFilter& filter)
+{
+    std::lock_guard lock(mutex_);
+    return store_.Rows(filter);
+}
+
+StoreResult<uint64_t> LockedStore::AllocateSerial(const SerialSeries& series)
+{
+    std::lock_guard lock(mutex_);
+    return store_.AllocateSerial(series);
+}
+
+StoreResult<uint64_t> LockedStore::NextSerial(const SerialSeries& series)
+{
+    std::lock_guard lock(mutex_);
+    return store_.NextSerial(series);
+}
+
+} // namespace kvw::production

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <mutex>
+
+#include "production/ProductionStore.h"
+
+namespace kvw::production {
+
+// Lets one caller at a time through to another store, whose connections are not for several
+// threads at once (a transaction of one would take in the statements of another). The Writers
+// of a gang share their station's store through it: one lock around the store, rather than a
+// connection per Writer, so the outbox has one sender and a number's transaction is never
+// interleaved; a store call is short beside programming a chip.
+class LockedStore : public ProductionStore {
+public:
+    explicit LockedStore(ProductionStore& store);
+
+    StoreStatus Append(const ProductionRow& row) override;
+    StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
+    StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
+    StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
+
+private:
+    ProductionStore& store_;
+    std::mutex mutex_;
+};
+
+} // namespace kvw::production
