@@ -9,7 +9,6 @@
 #include "cli/Commands.h"
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
-#include "cli/RecordedCommandRunner.h"
 #include "doc/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
@@ -18,6 +17,7 @@
 #include "platform/Terminal.h"
 #include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
+#include "production/RecordedCommandRunner.h"
 
 namespace kvw::cli {
 
@@ -89,7 +89,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
     // connection each).
     production::LockedStore store(production.store());
     plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
-        return std::make_unique<RecordedCommandRunner>(app, store, clock, station, options.serial);
+        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
     };
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
     if (ports.empty()) {

@@ -12,11 +12,11 @@
 #include "cli/Commands.h"
 #include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
-#include "cli/RecordedCommand.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
+#include "production/RecordedCommand.h"
 
 namespace kvw::cli {
 
@@ -100,7 +100,7 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
-        if (std::optional<production::RecordedRun> run = RunRecorded(recorder_, name))
+        if (std::optional<production::RecordedRun> run = production::RunRecorded(recorder_, name))
             return Recorded(name, *run);
         if (name == "compare")
             return Refused(name, app().OnCompareMcu());
@@ -113,7 +113,8 @@ private:
     // could not be stored.
     bool Recorded(const std::string& name, const production::RecordedRun& run)
     {
-        for (const std::string& note : { SerialNumberNote(name, run), ProblemNote(name, run) }) {
+        for (const std::string& note :
+            { production::SerialNumberNote(name, run), production::ProblemNote(name, run) }) {
             if (!note.empty())
                 context_.err << "kvw7310-cli: " << note << "\n";
         }

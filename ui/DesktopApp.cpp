@@ -211,7 +211,8 @@ void DesktopApp::OpenProduction()
     auto show = [this] {
         if (!productionWindow_)
             productionWindow_ = std::make_unique<ProductionWindow>(
-                *document_, [this] { return running_ > 0; }, frame_.get());
+                *document_, [this] { return running_ > 0; }, [this] { return productionCommands_->GangRecording(); },
+                frame_.get());
         productionWindow_->show();
         productionWindow_->raise();
     };

@@ -7,8 +7,10 @@
 
 #include "app/WriterApp.h"
 #include "platform/Prompts.h"
+#include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
+#include "production/RecordedCommandRunner.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionReportWindow.h"
 #include "ui/SerialNumberDialog.h"
@@ -73,11 +75,13 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
     return worker_.run(
         [this, settings] {
             recorder_.reset();
+            store_.reset();
             database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings.store);
             // Rows kept while the line's server was away go first.
             (void)database_->SendWaiting();
-            recorder_ = std::make_unique<production::ProductionRecorder>(app_, database_->store(), clock_,
-                production::StationName(), [] { return std::chrono::system_clock::now(); });
+            store_ = std::make_unique<production::LockedStore>(database_->store());
+            recorder_ = std::make_unique<production::ProductionRecorder>(
+                app_, *store_, clock_, production::StationName(), [] { return std::chrono::system_clock::now(); });
             recorder_->SetSerial(settings.serial);
             FindNextSerial(settings.serial);
         },
@@ -140,9 +144,19 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
         nextSerial_.clear();
         return;
     }
-    auto next = database_->store().NextSerial(production::SeriesOf(*serial));
+    auto next = store_->NextSerial(production::SeriesOf(*serial));
     nextSerial_ = next.ok() ? QStringLiteral("next %1").arg(next.value())
                             : QStringLiteral("none: the production store cannot be reached");
+}
+
+CommandRunnerFactory ProductionCommands::GangRecording()
+{
+    if (!store_)
+        return {};
+    return [store = store_.get(), &clock = clock_, serial = settings_.serial, station = production::StationName()](
+               WriterApp& app) {
+        return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial);
+    };
 }
 
 void ProductionCommands::SaveSettings()
@@ -197,7 +211,7 @@ void ProductionCommands::ChangeStore(const std::string& connection)
 ProductionCommands::Rows ProductionCommands::ReadRows(const production::RowFilter& filter)
 {
     auto rows = Rows::Failure("the record cannot be read while the production window's Writers run");
-    (void)worker_.runAndWait([&] { rows = database_->store().Rows(filter); });
+    (void)worker_.runAndWait([&] { rows = store_->Rows(filter); });
     return rows;
 }
 

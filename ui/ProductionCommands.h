@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "gang/CommandRunner.h"
 #include "platform/ProgramFolders.h"
 #include "production/ProductionRow.h"
 #include "production/ProductionSettings.h"
@@ -21,6 +22,7 @@ class WriterApp;
 } // namespace kvw
 
 namespace kvw::production {
+class LockedStore;
 class ProductionDatabase;
 class ProductionRecorder;
 struct RecordedRun;
@@ -35,9 +37,9 @@ class ProductionReportWindow;
 // The production record in the desktop program: every chip operation and auto run recorded
 // (and stamped with a serial number when one is set), the "Serial Number..." dialog, the
 // Production Report window, and the next number on the device panel. The settings are kept in
-// Production.ini in the settings folder, the record in the data folder. The store is used on
-// the Writer's worker only: one thread at a time, and a line server that does not answer never
-// holds the window.
+// Production.ini in the settings folder, the record in the data folder. The store is opened and
+// used on the Writer's worker (and by the production window's Writers), never on the GUI
+// thread, so a line server that does not answer never holds the window.
 class ProductionCommands {
 public:
     ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
@@ -59,6 +61,11 @@ public:
     void OnProductionReport();
 
     ProductionReportWindow* reportWindow() const;
+
+    // What the production window's Writers record their chips through, on their own threads:
+    // the store as it stands now and the serial number setting. Empty while no store is open.
+    // Only while the worker is idle: it opens the store.
+    CommandRunnerFactory GangRecording();
 
 private:
     // On the GUI thread: queues the store's opening on the worker; false when it could not.
@@ -84,6 +91,8 @@ private:
     WorkerRuns worker_;
     production::ProductionSettings settings_; // the GUI thread's
     std::unique_ptr<production::ProductionDatabase> database_;
+    // The worker and the production window's Writers share the store through it.
+    std::unique_ptr<production::LockedStore> store_;
     std::unique_ptr<production::ProductionRecorder> recorder_;
     QString nextSerial_; // written on the worker, shown after it
     QPointer<ProductionReportWindow> report_;

@@ -37,10 +37,12 @@ QString AutoRunSet(const SysDoc& document)
 
 } // namespace
 
-ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy, QWidget* parent)
+ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy,
+    std::function<CommandRunnerFactory()> recording, QWidget* parent)
     : QDialog(parent)
     , document_(document)
     , mainWindowBusy_(std::move(mainWindowBusy))
+    , recording_(std::move(recording))
     , plan_(new QLabel(this))
     , ports_(new QLineEdit(this))
     , grid_(new QGridLayout)
@@ -92,7 +94,7 @@ bool ProductionWindow::UsePorts(const std::vector<StationPort>& ports)
 {
     if (AnyRunning())
         return false;
-    std::optional<GangPlan> plan = PlanFromDocument(document_, AutoRunOnly());
+    std::optional<GangPlan> plan = CurrentPlan();
     if (!plan)
         return false;
     runner_ = std::make_unique<GangRunner>(std::move(*plan), ports, clock_, *this);
@@ -161,9 +163,18 @@ bool ProductionWindow::IsBusy() const
 }
 
 // The main window's settings may have changed since the last run; the Writers must be idle.
-bool ProductionWindow::RefreshPlan()
+std::optional<GangPlan> ProductionWindow::CurrentPlan() const
 {
     std::optional<GangPlan> plan = PlanFromDocument(document_, AutoRunOnly());
+    // The recording is the main window's worker's while it runs; every start asks again.
+    if (plan && recording_ && !mainWindowBusy_())
+        plan->commandRunner = recording_();
+    return plan;
+}
+
+bool ProductionWindow::RefreshPlan()
+{
+    std::optional<GangPlan> plan = CurrentPlan();
     if (!plan)
         return false;
     runner_->SetPlan(std::move(*plan));

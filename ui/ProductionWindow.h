@@ -4,9 +4,12 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "gang/CommandRunner.h"
+#include "gang/GangPlan.h"
 #include "gang/StationEvents.h"
 #include "gang/StationPort.h"
 #include "platform/SystemClock.h"
@@ -27,13 +30,17 @@ class WriterTile;
 // Tools > Production...: one tile per Writer, every one running the main window's chip, buffer,
 // configuration and auto-run set, each on its own thread. Start all, start one by pressing its
 // tile, stop all. The Writers' log lines go to the main window's log behind their ports.
+// Each run records its chips through the recording the window is given when it starts.
 class ProductionWindow final : public QDialog, public StationEvents {
     Q_OBJECT
 
 public:
     // Nothing starts while mainWindowBusy says the main window's worker runs a command: the
     // document's log and the ports are its until it ends.
-    ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy, QWidget* parent);
+    // recording, asked before every start, gives what the Writers run their commands through
+    // (empty: as they are).
+    ProductionWindow(SysDoc& document, std::function<bool()> mainWindowBusy,
+        std::function<CommandRunnerFactory()> recording, QWidget* parent);
     ~ProductionWindow() override;
 
     // The Writers to run, one tile each; false while a Writer runs or when the document cannot
@@ -67,11 +74,14 @@ protected:
 
 private:
     bool FindWriters();
+    // The plan of the document's settings as they stand, recorded as the window is told.
+    std::optional<GangPlan> CurrentPlan() const;
     bool RefreshPlan();
     void RebuildTiles();
 
     SysDoc& document_;
     std::function<bool()> mainWindowBusy_;
+    std::function<CommandRunnerFactory()> recording_;
     SystemClock clock_;
     std::unique_ptr<GangRunner> runner_;
     QLabel* plan_;

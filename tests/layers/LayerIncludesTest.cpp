@@ -28,7 +28,7 @@ const std::map<std::string, std::set<std::string>> kAllowed {
     { "ops", { "session", "link", "doc", "files", "platform" } },
     { "app", { "ops", "session", "link", "doc", "files", "platform" } },
     { "gang", { "app", "ops", "session", "link", "doc", "files", "platform" } },
-    { "production", { "app", "ops", "session", "link", "doc", "files", "platform" } },
+    { "production", { "gang", "app", "ops", "session", "link", "doc", "files", "platform" } },
     { "sim", { "session", "link", "catalog", "doc", "files", "platform" } },
     { "cli", { "gang", "production", "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },
     { "ui", { "gang", "production", "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },

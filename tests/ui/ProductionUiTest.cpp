@@ -5,17 +5,24 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <memory>
+#include <set>
 
 #include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
+#include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
 #include "production/ProductionSettings.h"
+#include "sim/WriterSim.h"
 #include "tests/operations/WriterBench.h"
 #include "tests/ui/DialogAnswers.h"
 #include "tests/ui/FakeFileChooser.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionCommands.h"
 #include "ui/ProductionReportWindow.h"
+#include "ui/ProductionWindow.h"
 #include "ui/SerialNumberDialog.h"
+#include "ui/WriterTile.h"
 
 using kvw::production::SerialFormat;
 using kvw::production::SerialSetting;
@@ -140,6 +147,47 @@ private slots:
         QCOMPARE(f.bench.prompts.shown.size(), size_t { 1 });
         QVERIFY(f.bench.prompts.shown.back().text.starts_with("The chip was not programmed: no serial number"));
         QCOMPARE(f.bench.sim->LastExchange().code, -1);
+    }
+
+    // The production window's Writers record through the main window's store, each chip with a
+    // number of its own, stamped into what it was sent.
+    void theProductionWindowsWritersRecordAndStampEachTheirOwnNumber()
+    {
+        ProductionFixture f(
+            SerialSetting { .address = 2, .width = 2, .format = SerialFormat::Hexadecimal, .start = 0xA0 });
+        kvw::ApplyAutoSelection(*f.bench.doc, true, 4 | 8); // program, verify
+        std::vector<std::unique_ptr<kvw::sim::WriterSim>> writers;
+        for (int port : { 2, 3 }) {
+            writers.push_back(std::make_unique<kvw::sim::WriterSim>(
+                kvw::sim::SimConfig { .programFolder = f.bench.folder.path(), .chipName = "KV16A08" }));
+            QVERIFY(writers.back()->Start());
+            QVERIFY(writers.back()->LinkAs(f.bench.folder.File("ports/COM" + std::to_string(port))));
+        }
+        kvw::ui::ProductionWindow window(
+            *f.bench.doc, [] { return false; }, [&f] { return f.commands->GangRecording(); }, nullptr);
+        QVERIFY(window.UsePortText(QStringLiteral("2,3")));
+        window.StartAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.AnyRunning(), 30000);
+        window.Refresh();
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
+        QCOMPARE(window.tile(1).stateText(), QStringLiteral("PASS"));
+
+        std::set<std::string> stamps;
+        for (const auto& writer : writers) {
+            std::vector<uint8_t> memory = writer->Memory();
+            stamps.insert(std::string(memory.begin() + 2, memory.begin() + 4));
+        }
+        QCOMPARE(stamps, (std::set<std::string> { "A0", "A1" }));
+        kvw::production::ProductionDatabase database(f.bench.folder.path(), "");
+        auto rows = database.store().Rows({});
+        QVERIFY(rows.ok());
+        std::set<std::string> ports;
+        for (const auto& row : rows.value()) {
+            QVERIFY(row.passed && row.kind == "auto" && row.serial.has_value());
+            ports.insert(row.port);
+        }
+        QCOMPARE(rows.value().size(), size_t { 2 });
+        QCOMPARE(ports, (std::set<std::string> { "COM2", "COM3" }));
     }
 
     void serialNumberDialogKeepsWhatMakesASetting()

@@ -82,7 +82,7 @@ private slots:
     {
         LineFixture line;
         ProductionWindow window(
-            *line.document, [] { return false; }, nullptr);
+            *line.document, [] { return false; }, {}, nullptr);
         QString plan = window.planText();
         for (const char* part : { "KV16A08", "image.bin", "16384 bytes", "configuration 0",
                  "auto run: Erase, Blank Check, Program + Boot, Verify Sum" })
@@ -95,7 +95,7 @@ private slots:
     {
         LineFixture line;
         ProductionWindow window(
-            *line.document, [] { return false; }, nullptr);
+            *line.document, [] { return false; }, {}, nullptr);
         window.resize(900, 420);
         window.show();
         window.activateWindow();
@@ -136,7 +136,7 @@ private slots:
         LineFixture line;
         bool mainWindowBusy = true;
         ProductionWindow window(
-            *line.document, [&mainWindowBusy] { return mainWindowBusy; }, nullptr);
+            *line.document, [&mainWindowBusy] { return mainWindowBusy; }, {}, nullptr);
         QVERIFY(!window.UsePortText(QStringLiteral("all")));
         QVERIFY(window.UsePortText(QStringLiteral("1,3")));
         window.StartAll();
@@ -154,7 +154,7 @@ private slots:
     {
         LineFixture line;
         ProductionWindow window(
-            *line.document, [] { return false; }, nullptr);
+            *line.document, [] { return false; }, {}, nullptr);
         QVERIFY(window.UsePortText(QStringLiteral("1,3")));
         window.StartAll();
         QVERIFY(window.AnyRunning());

@@ -7,23 +7,21 @@
 #include "production/ProductionRecorder.h"
 
 namespace kvw::production {
-class ProductionStore;
-}
 
-namespace kvw::cli {
+class ProductionStore;
 
 // One Writer's run of a gang's plan recorded as a single run records: a row per chip operation
 // and auto run, a serial number stamped into what program sends when a setting is given.
 class RecordedCommandRunner final : public CommandRunner {
 public:
-    RecordedCommandRunner(WriterApp& app, production::ProductionStore& store, Clock& clock, std::string station,
-        const std::optional<production::SerialSetting>& serial);
+    RecordedCommandRunner(WriterApp& app, ProductionStore& store, Clock& clock, std::string station,
+        const std::optional<SerialSetting>& serial);
 
     CommandResult Run(const GangCommand& command) override;
 
 private:
     WriterApp& app_;
-    production::ProductionRecorder recorder_;
+    ProductionRecorder recorder_;
 };
 
-} // namespace kvw::cli
+} // namespace kvw::production

@@ -1,10 +1,10 @@
-#include "cli/RecordedCommand.h"
+#include "production/RecordedCommand.h"
 
 #include "ops/OperationNames.h"
 
-namespace kvw::cli {
+namespace kvw::production {
 
-std::optional<production::RecordedRun> RunRecorded(production::ProductionRecorder& recorder, const std::string& name)
+std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name)
 {
     if (name == "auto")
         return recorder.RunAuto();
@@ -13,18 +13,18 @@ std::optional<production::RecordedRun> RunRecorded(production::ProductionRecorde
     return std::nullopt;
 }
 
-std::string SerialNumberNote(const std::string& name, const production::RecordedRun& run)
+std::string SerialNumberNote(const std::string& name, const RecordedRun& run)
 {
     if (!run.serial)
         return {};
     return name + ": serial number " + std::to_string(*run.serial) + (run.passed ? "" : " (void: the chip failed)");
 }
 
-std::string ProblemNote(const std::string& name, const production::RecordedRun& run)
+std::string ProblemNote(const std::string& name, const RecordedRun& run)
 {
     if (run.problem.empty())
         return {};
     return name + (run.ran ? ": " : " refused: ") + run.problem;
 }
 
-} // namespace kvw::cli
+} // namespace kvw::production

@@ -1,14 +1,14 @@
-#include "cli/RecordedCommandRunner.h"
+#include "production/RecordedCommandRunner.h"
 
 #include <chrono>
 
-#include "cli/RecordedCommand.h"
 #include "gang/GangPlan.h"
+#include "production/RecordedCommand.h"
 
-namespace kvw::cli {
+namespace kvw::production {
 
-RecordedCommandRunner::RecordedCommandRunner(WriterApp& app, production::ProductionStore& store, Clock& clock,
-    std::string station, const std::optional<production::SerialSetting>& serial)
+RecordedCommandRunner::RecordedCommandRunner(WriterApp& app, ProductionStore& store, Clock& clock, std::string station,
+    const std::optional<SerialSetting>& serial)
     : app_(app)
     , recorder_(app, store, clock, std::move(station), [] { return std::chrono::system_clock::now(); })
 {
@@ -17,7 +17,7 @@ RecordedCommandRunner::RecordedCommandRunner(WriterApp& app, production::Product
 
 CommandResult RecordedCommandRunner::Run(const GangCommand& command)
 {
-    std::optional<production::RecordedRun> run = RunRecorded(recorder_, command.name);
+    std::optional<RecordedRun> run = RunRecorded(recorder_, command.name);
     if (!run)
         return { command.run(app_) };
     return { .outcome = run->outcome,
@@ -25,4 +25,4 @@ CommandResult RecordedCommandRunner::Run(const GangCommand& command)
         .note = SerialNumberNote(command.name, *run) };
 }
 
-} // namespace kvw::cli
+} // namespace kvw::production
