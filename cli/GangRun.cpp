@@ -83,13 +83,18 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
     SystemClock clock;
     production::ProductionDatabase production(
         context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+    // A store this build cannot use stops the run before any Writer hears of it.
+    if (!production.refusal().empty()) {
+        context.err << "kvw7310-cli: " << production.refusal() << "\n";
+        return kExitRejected;
+    }
     // Rows kept while the line's server was away go first.
     (void)production.SendWaiting();
     // The Writers' threads share the one store through a lock (LockedStore says why not a
     // connection each).
     production::LockedStore store(production.store());
     plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
+        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial, "");
     };
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
     if (ports.empty()) {

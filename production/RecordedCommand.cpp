@@ -4,6 +4,11 @@
 
 namespace kvw::production {
 
+bool IsRecorded(const std::string& name)
+{
+    return name == "auto" || OperationNamed(name).has_value();
+}
+
 std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name)
 {
     if (name == "auto")

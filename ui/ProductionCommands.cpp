@@ -153,9 +153,9 @@ CommandRunnerFactory ProductionCommands::GangRecording()
 {
     if (!store_)
         return {};
-    return [store = store_.get(), &clock = clock_, serial = settings_.serial, station = production::StationName()](
-               WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial);
+    return [store = store_.get(), &clock = clock_, serial = settings_.serial, station = production::StationName(),
+               refusal = database_->refusal()](WriterApp& app) {
+        return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial, refusal);
     };
 }
 

@@ -93,6 +93,7 @@ side() {
   # exchange on the line stays the same as Linux's.
   if [ "$name" = windows ]; then
     KVW_PRODUCTION_STORE=$line_server step refused --port $port --chip $chip --open "$hex" auto
+    KVW_PRODUCTION_STORE=$line_server step gang-refused --port $port,$((port + 1)) --chip $chip --open "$hex" auto
     step report-refused report --store "$line_server"
   fi
 }
@@ -180,6 +181,8 @@ check "same CSV rows but for id, time and duration" cmp -s <(csv_fields "$work/l
   <(csv_fields "$work/windows/csv.out")
 check "windows: a line's server is refused, nothing run" \
   eval '[ "$(cat "$work/windows/refused.status")" = 2 ] && grep -q "on this station only" "$work/windows/refused.err"'
+check "windows: a gang run on a line's server is refused, nothing run" \
+  eval '[ "$(cat "$work/windows/gang-refused.status")" = 2 ] && grep -q "on this station only" "$work/windows/gang-refused.err"'
 check "windows: report from a line's server is refused" \
   eval '[ "$(cat "$work/windows/report-refused.status")" = 1 ] && grep -q "on this station only" "$work/windows/report-refused.err"'
 
