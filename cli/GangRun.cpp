@@ -73,7 +73,8 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
     return everyRoundPassed;
 }
 
-int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program)
+int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program,
+    production::ProductionDatabase& production)
 {
     SysDoc& doc = program.doc();
     std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
@@ -81,13 +82,6 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
 
     SystemClock clock;
-    production::ProductionDatabase production(
-        context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
-    // A store this build cannot use stops the run before any Writer hears of it.
-    if (!production.refusal().empty()) {
-        context.err << "kvw7310-cli: " << production.refusal() << "\n";
-        return kExitRejected;
-    }
     // Rows kept while the line's server was away go first.
     (void)production.SendWaiting();
     // The Writers' threads share the one store through a lock (LockedStore says why not a
@@ -117,9 +111,17 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
     CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
+    production::ProductionDatabase production(
+        context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+    // A store this build cannot use stops the run before the options change anything.
+    if (!production.refusal().empty()) {
+        context.err << "kvw7310-cli: " << production.refusal() << "\n";
+        program.Close();
+        return kExitRejected;
+    }
     int status = program.Ready() ? program.Apply(options) : kExitFailed;
     if (status == kExitOk)
-        status = RunGangOf(options, context, program);
+        status = RunGangOf(options, context, program, production);
     program.Close();
     return status;
 }
