@@ -88,7 +88,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
     // connection each).
     production::LockedStore store(production.store());
     plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial, "");
+        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
     };
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
     if (ports.empty()) {

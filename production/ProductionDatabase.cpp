@@ -21,8 +21,7 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
     }
     auto server = ConnectLineServer(serverConnection);
     if (!server.ok()) {
-        refusal_ = server.error();
-        refused_ = std::make_unique<RefusedStore>(refusal_);
+        refused_ = std::make_unique<RefusedStore>(server.error());
         return;
     }
     server_ = std::move(server.value());
@@ -40,6 +39,11 @@ ProductionStore& ProductionDatabase::store()
     if (refused_)
         return *refused_;
     return *localStore_;
+}
+
+std::string ProductionDatabase::refusal() const
+{
+    return refused_ ? refused_->Refusal() : std::string();
 }
 
 bool ProductionDatabase::SendWaiting()

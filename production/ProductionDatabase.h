@@ -33,7 +33,7 @@ public:
     ProductionStore& store();
     bool IsLine() const { return line_ != nullptr; }
     // Why the store cannot be used at all; empty when it can.
-    const std::string& refusal() const { return refusal_; }
+    std::string refusal() const;
 
     // Rows kept while the server was away go now; true when none is left waiting.
     bool SendWaiting();
@@ -45,7 +45,6 @@ private:
     std::unique_ptr<SqlStore> serverStore_;
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<LineStore> line_;
-    std::string refusal_;
     std::unique_ptr<RefusedStore> refused_;
 };
 

@@ -123,6 +123,10 @@ RecordedRun ProductionRecorder::Record(
     const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command)
 {
     RecordedRun run;
+    // A store this build cannot use refuses the command before the chip.
+    run.problem = store_.Refusal();
+    if (!run.problem.empty())
+        return run;
     results_.clear();
     firstFailure_.clear();
     startedAt_ = wallClock_();

@@ -44,6 +44,9 @@ public:
     // The number the next allocation would give, as the store stands now (another station may
     // take it first); nothing is handed out.
     virtual StoreResult<uint64_t> NextSerial(const SerialSeries& series) = 0;
+
+    // Why no call of this store can succeed (a store this build cannot use); empty when it can.
+    virtual std::string Refusal() const { return {}; }
 };
 
 } // namespace kvw::production

@@ -4,11 +4,6 @@
 
 namespace kvw::production {
 
-bool IsRecorded(const std::string& name)
-{
-    return name == "auto" || OperationNamed(name).has_value();
-}
-
 std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name)
 {
     if (name == "auto")

@@ -7,9 +7,6 @@
 
 namespace kvw::production {
 
-// Whether the production record takes the command of that name: auto and the chip operations.
-bool IsRecorded(const std::string& name);
-
 // The commands the production record takes, by their names on the command line: auto and the
 // chip operations, run through recorder; nullopt for the others (compare, the buffer's), which
 // leave no row and are not run here.

@@ -8,18 +8,15 @@
 namespace kvw::production {
 
 RecordedCommandRunner::RecordedCommandRunner(WriterApp& app, ProductionStore& store, Clock& clock, std::string station,
-    const std::optional<SerialSetting>& serial, std::string refusal)
+    const std::optional<SerialSetting>& serial)
     : app_(app)
     , recorder_(app, store, clock, std::move(station), [] { return std::chrono::system_clock::now(); })
-    , refusal_(std::move(refusal))
 {
     recorder_.SetSerial(serial);
 }
 
 CommandResult RecordedCommandRunner::Run(const GangCommand& command)
 {
-    if (!refusal_.empty() && IsRecorded(command.name))
-        return { .problem = command.name + " refused: " + refusal_ };
     std::optional<RecordedRun> run = RunRecorded(recorder_, command.name);
     if (!run)
         return { command.run(app_) };

@@ -11,19 +11,17 @@ namespace kvw::production {
 class ProductionStore;
 
 // One Writer's run of a gang's plan recorded as a single run records: a row per chip operation
-// and auto run, a serial number stamped into what program sends when a setting is given. A
-// refusal (a store this build cannot use) refuses every recorded command before the chip.
+// and auto run, a serial number stamped into what program sends when a setting is given.
 class RecordedCommandRunner final : public CommandRunner {
 public:
     RecordedCommandRunner(WriterApp& app, ProductionStore& store, Clock& clock, std::string station,
-        const std::optional<SerialSetting>& serial, std::string refusal);
+        const std::optional<SerialSetting>& serial);
 
     CommandResult Run(const GangCommand& command) override;
 
 private:
     WriterApp& app_;
     ProductionRecorder recorder_;
-    std::string refusal_;
 };
 
 } // namespace kvw::production

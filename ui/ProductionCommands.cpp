@@ -95,9 +95,6 @@ bool ProductionCommands::Records(CommandId command) const
 
 production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
 {
-    // A store this build cannot use refuses the run before the chip, as the command line does.
-    if (!database_->refusal().empty())
-        return { .problem = database_->refusal() };
     if (const ChipCommand* chip = FindChipCommand(command))
         return Recorded(recorder_->RunOperation(chip->operation));
     return Recorded(recorder_->RunAuto());
@@ -153,9 +150,9 @@ CommandRunnerFactory ProductionCommands::GangRecording()
 {
     if (!store_)
         return {};
-    return [store = store_.get(), &clock = clock_, serial = settings_.serial, station = production::StationName(),
-               refusal = database_->refusal()](WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial, refusal);
+    return [store = store_.get(), &clock = clock_, serial = settings_.serial, station = production::StationName()](
+               WriterApp& app) {
+        return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial);
     };
 }
 
