@@ -21,6 +21,7 @@ std::optional<std::string> ChosenFolder(const QApplication& application)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The KVW7310 Writer control program"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption folder(QStringLiteral("folder"),
         QStringLiteral("Keep the catalogue, the record and the buffer in <dir>."), QStringLiteral("dir"));
     parser.addOption(folder);
