@@ -82,6 +82,12 @@ man_pages_render() {
   done
 }
 check "the manual pages render without warnings" man_pages_render
+completion_installed() {
+  bash -n "$usr/share/bash-completion/completions/kvw7310-cli"
+  test -f "$usr/share/zsh/vendor-completions/_kvw7310-cli"
+  test -f "$usr/share/fish/vendor_completions.d/kvw7310-cli.fish"
+}
+check "the completion for bash, zsh and fish" completion_installed
 rules="$usr/lib/udev/rules.d/60-kvw7310.rules"
 check "the udev rule gives the seat's user the adapter" contains "$rules" 'TAG+="uaccess"'
 check "the udev rule names each adapter by its serial number" contains "$rules" 'SYMLINK+="kvw7310-writer-$env{ID_SERIAL_SHORT}"'
