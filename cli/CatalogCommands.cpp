@@ -20,6 +20,10 @@ std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args)
 {
     CatalogArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") { // the rest are operands, whatever they begin with
+            parsed.names.insert(parsed.names.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
         if (args[i] == "--folder" && i + 1 < args.size() && !args[i + 1].empty())
             parsed.folder = args[++i];
         else if (args[i].starts_with("--"))

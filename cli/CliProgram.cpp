@@ -18,7 +18,7 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     : context_(context)
     , style_(style)
     , prompts_(context.err)
-    , ready_(watch_.Open(style.verbose, style.tracePath, context.err))
+    , ready_(watch_.Open(style.verbosity, style.tracePath, context.err))
     , terminalProgress_(clock_, [this] { return watch_.bytesMoved(); })
     , doc_(folders, prompts_)
     , engine_(std::make_unique<WatchedPort>(MakeSystemSerialPort(clock_), watch_), clock_, prompts_,

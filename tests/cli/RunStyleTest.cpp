@@ -63,6 +63,18 @@ TEST_F(RunStyleTest, VerboseSummarisesEachBurstOnStderr)
     EXPECT_EQ(run.out, "ERASE...\nChip Erase =>PASS\n") << "stdout keeps the log lines only";
 }
 
+// -vv is --verbose twice: the bursts the summary cuts after eight bytes are shown whole.
+TEST_F(RunStyleTest, VerboseTwiceShowsEveryByteOfABurst)
+{
+    CliRunResult once = Run({ "-v", "--chip", "KV16A08", "read" });
+    EXPECT_EQ(once.status, cli::kExitOk) << once.err;
+    EXPECT_NE(once.err.find(" ...\n"), std::string::npos) << once.err;
+    CliRunResult twice = Run({ "--verbose", "--verbose", "--chip", "KV16A08", "read" });
+    EXPECT_EQ(twice.status, cli::kExitOk) << twice.err;
+    EXPECT_EQ(twice.err.find(" ...\n"), std::string::npos) << twice.err;
+    EXPECT_GT(twice.err.size(), once.err.size() + 1000) << "the bursts of the read, whole";
+}
+
 // Both ends of one run write the same form, so the two transcripts carry the same bytes.
 TEST_F(RunStyleTest, TheTraceMatchesTheSimulatedWritersTranscript)
 {

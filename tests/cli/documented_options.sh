@@ -41,5 +41,18 @@ check_listed writer-sim.1 "$(page writer-sim.1)" $sim_options
 # shellcheck disable=SC2086
 check_listed "the bash completion" "$(cat "$dist/completion/kvw7310-cli.bash")" $cli_options
 
+# Each program tells its own version.
+version_told() {
+  local program=$1
+  shift
+  if ! "$@" | grep -qE "^$program [0-9]+\.[0-9]+\.[0-9]+"; then
+    echo "FAIL: $* does not print the version of $program"
+    failed=1
+  fi
+}
+version_told writer-sim "$bin/writer-sim" --version
+version_told kvw7310-cli "$bin/kvw7310-cli" -V
+[ ! -x "$bin/kvw7310" ] || QT_QPA_PLATFORM=offscreen version_told kvw7310 "$bin/kvw7310" --version
+
 echo "kvw7310-cli: $(echo $cli_options | wc -w) options, writer-sim: $(echo $sim_options | wc -w) options"
 exit "$failed"
