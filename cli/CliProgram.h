@@ -62,6 +62,8 @@ public:
 private:
     // kExitPortUnavailable, after saying why, when the last connection could not open its port.
     std::optional<int> PortUnavailable() const;
+    // The port as the user named it: the device path given, else the COM number.
+    std::string PortLabel() const;
 
     CliContext& context_;
     RunStyle style_;

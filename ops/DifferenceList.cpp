@@ -31,7 +31,7 @@ std::vector<std::string> DifferenceLines(const DifferenceList& differences)
     std::vector<std::string> lines { line };
     for (const ByteDifference& difference : differences.first) {
         std::snprintf(
-            line, sizeof line, "%05XH: buffer %02X, chip %02X", difference.address, difference.buffer, difference.chip);
+            line, sizeof line, "0x%05X: buffer %02X, chip %02X", difference.address, difference.buffer, difference.chip);
         lines.emplace_back(line);
     }
     return lines;

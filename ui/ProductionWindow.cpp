@@ -189,7 +189,7 @@ QString ProductionWindow::planText() const
 void ProductionWindow::Refresh()
 {
     plan_->setText(QStringLiteral("Every Writer runs what the main window holds: chip %1; buffer %2 (%3 bytes, "
-                                  "sum %4 H); configuration %5; auto run: %6.")
+                                  "sum 0x%4); configuration %5; auto run: %6.")
                        .arg(FromAnsi(document_.settings->deviceName), FromAnsi(document_.settings->filePath))
                        .arg(document_.settings->bufferSize)
                        .arg(document_.settings->bufferSum, 0, 16)

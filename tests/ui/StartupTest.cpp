@@ -347,7 +347,7 @@ private slots:
         QTest::mouseClick(f.Button(32814), Qt::LeftButton);
         f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(),
-            (QStringList { "COMPARE...", "Compare =>FAIL", "1 byte differs:", "0002AH: buffer FF, chip 00" }));
+            (QStringList { "COMPARE...", "Compare =>FAIL", "1 byte differs:", "0x0002A: buffer FF, chip 00" }));
         QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: 1 byte differs, the first at 0x2A"));
         QCOMPARE(f.app.writerApp().lastCompare.chipImage, chip);
         f.SaveScreenshot("main-window-after-compare");
