@@ -111,6 +111,9 @@ for f in "$usr"/share/kvw7310/KV16A08_*.kcs; do cp "$f" "$data/MY16A08_${f##*_}"
 printf '16K the user'"'"'s own copy of KV16A08\n' > "$data/MY16A08.inf"
 "$usr/bin/kvw7310-cli" catalog > "$work/catalog.txt"
 check "the user's chip joins the installed catalogue" contains "$work/catalog.txt" "MY16A08"
+"$usr/bin/kvw7310-cli" --dry-run --chip MY16A08 --store "host=$work/no-server dbname=x" erase \
+  > "$work/store.txt" 2>&1 || true
+check "the installed program finds its PostgreSQL module" contains "$work/store.txt" "the line's server does not answer"
 
 "$usr/bin/writer-sim" --chip MY16A08 --link "$config/ports/COM1" > "$work/sim.txt" &
 sim_pid=$!
