@@ -30,8 +30,8 @@ std::vector<std::string> DifferenceLines(const DifferenceList& differences)
         std::snprintf(line, sizeof line, "%u bytes differ, the first %zu:", differences.count, DifferenceList::kListed);
     std::vector<std::string> lines { line };
     for (const ByteDifference& difference : differences.first) {
-        std::snprintf(
-            line, sizeof line, "0x%05X: buffer %02X, chip %02X", difference.address, difference.buffer, difference.chip);
+        std::snprintf(line, sizeof line, "0x%05X: buffer %02X, chip %02X", difference.address, difference.buffer,
+            difference.chip);
         lines.emplace_back(line);
     }
     return lines;

@@ -27,16 +27,17 @@ using kvw::sim::SimConfig;
 constexpr int kExitUsage = 64;
 constexpr uint8_t kUnknownLoaderVersion = 0x99;
 
-constexpr const char* kUsage = "usage: writer-sim [--folder DIR] [--chip NAME] [--firmware-version BYTE] [--link PATH]\n"
-                               "                  [--transcript FILE] [--paced] [--busy] [--loader-kind 2|4|unknown]\n"
-                               "                  [--exchange-timeout MS] [fault options]\n"
-                               "faults: --silent  --wrong-echo CODE  --wrong-status CODE  --wrong-sum CODE\n"
-                               "        --refuse-read-block N  --close-after N  --drop-byte N  --corrupt-byte N\n"
-                               "        --wrong-loader-sums N\n"
-                               "        --silent-after N  --cut-after N  --drop-at N  --corrupt-at N\n"
-                               "          (N counts the bytes of both directions, 0 = the exchange's first)\n"
-                               "       writer-sim --help | -h,  writer-sim --version | -V\n"
-                               "Numbers may be decimal or 0x hexadecimal; 0xE7, the default firmware version, answers 3.7.\n";
+constexpr const char* kUsage
+    = "usage: writer-sim [--folder DIR] [--chip NAME] [--firmware-version BYTE] [--link PATH]\n"
+      "                  [--transcript FILE] [--paced] [--busy] [--loader-kind 2|4|unknown]\n"
+      "                  [--exchange-timeout MS] [fault options]\n"
+      "faults: --silent  --wrong-echo CODE  --wrong-status CODE  --wrong-sum CODE\n"
+      "        --refuse-read-block N  --close-after N  --drop-byte N  --corrupt-byte N\n"
+      "        --wrong-loader-sums N\n"
+      "        --silent-after N  --cut-after N  --drop-at N  --corrupt-at N\n"
+      "          (N counts the bytes of both directions, 0 = the exchange's first)\n"
+      "       writer-sim --help | -h,  writer-sim --version | -V\n"
+      "Numbers may be decimal or 0x hexadecimal; 0xE7, the default firmware version, answers 3.7.\n";
 
 struct Options {
     SimConfig config;
