@@ -236,9 +236,10 @@ void DesktopApp::ShowWhyPortFailed()
     int port = document_->settings->comPort & 0xFF;
     auto device = PortNames(folders_.settings).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
-    frame_->statusBar()->showMessage(QStringLiteral("COM%1 (%2) could not be opened: %3")
-                                         .arg(port)
-                                         .arg(where, FromAnsi(UsbAccess::Probe().Refusal(*status))));
+    frame_->statusBar()->showMessage(
+        QStringLiteral("COM%1 (%2) could not be opened: %3")
+            .arg(port)
+            .arg(where, FromAnsi(UsbAccess::Probe().Refusal(*status, device.value_or("")))));
 }
 
 } // namespace kvw::ui
