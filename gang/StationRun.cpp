@@ -39,7 +39,10 @@ public:
     void Show(const Message& message) override
     {
         lastMessage = WithoutTrailingLineFeeds(message.text);
-        events_.OnMessage(station_, lastMessage);
+        if (message.icon == MessageIcon::Information)
+            events_.OnInformation(station_, lastMessage);
+        else
+            events_.OnMessage(station_, lastMessage);
     }
 
     bool Confirm(const Message& message) override
