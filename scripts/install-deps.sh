@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   socat xvfb xauth scrot x11-utils
   srecord binutils time bc
-  dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base
+  dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base lintian
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   tcl xz-utils debian-archive-keyring nsis
