@@ -124,7 +124,7 @@ FirmwareImage ImageReading::ReadAddressed()
         const HexStatus status = ReadIntelHexFile(path_, builder);
         if (status == HexStatus::Unreadable)
             return CannotOpen();
-        if (status != HexStatus::Ok)
+        if (status != HexStatus::Ok && builder.Status() == PlaceStatus::Ok)
             return Refused(ImageStatus::Malformed, std::string(HexStatusMessage(status)));
         return Built(builder);
     }
@@ -132,18 +132,22 @@ FirmwareImage ImageReading::ReadAddressed()
         = kind_ == FileKind::SRecord ? ReadSRecordFile(path_, builder) : ReadElfFile(path_, builder);
     if (outcome.status == ReadStatus::Unreadable)
         return CannotOpen();
-    if (outcome.status == ReadStatus::Malformed)
+    // Data outside the chip came before any later fault.
+    if (outcome.status == ReadStatus::Malformed && builder.Status() == PlaceStatus::Ok)
         return CannotLoad(ImageStatus::Malformed, outcome.problem + ".");
     return Built(builder);
 }
 
 FirmwareImage ImageReading::Built(ImageBuilder& builder) const
 {
-    if (!builder.HasData())
-        return CannotLoad(ImageStatus::NoData, "the file holds no data.");
     const std::string range = AddressText(builder.LowestAddress()) + "-" + AddressText(builder.HighestAddress());
     switch (builder.Status()) {
     case PlaceStatus::Ok:
+        if (!builder.HasData()) {
+            FirmwareImage empty = CannotLoad(ImageStatus::NoData, "the file holds no data.");
+            empty.image = builder.TakeImage();
+            return empty;
+        }
         return { ImageStatus::Loaded, {}, builder.TakeImage(), kind_ };
     case PlaceStatus::BelowBase:
         return CannotLoad(ImageStatus::OutsideChip,

@@ -30,7 +30,9 @@ struct ImageRequest {
 
 // The flat image of a target file: byte i is chip address i, the gaps and the range below the
 // first data filled. A binary file is its first limit bytes: it carries no addresses, so its first
-// byte is chip address 0 whatever the base. message is the user's text for a refusal.
+// byte is chip address 0 whatever the base. message is the user's text for a refusal. image is
+// empty unless Loaded, but for NoData, where it holds what the records gave: the fill up to a data
+// record of no bytes.
 struct [[nodiscard]] FirmwareImage {
     ImageStatus status = ImageStatus::Loaded;
     std::string message;

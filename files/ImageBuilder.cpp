@@ -20,10 +20,9 @@ uint8_t* ImageBuilder::Place(uint64_t fileAddress, size_t count)
     const uint64_t span = count == 0 ? 0 : count - 1;
     // The last byte's address, kept within 64 bits: a file cannot reach past it.
     const uint64_t last = fileAddress + std::min<uint64_t>(span, UINT64_MAX - fileAddress);
-    if (count > 0) {
-        low_ = std::min(low_, fileAddress);
-        high_ = std::max(high_, last);
-    }
+    hasData_ = hasData_ || count > 0;
+    low_ = std::min(low_, fileAddress);
+    high_ = std::max(high_, last);
     if (status_ != PlaceStatus::Ok)
         return nullptr;
     status_ = last - fileAddress != span ? PlaceStatus::BeyondLimit : Check(fileAddress, last);

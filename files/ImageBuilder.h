@@ -43,9 +43,11 @@ public:
     uint8_t* Place(uint64_t fileAddress, size_t count);
 
     PlaceStatus Status() const { return status_; }
-    bool HasData() const { return low_ <= high_; }
+    bool HasData() const { return hasData_; }
+    // The range that the records reach, those of no bytes included; empty (lowest above highest)
+    // before the first.
     uint64_t LowestAddress() const { return low_; }
-    uint64_t HighestAddress() const { return high_; } // of the last byte
+    uint64_t HighestAddress() const { return high_; }
     std::vector<uint8_t> TakeImage() { return std::move(image_); }
 
 private:
@@ -53,6 +55,7 @@ private:
 
     Placement placement_;
     PlaceStatus status_ = PlaceStatus::Ok;
+    bool hasData_ = false;
     uint64_t low_ = std::numeric_limits<uint64_t>::max();
     uint64_t high_ = 0;
     std::vector<uint8_t> image_;

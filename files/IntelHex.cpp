@@ -173,7 +173,9 @@ void HexReader::PlaceData(uint64_t address, const char* digits, size_t count)
 
 HexImage Converted(HexStatus status, ImageBuilder& builder)
 {
-    if (status == HexStatus::Ok && builder.Status() != PlaceStatus::Ok)
+    // Reading went on past a record beyond the limit only to find the file's range: that record
+    // came first, so it decides.
+    if (builder.Status() != PlaceStatus::Ok)
         status = HexStatus::SizeExceeded;
     if (status != HexStatus::Ok)
         return { status, {} };
