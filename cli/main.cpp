@@ -24,7 +24,7 @@ const std::vector<CliCommand> kCommands {
         kvw::cli::RunConvert },
     { "hex2bin", kvw::cli::kHex2BinUsage, "the same as convert", kvw::cli::RunConvert },
     { "isp", kvw::cli::kIspUsage,
-        "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
+        "replace the Writer's firmware with FILE (any format convert reads) after connecting as start-up does;\n"
         "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
         kvw::cli::RunIsp },
     { "ports", kvw::cli::kPortsUsage,

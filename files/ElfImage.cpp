@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "files/HexDigits.h"
 #include "files/ImageBuilder.h"
-#include "platform/WholeFile.h"
+#include "platform/FilePath.h"
 
 namespace kvw {
 
@@ -44,11 +46,58 @@ struct Layout {
 constexpr Layout kElf32 { 52, 28, 32, 42, 44, 46, 48, 32, 0, 4, 12, 16, 40, 4, 8, 16, 20, 12, 4 };
 constexpr Layout kElf64 { 64, 32, 40, 54, 56, 58, 60, 56, 0, 8, 24, 32, 64, 4, 8, 24, 32, 16, 8 };
 
+// The file's bytes, in memory or read from the disk where they are needed, so that a large file's
+// sections go straight into the image.
+class ElfSource {
+public:
+    virtual ~ElfSource() = default;
+    virtual uint64_t Size() const = 0;
+    // size bytes from offset, which lie in the file; false when they could not be read.
+    virtual bool Read(uint64_t offset, size_t size, uint8_t* out) = 0;
+};
+
+class MemorySource final : public ElfSource {
+public:
+    explicit MemorySource(std::string_view bytes)
+        : bytes_(bytes)
+    {
+    }
+    uint64_t Size() const override { return bytes_.size(); }
+    bool Read(uint64_t offset, size_t size, uint8_t* out) override
+    {
+        std::memcpy(out, bytes_.data() + offset, size);
+        return true;
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+class DiskSource final : public ElfSource {
+public:
+    DiskSource(std::ifstream& file, uint64_t size)
+        : file_(file)
+        , size_(size)
+    {
+    }
+    uint64_t Size() const override { return size_; }
+    bool Read(uint64_t offset, size_t size, uint8_t* out) override
+    {
+        file_.seekg(static_cast<std::streamoff>(offset));
+        file_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size));
+        return static_cast<bool>(file_);
+    }
+
+private:
+    std::ifstream& file_;
+    uint64_t size_;
+};
+
 class ElfReader {
 public:
-    ElfReader(std::string_view file, ImageBuilder& builder)
-        : file_(reinterpret_cast<const uint8_t*>(file.data()))
-        , size_(file.size())
+    ElfReader(ElfSource& source, ImageBuilder& builder)
+        : source_(source)
+        , size_(source.Size())
         , builder_(builder)
     {
     }
@@ -57,17 +106,25 @@ public:
 
 private:
     static ReadOutcome Bad(const std::string& what) { return { ReadStatus::Malformed, what }; }
+    static ReadOutcome Unreadable() { return { ReadStatus::Unreadable, {} }; }
 
-    uint64_t Value(uint64_t at, size_t width) const
+    // A field of a header or table entry read into memory.
+    uint64_t Value(const std::vector<uint8_t>& bytes, uint64_t at, size_t width) const
     {
         uint64_t value = 0;
-        for (size_t i = 0; i < width; ++i) {
-            const uint8_t byte = file_[at + (bigEndian_ ? i : width - 1 - i)];
-            value = value << 8 | byte;
-        }
+        for (size_t i = 0; i < width; ++i)
+            value = value << 8 | bytes[at + (bigEndian_ ? i : width - 1 - i)];
         return value;
     }
-    uint64_t Word(uint64_t at) const { return Value(at, layout_->word); }
+    uint64_t Word(const std::vector<uint8_t>& bytes, uint64_t at) const { return Value(bytes, at, layout_->word); }
+    // count bytes from offset, which lie in the file.
+    std::optional<std::vector<uint8_t>> Load(uint64_t offset, uint64_t count)
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(count));
+        if (!source_.Read(offset, bytes.size(), bytes.data()))
+            return std::nullopt;
+        return bytes;
+    }
     bool Inside(uint64_t offset, uint64_t size) const { return offset <= size_ && size <= size_ - offset; }
     // Whether a table of count entries lies in the file.
     bool TableInside(uint64_t offset, uint64_t count, uint64_t entrySize) const
@@ -81,54 +138,67 @@ private:
     uint64_t LoadAddress(uint64_t offset, uint64_t size, uint64_t address) const;
     ReadOutcome PlacePieces();
 
-    const uint8_t* file_;
+    ElfSource& source_;
     uint64_t size_;
     ImageBuilder& builder_;
     const Layout* layout_ = nullptr;
     bool bigEndian_ = false;
-    uint64_t phOffset_ = 0, phEntrySize_ = 0, phCount_ = 0;
-    uint64_t shOffset_ = 0, shEntrySize_ = 0, shCount_ = 0;
+    uint64_t phEntrySize_ = 0, phCount_ = 0;
+    uint64_t shEntrySize_ = 0, shCount_ = 0;
+    std::vector<uint8_t> programHeaders_;
+    std::vector<uint8_t> sectionHeaders_;
     std::vector<Segment> segments_;
     std::vector<Piece> pieces_;
 };
 
 std::optional<ReadOutcome> ElfReader::ReadHeader()
 {
-    if (size_ < 16
-        || std::memcmp(file_,
+    std::optional<std::vector<uint8_t>> header = Load(0, std::min<uint64_t>(size_, kElf64.headerSize));
+    if (!header)
+        return Unreadable();
+    if (header->size() < 16
+        || std::memcmp(header->data(),
                "\x7F"
                "ELF",
                4)
             != 0)
         return Bad("not an ELF file");
-    if (file_[4] != 1 && file_[4] != 2)
+    const uint8_t elfClass = (*header)[4], byteOrder = (*header)[5];
+    if (elfClass != 1 && elfClass != 2)
         return Bad("neither a 32- nor a 64-bit ELF file");
-    if (file_[5] != 1 && file_[5] != 2)
+    if (byteOrder != 1 && byteOrder != 2)
         return Bad("an ELF file of unknown byte order");
-    layout_ = file_[4] == 1 ? &kElf32 : &kElf64;
-    bigEndian_ = file_[5] == 2;
-    if (size_ < layout_->headerSize)
+    layout_ = elfClass == 1 ? &kElf32 : &kElf64;
+    bigEndian_ = byteOrder == 2;
+    if (header->size() < layout_->headerSize)
         return Bad("the ELF header is cut short");
-    phOffset_ = Word(layout_->phOffset);
-    shOffset_ = Word(layout_->shOffset);
-    phEntrySize_ = Value(layout_->phEntrySize, 2);
-    phCount_ = Value(layout_->phCount, 2);
-    shEntrySize_ = Value(layout_->shEntrySize, 2);
-    shCount_ = shOffset_ == 0 ? 0 : Value(layout_->shCount, 2);
-    if (phCount_ > 0 && (phEntrySize_ < layout_->segmentSize || !TableInside(phOffset_, phCount_, phEntrySize_)))
+    const uint64_t phOffset = Word(*header, layout_->phOffset);
+    const uint64_t shOffset = Word(*header, layout_->shOffset);
+    phEntrySize_ = Value(*header, layout_->phEntrySize, 2);
+    phCount_ = Value(*header, layout_->phCount, 2);
+    shEntrySize_ = Value(*header, layout_->shEntrySize, 2);
+    shCount_ = shOffset == 0 ? 0 : Value(*header, layout_->shCount, 2);
+    if (phCount_ > 0 && (phEntrySize_ < layout_->segmentSize || !TableInside(phOffset, phCount_, phEntrySize_)))
         return Bad("the program header table lies outside the file");
-    if (shCount_ > 0 && (shEntrySize_ < layout_->sectionSize || !TableInside(shOffset_, shCount_, shEntrySize_)))
+    if (shCount_ > 0 && (shEntrySize_ < layout_->sectionSize || !TableInside(shOffset, shCount_, shEntrySize_)))
         return Bad("the section header table lies outside the file");
+    auto programHeaders = Load(phOffset, phCount_ * phEntrySize_);
+    auto sectionHeaders = Load(shOffset, shCount_ * shEntrySize_);
+    if (!programHeaders || !sectionHeaders)
+        return Unreadable();
+    programHeaders_ = std::move(*programHeaders);
+    sectionHeaders_ = std::move(*sectionHeaders);
     return std::nullopt;
 }
 
 std::optional<ReadOutcome> ElfReader::ReadSegments()
 {
     for (uint64_t i = 0; i < phCount_; ++i) {
-        const uint64_t at = phOffset_ + i * phEntrySize_;
-        if (Value(at + layout_->pType, 4) != kLoadSegment)
+        const uint64_t at = i * phEntrySize_;
+        if (Value(programHeaders_, at + layout_->pType, 4) != kLoadSegment)
             continue;
-        Segment segment { Word(at + layout_->pOffset), Word(at + layout_->pPhysical), Word(at + layout_->pFileSize) };
+        Segment segment { Word(programHeaders_, at + layout_->pOffset), Word(programHeaders_, at + layout_->pPhysical),
+            Word(programHeaders_, at + layout_->pFileSize) };
         if (!Inside(segment.offset, segment.fileSize))
             return Bad("segment " + std::to_string(i) + " lies outside the file");
         segments_.push_back(segment);
@@ -150,17 +220,17 @@ uint64_t ElfReader::LoadAddress(uint64_t offset, uint64_t size, uint64_t address
 std::optional<ReadOutcome> ElfReader::ReadSections()
 {
     for (uint64_t i = 0; i < shCount_; ++i) {
-        const uint64_t at = shOffset_ + i * shEntrySize_;
-        const uint64_t type = Value(at + layout_->shType, 4);
-        const uint64_t flags = Word(at + layout_->shFlags);
-        const uint64_t size = Word(at + layout_->shSize);
+        const uint64_t at = i * shEntrySize_;
+        const uint64_t type = Value(sectionHeaders_, at + layout_->shType, 4);
+        const uint64_t flags = Word(sectionHeaders_, at + layout_->shFlags);
+        const uint64_t size = Word(sectionHeaders_, at + layout_->shSize);
         if (type == kNoSection || type == kNoteSection || type == kNoBitsSection || (flags & kAllocated) == 0
             || size == 0)
             continue;
-        const uint64_t offset = Word(at + layout_->shOffsetField);
+        const uint64_t offset = Word(sectionHeaders_, at + layout_->shOffsetField);
         if (!Inside(offset, size))
             return Bad("section " + std::to_string(i) + " lies outside the file");
-        pieces_.push_back({ LoadAddress(offset, size, Word(at + layout_->shAddress)), offset, size });
+        pieces_.push_back({ LoadAddress(offset, size, Word(sectionHeaders_, at + layout_->shAddress)), offset, size });
     }
     return std::nullopt;
 }
@@ -171,16 +241,23 @@ ReadOutcome ElfReader::PlacePieces()
 {
     std::stable_sort(
         pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) { return a.address < b.address; });
+    // The sections' bytes are in the file: reserving that much spares the copies of a growing image.
+    builder_.Reserve(size_);
     uint64_t furthest = 0;
     for (const Piece& piece : pieces_) {
         uint8_t* out = builder_.Place(piece.address, static_cast<size_t>(piece.size));
         if (out == nullptr)
             continue;
-        const uint8_t* bytes = file_ + piece.offset;
         const uint64_t overlap = furthest > piece.address ? std::min(furthest - piece.address, piece.size) : 0;
-        if (std::memcmp(out, bytes, static_cast<size_t>(overlap)) != 0)
-            return Bad("two sections overlap at " + AddressText(piece.address) + " with different bytes");
-        std::memcpy(out, bytes, static_cast<size_t>(piece.size));
+        if (overlap > 0) {
+            std::optional<std::vector<uint8_t>> earlier = Load(piece.offset, overlap);
+            if (!earlier)
+                return Unreadable();
+            if (std::memcmp(out, earlier->data(), earlier->size()) != 0)
+                return Bad("two sections overlap at " + AddressText(piece.address) + " with different bytes");
+        }
+        if (!source_.Read(piece.offset, static_cast<size_t>(piece.size), out))
+            return Unreadable();
         furthest = std::max(furthest, piece.address + piece.size);
     }
     return {};
@@ -207,15 +284,19 @@ ReadOutcome ElfReader::Read()
 
 ReadOutcome ReadElfBytes(std::string_view file, ImageBuilder& builder)
 {
-    return ElfReader(file, builder).Read();
+    MemorySource source(file);
+    return ElfReader(source, builder).Read();
 }
 
 ReadOutcome ReadElfFile(const std::string& path, ImageBuilder& builder)
 {
-    std::optional<std::string> file = ReadWholeFile(path);
-    if (!file)
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), error);
+    if (!file || error)
         return { ReadStatus::Unreadable, {} };
-    return ReadElfBytes(*file, builder);
+    DiskSource source(file, static_cast<uint64_t>(size));
+    return ElfReader(source, builder).Read();
 }
 
 } // namespace kvw

@@ -222,6 +222,9 @@ TEST_F(BufferCommandsTest, BaseAddressMakesAFileLinkedAboveTheChipLoad)
         const size_t at = std::string(c.name).ends_with(".bin") ? 0 : 0x10;
         EXPECT_EQ(buffer.substr(at, 2), "\xAA\xBB");
         EXPECT_EQ(buffer.find_first_not_of('\xFF'), at);
+        // The panel, the record and the production row take these, whatever the format.
+        EXPECT_EQ(doc.settings->filePath, request.path + "\n");
+        EXPECT_EQ(doc.settings->bufferSize, at + 2);
     }
     prompts.shown.clear();
     EXPECT_EQ(Open("app.s37", "S30708000010AABB7B\n"), OpenResult::Refused);
