@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
-#include <random>
 #include <string>
 
 #include "files/FirmwareImage.h"
-#include "tests/support/TempFolder.h"
+#include "tests/files/OtherTools.h"
 
 namespace kvw {
 namespace {
+
+using test::Installed;
+using test::RandomBytes;
+using test::RunIn;
 
 // One firmware, two pieces with a gap between them, written by other programs in every format
 // and read back by them as well as by us: every reading must give the same image.
@@ -32,26 +34,6 @@ void PrintTo(const FormatCase& c, std::ostream* out)
 }
 
 class FormatTable : public testing::TestWithParam<FormatCase> { };
-
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string bytes(size, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(byte(generator));
-    return bytes;
-}
-
-bool Installed(const char* tool)
-{
-    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int RunIn(const test::TempFolder& folder, const std::string& command)
-{
-    return std::system(("cd '" + folder.path() + "' && (" + command + ") 2>/dev/null").c_str());
-}
 
 // Two pieces placed by a linker script: the second linked in RAM but stored after the first, as a
 // microcontroller's initialised data are, and a .bss that must load nothing.
