@@ -65,7 +65,8 @@ public:
     uint64_t Size() const override { return bytes_.size(); }
     bool Read(uint64_t offset, size_t size, uint8_t* out) override
     {
-        std::memcpy(out, bytes_.data() + offset, size);
+        if (size > 0)
+            std::memcpy(out, bytes_.data() + offset, size);
         return true;
     }
 
