@@ -1,7 +1,7 @@
 # bash completion for kvw7310-cli: commands, options, the catalogue's chips and the serial ports.
 
-_kvw7310_cli_commands="catalog info hex2bin isp ports report help connect erase blank program verify security transfer read compare auto new save"
-_kvw7310_cli_options="--folder --port --chip --open --at --fill --config --auto-set --repeat --until-fail --store --serial
+_kvw7310_cli_commands="catalog info convert hex2bin isp ports report help connect erase blank program verify security transfer read compare auto new save"
+_kvw7310_cli_options="--folder --port --chip --open --at --base --fill --config --auto-set --repeat --until-fail --store --serial
   --quiet --verbose --trace --dry-run --since --csv --limit --version --help -p -c -q -v -vv -h -V"
 
 # The program answers with the chips and ports of the folder the command line names, if any.
@@ -31,8 +31,8 @@ _kvw7310_cli() {
     --fill) mapfile -t COMPREPLY < <(compgen -W "zero full keep" -- "$cur"); return ;;
     --auto-set) mapfile -t COMPREPLY < <(compgen -W "erase,blank,program,verify erase,blank,program,verify,compare security" -- "$cur"); return ;;
     --folder) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
-    --open | --trace | save | isp | hex2bin) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
-    --at | --config | --repeat | --store | --serial | --since | --limit) return ;;
+    --open | --trace | save | isp | convert | hex2bin) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
+    --at | --base | --config | --repeat | --store | --serial | --since | --limit) return ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$_kvw7310_cli_options" -- "$cur")

@@ -1,5 +1,5 @@
 # fish completion for kvw7310-cli: commands, options, the catalogue's chips and the serial ports.
-set -l commands catalog info hex2bin isp ports report help connect erase blank program verify security transfer read compare auto new save
+set -l commands catalog info convert hex2bin isp ports report help connect erase blank program verify security transfer read compare auto new save
 
 complete -c kvw7310-cli -f -a "$commands"
 complete -c kvw7310-cli -l folder -r -F -d 'keep every file of the program in DIR'
@@ -7,6 +7,7 @@ complete -c kvw7310-cli -s p -l port -x -a '(kvw7310-cli ports 2>/dev/null | awk
 complete -c kvw7310-cli -s c -l chip -x -a '(kvw7310-cli catalog 2>/dev/null)' -d 'the target chip'
 complete -c kvw7310-cli -l open -r -F -d 'load a HEX or binary file into the buffer'
 complete -c kvw7310-cli -l at -x -d 'start address of the file (hexadecimal)'
+complete -c kvw7310-cli -l base -x -d 'the file address that is chip address 0'
 complete -c kvw7310-cli -l fill -x -a 'zero full keep' -d 'the rest of the buffer'
 complete -c kvw7310-cli -l config -x -d 'number of 512-byte boot sectors'
 complete -c kvw7310-cli -l auto-set -x -a 'erase,blank,program,verify erase,blank,program,verify,compare security' -d 'operations of the auto run'

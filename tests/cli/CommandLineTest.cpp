@@ -11,7 +11,7 @@
 namespace kvw::cli {
 namespace {
 
-constexpr std::string_view kNames[] = { "catalog", "info", "hex2bin", "report", "--version" };
+constexpr std::string_view kNames[] = { "catalog", "info", "convert", "hex2bin", "report", "--version" };
 
 TEST(CommandLineTest, SpellsTheOptionsOutAndFindsTheCommandAnywhere)
 {
@@ -27,6 +27,8 @@ TEST(CommandLineTest, SpellsTheOptionsOutAndFindsTheCommandAnywhere)
         { "a value that is a command's name stays a value", { "--chip", "info", "catalog" }, "catalog",
             { "--chip", "info" } },
         { "--opt=value", { "--port=1", "connect" }, "", { "--port", "1", "connect" } },
+        { "every valued option, --base too", { "convert", "in.elf", "out.bin", "--base=0x8000000" }, "convert",
+            { "--base", "0x8000000", "in.elf", "out.bin" } },
         { "an empty value after =", { "--store=", "connect" }, "", { "--store", "", "connect" } },
         { "short aliases", { "-p", "3", "-c", "KV16A08", "-q", "erase" }, "",
             { "--port", "3", "--chip", "KV16A08", "--quiet", "erase" } },
