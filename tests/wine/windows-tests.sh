@@ -54,7 +54,9 @@ for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com42" ] && break; sleep 0.1
 KVW_COM_PAIR=41,42 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 
 zips=("$windows_build"/kvw7310-*-win64.zip)
-if ! cmake -E tar tf "${zips[0]}" | grep -q "kvw7310-cli.exe$"; then
+# The listing is read whole first: grep -q stops at the first match, and the listing's writer,
+# cut off, would fail the pipe.
+if ! grep -q "kvw7310-cli.exe$" <<< "$(cmake -E tar tf "${zips[0]}")"; then
   echo "FAILED: the zip ${zips[0]} holds no kvw7310-cli.exe"
   exit 1
 fi
