@@ -60,10 +60,10 @@ bool OnTerminal(const CliContext& context)
     return &context.err == &std::cerr && ErrorStreamIsTerminal();
 }
 
-// Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C.
+// Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C (the
+// runner's own stop, which every station follows).
 bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_token stop)
 {
-    std::stop_callback stopAll(stop, [&runner] { runner.StopAll(); });
     bool everyRoundPassed = true;
     for (int round = 0; (options.untilFail || round < options.repeat) && !stop.stop_requested(); ++round) {
         everyRoundPassed = runner.RunAll() && everyRoundPassed;
@@ -96,7 +96,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
     }
     GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context));
-    GangRunner runner(std::move(*plan), ports, clock, display);
+    GangRunner runner(std::move(*plan), ports, clock, display, context.stop);
     display.Follow(runner);
     bool passed = RunRounds(runner, options, context.stop);
     display.StopFollowing();

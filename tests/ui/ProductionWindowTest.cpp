@@ -10,6 +10,7 @@
 #include "ops/AutoRun.h"
 #include "sim/WriterSim.h"
 #include "tests/support/RecordingPrompts.h"
+#include "tests/support/RunGate.h"
 #include "tests/support/TempFolder.h"
 #include "ui/ProductionWindow.h"
 #include "ui/WriterTile.h"
@@ -166,6 +167,31 @@ private slots:
                     || window.tile(i).reasonText().contains(QLatin1String("cancelled")),
                 qPrintable(window.tile(i).reasonText()));
         }
+    }
+
+    // Start all while the Writers run, after the main window's auto run set changed: the running
+    // Writers keep what they started with, and the window says so until they are idle.
+    void startAllWhileRunningChangesNothingUnderTheWriters()
+    {
+        LineFixture line;
+        kvw::test::RunGate gate;
+        int runs = 0;
+        ProductionWindow window(
+            *line.document, [] { return false; }, [&] { return gate.Holding(runs); }, nullptr);
+        QVERIFY(window.UsePortText(QStringLiteral("1,3")));
+        window.StartAll();
+        gate.WaitForHeld(2);
+        kvw::ApplyAutoSelection(*line.document, true, 1);
+        window.StartAll();
+        window.Refresh();
+        QVERIFY2(window.planText().contains(QLatin1String("held at Start"))
+                && window.planText().contains(QLatin1String("Verify Sum")),
+            qPrintable(window.planText()));
+        gate.Open();
+        WaitForTheWriters(window);
+        QCOMPARE(runs, 2);
+        QVERIFY(line.Logged("COM1: Program =>PASS")); // the auto run they started with
+        QVERIFY2(!window.planText().contains(QLatin1String("Verify Sum")), qPrintable(window.planText()));
     }
 };
 
