@@ -15,7 +15,6 @@
 #include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
 #include "platform/Terminal.h"
-#include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
 #include "production/RecordedCommandRunner.h"
 
@@ -82,11 +81,11 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
 
     SystemClock clock;
-    // Rows kept while the line's server was away go first.
-    (void)production.SendWaiting();
-    // The Writers' threads share the one store through a lock (LockedStore says why not a
-    // connection each).
-    production::LockedStore store(production.store());
+    // Rows kept while the line's server was away go first, beside the run.
+    production.SendWaitingSoon();
+    // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
+    std::stop_callback interruptStore(context.stop, [&production] { production.Interrupt(); });
+    production::ProductionStore& store = production.store(); // the Writers' threads share it
     plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
         return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
     };
