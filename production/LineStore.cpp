@@ -41,6 +41,12 @@ void LineStore::Interrupt()
     sender_.Stop();
 }
 
+// The sender goes on with its call, which its own bound ends; nobody waits for it any more.
+void LineStore::ReleaseWaiting()
+{
+    sender_.ReleaseWaiting();
+}
+
 template <typename T> StoreResult<T> LineStore::Ask(std::function<StoreResult<T>()> call, bool first)
 {
     // Shared with the sender, which may still run the call after this caller has given up.

@@ -34,6 +34,8 @@ public:
     // The same beside the caller, which goes on at once.
     void SendWaitingSoon();
 
+    void ReleaseWaiting() override;
+
     // From any thread: the server call under way ends at once and none follows; rows stay in the outbox.
     void Interrupt();
 

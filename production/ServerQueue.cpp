@@ -26,10 +26,11 @@ ServerQueue::Ran ServerQueue::RunWithin(std::function<void()> work, std::chrono:
     else
         queue_.push_back(job);
     changed_.notify_all();
-    changed_.wait_for(lock, wait, [&] { return job->done || stopped_; });
+    const unsigned releases = releases_;
+    bool ended = changed_.wait_for(lock, wait, [&] { return job->done || stopped_ || releases_ != releases; });
     // Work that has not started by now is of no use to anyone.
     std::erase(queue_, job);
-    return job->done ? Ran::Done : stopped_ ? Ran::Stopped : Ran::TimedOut;
+    return job->done ? Ran::Done : ended ? Ran::Stopped : Ran::TimedOut;
 }
 
 void ServerQueue::Post(int key, std::function<void()> work)
@@ -45,6 +46,13 @@ bool ServerQueue::Drain(std::chrono::milliseconds wait)
 {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, wait, [this] { return stopped_ || (queue_.empty() && !busy_); }) && !stopped_;
+}
+
+void ServerQueue::ReleaseWaiting()
+{
+    std::lock_guard lock(mutex_);
+    ++releases_;
+    changed_.notify_all();
 }
 
 void ServerQueue::Stop()

@@ -32,6 +32,10 @@ public:
     // Waits until nothing is queued or under way, at most wait; true when so.
     bool Drain(std::chrono::milliseconds wait);
 
+    // From any thread: every caller waiting now returns as stopped, its work dropped unless begun;
+    // the queue goes on with later work.
+    void ReleaseWaiting();
+
     // From any thread: no more work starts and every caller still waiting returns.
     void Stop();
 
@@ -49,6 +53,7 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     bool busy_ = false;
     bool stopped_ = false;
+    unsigned releases_ = 0; // how often ReleaseWaiting was called
     std::thread thread_; // last: it uses the members above
 };
 

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -86,13 +87,21 @@ TEST_F(StalledServerTest, AStopFromAnotherThreadEndsTheWaitAndTheCallUnderWay)
     LineStore store(line, connection, outbox, 60s);
     ASSERT_TRUE(store.NextSerial(kSeries).ok());
     relay->Stall();
-    StoreResult<uint64_t> number = StoreResult<uint64_t>::Failure("not asked");
-    std::thread writer([&] { number = store.AllocateSerial(kSeries); });
-    store.Interrupt();
-    writer.join();
-    ASSERT_FALSE(number.ok());
-    EXPECT_EQ(number.error(), "production server: stopped");
-    EXPECT_FALSE(store.AllocateSerial(kSeries).ok()) << "nothing follows a stop";
+    // A Writer's stop releases the waits, the sender goes on; the station's stop ends the call too.
+    for (auto stop : { &LineStore::ReleaseWaiting, &LineStore::Interrupt }) {
+        StoreResult<uint64_t> number = StoreResult<uint64_t>::Failure("not asked");
+        std::atomic<bool> answered = false;
+        std::thread writer([&] {
+            number = store.AllocateSerial(kSeries);
+            answered = true;
+        });
+        while (!answered) // a stop before the writer waits reaches nobody
+            (store.*stop)();
+        writer.join();
+        ASSERT_FALSE(number.ok());
+        EXPECT_EQ(number.error(), "production server: stopped");
+    }
+    EXPECT_FALSE(store.AllocateSerial(kSeries).ok()) << "nothing follows the station's stop";
 }
 
 // Four Writers, each to stamp a number the server never gives: every chip is refused at the
