@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <string.h>
 
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -14,19 +16,44 @@ namespace {
 // its command does rather than at the next look.
 constexpr int kEndedSignal = SIGUSR1;
 
+std::atomic<std::stop_source*> running { nullptr };
+std::atomic<int> stoppingSignal { 0 };
+
 } // namespace
+
+void StopAsSignalled(int signal)
+{
+    int none = 0;
+    stoppingSignal.compare_exchange_strong(none, signal); // the first one says why
+    if (std::stop_source* stop = running.load())
+        stop->request_stop();
+}
+
+int StoppingSignal()
+{
+    return stoppingSignal;
+}
+
+std::string SignalName(int signal)
+{
+    const char* name = ::sigabbrev_np(signal);
+    return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
+}
 
 int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
 {
     // Blocked here before the command's thread starts, so that it inherits the mask and the
-    // signal waits for sigwait below.
+    // signals wait for sigwait below.
     sigset_t waited;
     sigemptyset(&waited);
-    sigaddset(&waited, SIGINT);
-    sigaddset(&waited, kEndedSignal);
+    for (int stopping : { SIGINT, SIGTERM, SIGHUP, kEndedSignal })
+        sigaddset(&waited, stopping);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
+    // A write to a closed pipe fails instead of ending the program before its record is written.
+    ::signal(SIGPIPE, SIG_IGN);
 
     std::stop_source stop;
+    running = &stop;
     int status = 0;
     std::exception_ptr failure;
     const pthread_t waiter = pthread_self();
@@ -41,10 +68,11 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
     // The ended signal comes exactly once and is taken here, so none is left pending when the
     // mask is lifted.
     for (int received = 0; received != kEndedSignal;) {
-        if (sigwait(&waited, &received) == 0 && received == SIGINT)
-            stop.request_stop();
+        if (sigwait(&waited, &received) == 0 && received != kEndedSignal)
+            StopAsSignalled(received);
     }
     worker.join();
+    running = nullptr;
     pthread_sigmask(SIG_UNBLOCK, &waited, nullptr);
     if (failure)
         std::rethrow_exception(failure);
