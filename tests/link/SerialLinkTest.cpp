@@ -168,6 +168,25 @@ TEST_F(LinkOnPty, AStopEndsTheWaitForASilentWriterAndLeavesTheLinkUsable)
     EXPECT_EQ(byte, 0xAA);
 }
 
+// After a stop the port closes without waiting for the queued output to leave; otherwise what
+// was sent still goes.
+TEST_F(LinkOnPty, ClosingAfterAStopDiscardsTheQueuedOutput)
+{
+    std::vector<uint8_t> block(64, 0x5A);
+    for (bool stopped : { false, true }) {
+        SCOPED_TRACE(stopped);
+        ASSERT_TRUE(link.Open(kPtyPort));
+        ASSERT_EQ(link.Send(block), LinkStatus::Ok);
+        std::stop_source stop;
+        if (stopped)
+            stop.request_stop();
+        link.SetStopToken(stop.get_token());
+        link.Close();
+        link.SetStopToken({});
+        EXPECT_EQ(pty.ReadAll(), stopped ? std::vector<uint8_t> {} : block);
+    }
+}
+
 TEST_F(LinkOnPty, ABusyDeviceIsToldApart)
 {
     PosixSerialPort holder(clock, clock);
