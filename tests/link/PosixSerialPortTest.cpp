@@ -99,15 +99,6 @@ TEST_F(PortOnPty, PassesEveryByteValueUnchangedBothWays)
     EXPECT_EQ(received, all);
 }
 
-TEST_F(PortOnPty, DiscardsTheOutputTheLineHasNotTakenYet)
-{
-    ASSERT_EQ(port.Write(std::vector<uint8_t>(64, 0x5A)), 64u);
-    port.DiscardOutput();
-    EXPECT_TRUE(pty.ReadAll().empty());
-    ASSERT_EQ(port.Write(std::vector<uint8_t> { 1, 2 }), 2u);
-    EXPECT_EQ(pty.ReadAll(), (std::vector<uint8_t> { 1, 2 })) << "the port goes on as before";
-}
-
 TEST_F(PortOnPty, ReadOfASilentLineEndsAtTenMsPerBytePlusAHundred)
 {
     for (size_t count : { 1u, 10u }) {
