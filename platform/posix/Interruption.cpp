@@ -4,9 +4,10 @@
 #include <signal.h>
 #include <string.h>
 
-#include <atomic>
 #include <exception>
 #include <thread>
+
+#include "platform/StopRequest.h"
 
 namespace kvw {
 
@@ -16,23 +17,7 @@ namespace {
 // its command does rather than at the next look.
 constexpr int kEndedSignal = SIGUSR1;
 
-std::atomic<std::stop_source*> running { nullptr };
-std::atomic<int> stoppingSignal { 0 };
-
 } // namespace
-
-void StopAsSignalled(int signal)
-{
-    int none = 0;
-    stoppingSignal.compare_exchange_strong(none, signal); // the first one says why
-    if (std::stop_source* stop = running.load())
-        stop->request_stop();
-}
-
-int StoppingSignal()
-{
-    return stoppingSignal;
-}
 
 std::string SignalName(int signal)
 {
@@ -53,7 +38,7 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
     ::signal(SIGPIPE, SIG_IGN);
 
     std::stop_source stop;
-    running = &stop;
+    SetRunningStop(&stop);
     int status = 0;
     std::exception_ptr failure;
     const pthread_t waiter = pthread_self();
@@ -72,7 +57,7 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
             StopAsSignalled(received);
     }
     worker.join();
-    running = nullptr;
+    SetRunningStop(nullptr);
     pthread_sigmask(SIG_UNBLOCK, &waited, nullptr);
     if (failure)
         std::rethrow_exception(failure);

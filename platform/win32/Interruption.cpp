@@ -2,18 +2,16 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <csignal>
 #include <string>
+
+#include "platform/StopRequest.h"
 
 namespace kvw {
 
 namespace {
 
-// The stop of the command now running; the console calls its handler on a thread of its own.
-std::atomic<std::stop_source*> running { nullptr };
-std::atomic<int> stoppingSignal { 0 };
-
+// The console calls its handler on a thread of its own.
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
@@ -27,32 +25,19 @@ class ConsoleControlHandler {
 public:
     explicit ConsoleControlHandler(std::stop_source& stop)
     {
-        running = &stop;
+        SetRunningStop(&stop);
         ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     }
     ~ConsoleControlHandler()
     {
         ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-        running = nullptr;
+        SetRunningStop(nullptr);
     }
     ConsoleControlHandler(const ConsoleControlHandler&) = delete;
     ConsoleControlHandler& operator=(const ConsoleControlHandler&) = delete;
 };
 
 } // namespace
-
-void StopAsSignalled(int signal)
-{
-    int none = 0;
-    stoppingSignal.compare_exchange_strong(none, signal); // the first one says why
-    if (std::stop_source* stop = running.load())
-        stop->request_stop();
-}
-
-int StoppingSignal()
-{
-    return stoppingSignal;
-}
 
 std::string SignalName(int signal)
 {
