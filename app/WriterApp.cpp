@@ -22,9 +22,11 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
     // A port that cannot be opened needs no branch of its own: every exchange on it fails at
     // once, so the handshake reports no answer.
     (void)engine_.Connect(doc_.settings->comPort & 0xFF, doc_.folders);
-    ConnectOutcome outcome = DecideConnection(path, engine_.Handshake());
+    uint8_t version = 0;
+    ExchangeResult handshake = engine_.Handshake(version);
+    ConnectOutcome outcome = DecideConnection(path, handshake, version);
     prompts_.Show(outcome.message);
-    if (outcome.accepted)
+    if (outcome.accepted())
         shell_.ShowToolBar();
     firmwareVersionText = outcome.firmwareVersionText;
     doc_.SetModifiedFlag();
@@ -34,22 +36,22 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 
 OperationContext WriterApp::Context()
 {
-    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult };
+    return { doc_, engine_, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult };
 }
 
-CommandOutcome WriterApp::RunOperation(Operation operation)
+Outcome WriterApp::RunOperation(Operation operation)
 {
     OperationContext context = Context();
     return RunOperationCommand(operation, context);
 }
 
-CommandOutcome WriterApp::OnCompareMcu()
+Outcome WriterApp::OnCompareMcu()
 {
     OperationContext context = Context();
     return RunCompareCommand(context, lastCompare);
 }
 
-bool WriterApp::OnAutoRunFunctions()
+Outcome WriterApp::OnAutoRunFunctions()
 {
     OperationContext context = Context();
     return RunAutoRun(context, clock_);

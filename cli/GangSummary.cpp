@@ -15,21 +15,15 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-std::string OutcomeText(CommandOutcome outcome)
+std::string OutcomeText(const Outcome& outcome)
 {
-    switch (outcome) {
-    case CommandOutcome::Passed:
-        return "PASS";
-    case CommandOutcome::Failed:
-        return "FAIL";
-    case CommandOutcome::Cancelled:
+    if (outcome.cancelled())
         return "stopped";
-    case CommandOutcome::Skipped:
+    if (outcome.cause == Cause::SkippedChip)
         return "skipped";
-    case CommandOutcome::NoFile:
+    if (outcome.cause == Cause::NoFile)
         return "no file";
-    }
-    return "?";
+    return VerdictText(outcome.verdict);
 }
 
 // "KVW7310  Firmware Version : 3.7" -> "3.7".

@@ -87,14 +87,14 @@ private:
         return status;
     }
 
-    bool Refused(const std::string& name, CommandOutcome outcome)
+    bool Passed(const std::string& name, const Outcome& outcome)
     {
-        if (outcome == CommandOutcome::Skipped)
+        if (outcome.cause == Cause::SkippedChip)
             context_.err << "kvw7310-cli: " << name << " skipped: the commands leave chip "
                          << doc().settings->deviceName << " alone\n";
-        if (outcome == CommandOutcome::NoFile)
+        if (outcome.cause == Cause::NoFile)
             context_.err << "kvw7310-cli: " << name << " did not run: no target file is loaded\n";
-        return outcome == CommandOutcome::Passed;
+        return outcome.passed();
     }
 
     bool RunOne(const HeadlessCommand& command)
@@ -103,7 +103,7 @@ private:
         if (std::optional<production::RecordedRun> run = production::RunRecorded(recorder_, name))
             return Recorded(name, *run);
         if (name == "compare")
-            return Refused(name, app().OnCompareMcu());
+            return Passed(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         return SaveBufferData(doc(), command.argument, program_.prompts()); // save, the one left
@@ -113,12 +113,9 @@ private:
     // could not be stored.
     bool Recorded(const std::string& name, const production::RecordedRun& run)
     {
-        for (const std::string& note :
-            { production::SerialNumberNote(name, run), production::ProblemNote(name, run) }) {
-            if (!note.empty())
-                context_.err << "kvw7310-cli: " << note << "\n";
-        }
-        return run.ran && Refused(name, run.outcome) && run.problem.empty();
+        for (const std::string& message : production::RecordedMessages(name, run))
+            context_.err << "kvw7310-cli: " << message << "\n";
+        return Passed(name, run.decisive());
     }
 
     SysDoc& doc() { return program_.doc(); }

@@ -3,8 +3,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "ops/OperationCommand.h"
+#include "ops/Outcome.h"
 
 namespace kvw {
 
@@ -13,9 +14,8 @@ struct GangCommand;
 
 // How one command of the plan went on one Writer, with what a wrapper adds to it.
 struct CommandResult {
-    CommandOutcome outcome = CommandOutcome::Failed;
-    std::string problem; // why the command counts as failed whatever its outcome: refused before the chip, say
-    std::string note; // for the display beside the log ("program: serial number 17")
+    Outcome outcome; // the command's, or why a wrapper made it fail: refused before the chip, say
+    std::vector<std::string> messages; // for the display beside the log ("program: serial number 17")
 };
 
 // Runs the plan's commands on one Writer's application, for one run of the plan. The plan's

@@ -17,8 +17,7 @@ GangCommand GangCommand::ForOperation(std::string name, Operation operation)
 
 GangCommand GangCommand::AutoRun()
 {
-    return { "auto",
-        [](WriterApp& app) { return app.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed; } };
+    return { "auto", [](WriterApp& app) { return app.OnAutoRunFunctions(); } };
 }
 
 GangCommand GangCommand::Compare()

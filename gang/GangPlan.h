@@ -20,7 +20,7 @@ class WriterApp;
 // One command of a gang run, as a Writer's application runs it.
 struct GangCommand {
     std::string name; // as the summary shows it
-    std::function<CommandOutcome(WriterApp& app)> run;
+    std::function<Outcome(WriterApp& app)> run;
     bool sendsImage = true; // false for the commands that send nothing from the image
 
     static GangCommand ForOperation(std::string name, Operation operation);

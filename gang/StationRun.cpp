@@ -36,11 +36,7 @@ public:
     {
     }
 
-    void Show(const Message& message) override
-    {
-        lastMessage = WithoutTrailingLineFeeds(message.text);
-        events_.OnMessage(station_, lastMessage);
-    }
+    void Show(const Message& message) override { events_.OnMessage(station_, WithoutTrailingLineFeeds(message.text)); }
 
     bool Confirm(const Message& message) override
     {
@@ -48,17 +44,15 @@ public:
         return false;
     }
 
-    std::string lastMessage;
-
 private:
     size_t station_;
     StationEvents& events_;
 };
 
 // An auto run names the line of the operation that failed in it: "Program =>FAIL".
-std::string FailedStep(const GangCommand& command, const TextSegment& lastFailure)
+std::string FailedStep(const GangCommand& command, const Outcome& outcome)
 {
-    return command.name != "auto" || lastFailure.reason.empty() ? command.name : "auto, " + lastFailure.text;
+    return command.name != "auto" || outcome.line.empty() ? command.name : "auto, " + outcome.line;
 }
 
 } // namespace
@@ -73,12 +67,7 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         values.ownSettings = plan.ownSettings;
         values.comPort = port.comNumber;
     });
-    TextSegment lastFailure; // the last line with a reason beside it
-    LogFollower log(doc, [&](const TextSegment& line) {
-        events.OnLogLine(station, line);
-        if (!line.reason.empty())
-            lastFailure = line;
-    });
+    LogFollower log(doc, [&](const TextSegment& line) { events.OnLogLine(station, line); });
     WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
     if (!port.devicePath.empty())
         engine.PinDevice(port.devicePath);
@@ -90,10 +79,11 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
 
     StationResult result;
     ConnectOutcome connected = app.ConnectAtStartup();
-    result.connected = connected.accepted;
+    result.connected = connected.accepted();
     result.firmwareVersion = connected.firmwareVersionText;
-    if (!connected.accepted)
-        result.reason = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(engine.link());
+    if (!connected.accepted())
+        result.reason
+            = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(connected, engine.lastOpenStatus());
     for (const GangCommand& command : plan.commands) {
         if (!result.reason.empty())
             break;
@@ -101,19 +91,12 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
             result.reason = "stopped before " + command.name;
             break;
         }
-        prompts.lastMessage.clear();
-        lastFailure = TextSegment();
         CommandResult ran = runner ? runner->Run(command) : CommandResult { command.run(app) };
-        for (const std::string& said : { ran.note, ran.problem }) {
-            if (!said.empty())
-                events.OnMessage(station, said);
-        }
+        for (const std::string& message : ran.messages)
+            events.OnMessage(station, message);
         result.outcomes.push_back(ran.outcome);
-        if (!ran.problem.empty())
-            result.reason = ran.problem;
-        else if (ran.outcome != CommandOutcome::Passed)
-            result.reason = CommandFailureReason(
-                FailedStep(command, lastFailure), ran.outcome, lastFailure.reason, prompts.lastMessage);
+        if (!ran.outcome.passed())
+            result.reason = CommandFailureReason(FailedStep(command, ran.outcome), ran.outcome);
     }
     result.passed = result.reason.empty();
     result.elapsedMs = clock.NowMs() - startMs;

@@ -13,18 +13,17 @@ std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::
     return std::nullopt;
 }
 
-std::string SerialNumberNote(const std::string& name, const RecordedRun& run)
+std::vector<std::string> RecordedMessages(const std::string& name, const RecordedRun& run)
 {
-    if (!run.serial)
-        return {};
-    return name + ": serial number " + std::to_string(*run.serial) + (run.passed ? "" : " (void: the chip failed)");
-}
-
-std::string ProblemNote(const std::string& name, const RecordedRun& run)
-{
-    if (run.problem.empty())
-        return {};
-    return name + (run.ran ? ": " : " refused: ") + run.problem;
+    std::vector<std::string> messages;
+    if (run.serial)
+        messages.push_back(name + ": serial number " + std::to_string(*run.serial)
+            + (run.outcome.passed() ? "" : " (void: the chip failed)"));
+    if (!run.ran)
+        messages.push_back(name + " refused: " + Reason(run.outcome));
+    if (!run.row.passed())
+        messages.push_back(name + ": " + Reason(run.row));
+    return messages;
 }
 
 } // namespace kvw::production

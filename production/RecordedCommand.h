@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "production/ProductionRecorder.h"
 
@@ -12,12 +13,9 @@ namespace kvw::production {
 // leave no row and are not run here.
 std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name);
 
-// "program: serial number 17", with " (void: the chip failed)" when the chip failed; empty when
-// no number was stamped.
-std::string SerialNumberNote(const std::string& name, const RecordedRun& run);
-
-// "program refused: ..." when the command did not run, "program: ..." when its row could not be
-// stored; empty when neither.
-std::string ProblemNote(const std::string& name, const RecordedRun& run);
+// What the production record adds to the log, in this order: "program: serial number 17" (with
+// " (void: the chip failed)" when the chip failed), "program refused: ..." when the command did
+// not run, "program: ..." when its row could not be stored.
+std::vector<std::string> RecordedMessages(const std::string& name, const RecordedRun& run);
 
 } // namespace kvw::production

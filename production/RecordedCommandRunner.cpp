@@ -20,9 +20,7 @@ CommandResult RecordedCommandRunner::Run(const GangCommand& command)
     std::optional<RecordedRun> run = RunRecorded(recorder_, command.name);
     if (!run)
         return { command.run(app_) };
-    return { .outcome = run->outcome,
-        .problem = ProblemNote(command.name, *run),
-        .note = SerialNumberNote(command.name, *run) };
+    return { .outcome = run->decisive(), .messages = RecordedMessages(command.name, *run) };
 }
 
 } // namespace kvw::production

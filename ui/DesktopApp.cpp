@@ -29,22 +29,6 @@ namespace {
 
 using enum CommandId;
 
-struct WriterCommand {
-    CommandId command;
-    void (*run)(WriterApp& app);
-};
-
-constexpr WriterCommand kWriterCommands[] = {
-    { Connect, [](WriterApp& app) { app.OnConnect(); } },
-    { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
-};
-
-template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
-{
-    auto found = std::find_if(rows.begin(), rows.end(), [command](const Row& row) { return row.command == command; });
-    return found == rows.end() ? nullptr : &*found;
-}
-
 } // namespace
 
 DesktopApp::DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports)
@@ -123,17 +107,23 @@ void DesktopApp::Execute(CommandId command)
         OpenProduction();
         return;
     }
-    if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
-        if (command == Connect)
-            RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); }, [this] { ShowWhyPortFailed(); });
-        else
-            RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); });
+    if (command == Connect) {
+        RunOnWorker([this] { writerApp_->OnConnect(); }, [this] { ShowWhyPortFailed(); });
+        return;
+    }
+    if (command == CompareMcu) {
+        auto outcome = std::make_shared<Outcome>();
+        RunOnWorker([this, outcome] { *outcome = writerApp_->OnCompareMcu(); },
+            [this, outcome] { frame_->ShowOutcome(*outcome); });
         return;
     }
     if (productionCommands_->Records(command)) {
         auto run = std::make_shared<production::RecordedRun>();
         RunOnWorker([this, command, run] { *run = productionCommands_->RunRecorded(command); },
-            [this, run] { productionCommands_->ShowRecorded(*run); });
+            [this, run] {
+                frame_->ShowOutcome(run->decisive());
+                productionCommands_->ShowRecorded(*run);
+            });
         return;
     }
     if (command == UpdateIsp) {

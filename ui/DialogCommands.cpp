@@ -133,7 +133,8 @@ void DialogCommands::OnBookSectorSetting()
 void DialogCommands::OnUpdateIsp()
 {
     // The update runs on the worker; its file dialog opens on the GUI thread.
-    kvw::OnUpdateIsp(document_, engine_, [this] {
+    // The log and the update's messages tell the outcome.
+    (void)kvw::OnUpdateIsp(document_, engine_, [this] {
         std::optional<std::string> path;
         RunOnGuiThreadAndWait(&owner_, [&] { path = files_.ChooseFirmwareFile(&owner_); });
         return path;

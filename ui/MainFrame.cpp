@@ -11,6 +11,7 @@
 #include "doc/SysDoc.h"
 #include "platform/Prompts.h"
 #include "platform/UsbAccess.h"
+#include "ui/AnsiText.h"
 #include "ui/CommandSink.h"
 #include "ui/DeviceView.h"
 #include "ui/GuiThread.h"
@@ -213,11 +214,12 @@ void CMainFrame::CreateStatusBar()
     new KeyIndicators(*statusBar()); // owned by the status bar
 }
 
-// The reason of a FAIL line stays in the status bar until the next line; other messages, such
-// as why a port would not open, are left alone.
-void CMainFrame::ShowReason(const QString& reason)
+// Why the last command did not pass stays in the status bar until the next command ends; other
+// messages, such as why a port would not open, are left alone.
+void CMainFrame::ShowOutcome(const Outcome& outcome)
 {
     static const QString kPrefix = QStringLiteral("reason: ");
+    QString reason = FromAnsi(Reason(outcome));
     if (!reason.isEmpty())
         statusBar()->showMessage(kPrefix + reason);
     else if (statusBar()->currentMessage().startsWith(kPrefix))
@@ -230,7 +232,6 @@ void CMainFrame::CreatePanes()
     splitter_->setObjectName(QStringLiteral("splitter"));
     deviceView_ = new DeviceView(document_, splitter_);
     textView_ = new TextView(document_, splitter_);
-    connect(textView_, &TextView::newestReasonChanged, this, &CMainFrame::ShowReason);
     deviceView_->setFocusPolicy(Qt::StrongFocus);
     textView_->setFocusPolicy(Qt::StrongFocus);
     splitter_->addWidget(deviceView_);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/AppShell.h"
+#include "ops/Outcome.h"
 #include "ui/ComPortMenu.h"
 #include "ui/CommandId.h"
 
@@ -45,6 +46,9 @@ public:
 
     void RebuildComPortMenu();
 
+    // The reason of a command that did not pass, in the status bar.
+    void ShowOutcome(const Outcome& outcome);
+
     void UpdateWindow() override;
     void ShowToolBar() override;
 
@@ -63,7 +67,6 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();
-    void ShowReason(const QString& reason);
     void AddPaneKeys();
     void FocusPane(int step);
     QAction* MakeCommandAction(CommandId command, const QString& text, QObject* owner);

@@ -129,10 +129,10 @@ bool ProductionCommands::Run(CommandId command)
 
 void ProductionCommands::Tell(const production::RecordedRun& run)
 {
-    if (run.problem.empty())
-        return;
-    std::string text = run.ran ? run.problem : "The chip was not programmed: " + run.problem;
-    prompts_.Show({ text, kCaptionWriter, MessageIcon::Warning });
+    if (!run.ran)
+        prompts_.Show({ "The chip was not programmed: " + Reason(run.outcome), kCaptionWriter, MessageIcon::Warning });
+    else if (!run.row.passed())
+        prompts_.Show({ Reason(run.row), kCaptionWriter, MessageIcon::Warning });
 }
 
 void ProductionCommands::FindNextSerial(const std::optional<production::SerialSetting>& serial)

@@ -43,10 +43,6 @@ public:
     // The reason beside the line at a point of the viewport; empty when it has none.
     QString ReasonAt(QPoint viewportPoint) const;
 
-signals:
-    // New lines came; the newest has this reason beside it (empty for none).
-    void newestReasonChanged(const QString& reason);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

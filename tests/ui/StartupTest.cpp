@@ -293,7 +293,6 @@ private slots:
         QTest::mouseClick(f.Button(32778), Qt::LeftButton);
         f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>PASS" }));
-        QCOMPARE(f.app.writerApp().lastOperationPassed, 1);
     }
 
     void readsRunThroughTheOneProgressDialog()
