@@ -114,8 +114,8 @@ int RunGang(const HeadlessOptions& options, CliContext& context)
     production::ProductionDatabase production(
         context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // A store this build cannot use stops the run before the options change anything.
-    if (!production.refusal().empty()) {
-        context.err << "kvw7310-cli: " << production.refusal() << "\n";
+    if (production::StoreStatus refusal = production.refusal(); !refusal.ok()) {
+        context.err << "kvw7310-cli: " << refusal.text() << "\n";
         program.Close();
         return kExitRejected;
     }

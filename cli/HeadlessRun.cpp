@@ -52,9 +52,10 @@ private:
     // A store this build cannot use stops the run before the Writer hears of it.
     bool StoreRefused()
     {
-        if (production_.refusal().empty())
+        production::StoreStatus refusal = production_.refusal();
+        if (refusal.ok())
             return false;
-        context_.err << "kvw7310-cli: " << production_.refusal() << "\n";
+        context_.err << "kvw7310-cli: " << refusal.text() << "\n";
         return true;
     }
 

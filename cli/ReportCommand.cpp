@@ -64,7 +64,7 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
         context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
     auto rows = database.store().Rows(parsed->filter);
     if (!rows.ok()) {
-        context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";
+        context.err << "kvw7310-cli: the production record cannot be read: " << rows.text() << "\n";
         return kExitFailed;
     }
     if (parsed->csv) {

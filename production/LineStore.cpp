@@ -38,7 +38,7 @@ StoreStatus LineStore::SendWaiting()
 {
     auto waiting = outbox_.Waiting();
     if (!waiting.ok())
-        return StoreStatus::Failure(waiting.error());
+        return StoreStatus::FailureOf(waiting);
     for (const ProductionRow& row : waiting.value()) {
         // Forgotten only once the server has it: a crash in between sends it again, and the
         // server keeps the first copy.

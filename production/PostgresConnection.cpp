@@ -60,7 +60,7 @@ StoreResult<SqlTable> PostgresConnection::Query(const std::string& sql, const st
 {
     std::string error;
     if (!EnsureConnected(error))
-        return StoreResult<SqlTable>::Failure(error);
+        return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, error);
     std::vector<const char*> values;
     for (const SqlValue& param : params)
         values.push_back(param ? param->c_str() : nullptr);
@@ -68,7 +68,9 @@ StoreResult<SqlTable> PostgresConnection::Query(const std::string& sql, const st
         connection_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        return StoreResult<SqlTable>::Failure("production server: " + MessageOf(connection_));
+        return StoreResult<SqlTable>::Failure(
+            PQstatus(connection_) == CONNECTION_OK ? StoreFailure::Failed : StoreFailure::Unreachable,
+            "production server: " + MessageOf(connection_));
     SqlTable table;
     int rows = PQntuples(result.get());
     int columns = PQnfields(result.get());

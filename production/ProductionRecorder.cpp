@@ -74,7 +74,7 @@ Outcome ProductionRecorder::Stamp()
         return Outcome::Failed(Cause::Refused, unfit);
     auto number = store_.AllocateSerial(SeriesOf(*serial_));
     if (!number.ok())
-        return Outcome::Failed(Cause::Refused, "no serial number could be had: " + number.error());
+        return Outcome::Failed(Cause::Refused, "no serial number could be had: " + number.text());
     auto overlay = StampOverlay(*serial_, number.value(), doc);
     if (!overlay)
         return Outcome::Failed(
@@ -112,8 +112,8 @@ RecordedRun ProductionRecorder::Record(
 {
     RecordedRun run;
     // A store this build cannot use refuses the command before the chip.
-    if (std::string refusal = store_.Refusal(); !refusal.empty()) {
-        run.outcome = Outcome::Failed(Cause::Refused, refusal);
+    if (StoreStatus refusal = store_.Refusal(); !refusal.ok()) {
+        run.outcome = Outcome::Failed(Cause::Refused, refusal.text());
         return run;
     }
     results_.clear();
@@ -169,8 +169,7 @@ void ProductionRecorder::Store(const ProductionRow& row, RecordedRun& run)
 {
     StoreStatus stored = store_.Append(row);
     if (!stored.ok())
-        run.row
-            = Outcome::Failed(Cause::NotStored, "the production record could not store this run: " + stored.error());
+        run.row = Outcome::Failed(Cause::NotStored, "the production record could not store this run: " + stored.text());
 }
 
 std::string StationName()

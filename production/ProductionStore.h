@@ -45,8 +45,8 @@ public:
     // take it first); nothing is handed out.
     virtual StoreResult<uint64_t> NextSerial(const SerialSeries& series) = 0;
 
-    // Why no call of this store can succeed (a store this build cannot use); empty when it can.
-    virtual std::string Refusal() const { return {}; }
+    // A Refused failure when no call of this store can succeed (a store this build cannot use).
+    virtual StoreStatus Refusal() const { return StoreOk(); }
 };
 
 } // namespace kvw::production

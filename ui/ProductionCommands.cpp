@@ -142,8 +142,12 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
         return;
     }
     auto next = store_->NextSerial(production::SeriesOf(*serial));
-    nextSerial_ = next.ok() ? QStringLiteral("next %1").arg(next.value())
-                            : QStringLiteral("none: the production store cannot be reached");
+    if (next.ok())
+        nextSerial_ = QStringLiteral("next %1").arg(next.value());
+    else if (next.kind() == production::StoreFailure::UsedUp)
+        nextSerial_ = QStringLiteral("none: the serial numbers are used up");
+    else
+        nextSerial_ = QStringLiteral("none: the production store cannot be reached");
 }
 
 CommandRunnerFactory ProductionCommands::GangRecording()
@@ -207,7 +211,8 @@ void ProductionCommands::ChangeStore(const std::string& connection)
 
 ProductionCommands::Rows ProductionCommands::ReadRows(const production::RowFilter& filter)
 {
-    auto rows = Rows::Failure("the record cannot be read while the production window's Writers run");
+    auto rows = Rows::Failure(
+        production::StoreFailure::Failed, "the record cannot be read while the production window's Writers run");
     (void)worker_.runAndWait([&] { rows = store_->Rows(filter); });
     return rows;
 }
