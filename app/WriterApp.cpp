@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "doc/SysDoc.h"
+#include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "platform/Prompts.h"
 #include "session/WriterEngine.h"
@@ -55,6 +56,27 @@ Outcome WriterApp::OnAutoRunFunctions()
 {
     OperationContext context = Context();
     return RunAutoRun(context, clock_);
+}
+
+Outcome WriterApp::Run(const CommandRow& command, const std::string& argument)
+{
+    switch (command.action) {
+    case CommandAction::Connect:
+        return OnConnect().outcome;
+    case CommandAction::Operation:
+        return RunOperation(command.operation);
+    case CommandAction::Compare:
+        return OnCompareMcu();
+    case CommandAction::Auto:
+        return OnAutoRunFunctions();
+    case CommandAction::NewBuffer:
+        return NewBuffer(doc_) ? Outcome::Passed() : Outcome::Failed(Cause::BufferFile, "the buffer is not held");
+    case CommandAction::SaveBuffer:
+        return SaveBufferData(doc_, argument, prompts_)
+            ? Outcome::Passed()
+            : Outcome::Failed(Cause::BufferFile, "the buffer could not be saved", argument);
+    }
+    return Outcome::Passed();
 }
 
 } // namespace kvw

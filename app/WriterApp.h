@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/CommandTable.h"
 #include "app/ConnectDecision.h"
 #include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
@@ -40,6 +41,9 @@ public:
     Outcome OnCompareMcu();
 
     Outcome OnAutoRunFunctions();
+
+    // Runs a command of the table; argument is what follows its name (save's file).
+    Outcome Run(const CommandRow& command, const std::string& argument = {});
 
     // Told of every chip operation tried, alone or in an auto run.
     std::function<void(Operation, const Outcome&)> onOperationResult;

@@ -12,7 +12,6 @@
 #include "doc/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
-#include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
 #include "platform/Terminal.h"
 #include "production/LockedStore.h"
@@ -23,17 +22,13 @@ namespace kvw::cli {
 
 namespace {
 
-std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
+std::vector<const CommandRow*> GangCommands(const HeadlessOptions& options)
 {
-    std::vector<GangCommand> commands;
+    std::vector<const CommandRow*> commands;
     for (const HeadlessCommand& command : options.commands) {
-        if (command.name == "auto")
-            commands.push_back(GangCommand::AutoRun());
-        else if (command.name == "compare")
-            commands.push_back(GangCommand::Compare());
-        else if (std::optional<Operation> operation = OperationNamed(command.name))
-            commands.push_back(GangCommand::ForOperation(command.name, *operation));
         // connect: every Writer connects first
+        if (command.row->action != CommandAction::Connect)
+            commands.push_back(command.row);
     }
     return commands;
 }

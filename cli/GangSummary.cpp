@@ -97,8 +97,8 @@ void PrintRows(std::ostream& out, const std::vector<Row>& rows)
 void PrintGangSummary(std::ostream& out, const GangRunner& runner)
 {
     Row heading { "port", "firmware" };
-    for (const GangCommand& command : runner.plan().commands)
-        heading.push_back(command.name);
+    for (const CommandRow* command : runner.plan().commands)
+        heading.push_back(command->name);
     for (const char* column : { "time", "passed", "failed", "result" })
         heading.push_back(column);
     std::vector<Row> rows { heading };

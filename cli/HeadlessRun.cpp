@@ -2,6 +2,7 @@
 // applied as the dialogs would, the commands run in order with every log line printed, and the
 // record written at the end as closing the window does.
 
+#include <cctype>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -65,14 +66,14 @@ private:
     int RunCommands()
     {
         int status = kExitOk;
-        bool connected = options_.commands.front().name == "connect";
+        bool connected = options_.commands.front().row->action == CommandAction::Connect;
         for (const HeadlessCommand& command : options_.commands) {
-            if (TalksToWriter(command) && !connected) {
+            if ((command.row->needs & kNeedsWriter) && !connected) {
                 if (int connection = program_.ConnectAtStartup(); connection != kExitOk)
                     return connection;
                 connected = true;
             }
-            if (command.name == "connect") {
+            if (command.row->action == CommandAction::Connect) {
                 if (int verdict = program_.Connect(); verdict == kExitPortUnavailable)
                     return verdict;
                 else if (verdict != kExitOk)
@@ -100,14 +101,10 @@ private:
 
     bool RunOne(const HeadlessCommand& command)
     {
-        const std::string& name = command.name;
-        if (std::optional<production::RecordedRun> run = production::RunRecorded(recorder_, name))
-            return Recorded(name, *run);
-        if (name == "compare")
-            return Passed(name, app().OnCompareMcu());
-        if (name == "new")
-            return NewBuffer(doc());
-        return SaveBufferData(doc(), command.argument, program_.prompts()); // save, the one left
+        const std::string name = command.row->name;
+        if (command.row->recorded)
+            return Recorded(name, production::RunRecorded(recorder_, *command.row));
+        return Passed(name, app().Run(*command.row, command.argument));
     }
 
     // Says what the production record adds: the serial number stamped, a refusal, a row that
@@ -129,13 +126,43 @@ private:
     production::ProductionRecorder recorder_;
 };
 
+std::string Upper(std::string word)
+{
+    for (char& letter : word)
+        letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return word;
+}
+
 } // namespace
+
+std::string HeadlessUsage()
+{
+    std::string plain;
+    std::string withArgument;
+    for (const CommandRow& row : kCommands) {
+        if (*row.argument)
+            withArgument += std::string(" | ") + row.name + " " + Upper(row.argument);
+        else
+            plain += std::string(" ") + row.name;
+    }
+    return std::string(kHeadlessUsage) + "    COMMAND:" + plain + withArgument;
+}
+
+std::string CommandHelp()
+{
+    std::string help;
+    for (const CommandRow& row : kCommands) {
+        std::string name = row.name + (*row.argument ? " " + Upper(row.argument) : std::string());
+        help += "      " + name + std::string(name.size() < 11 ? 11 - name.size() : 1, ' ') + row.help + "\n";
+    }
+    return help;
+}
 
 int RunHeadless(const std::vector<std::string>& args, CliContext& context)
 {
     auto parsed = ParseHeadlessOptions(args);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
-        context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << kHeadlessUsage << "\n";
+        context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << HeadlessUsage() << "\n";
         return kExitUsage;
     }
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);

@@ -10,7 +10,7 @@
 namespace kvw {
 
 class WriterApp;
-struct GangCommand;
+struct CommandRow;
 
 // How one command of the plan went on one Writer, with what a wrapper adds to it.
 struct CommandResult {
@@ -23,7 +23,7 @@ struct CommandResult {
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
-    virtual CommandResult Run(const GangCommand& command) = 0;
+    virtual CommandResult Run(const CommandRow& command) = 0;
 };
 
 // Called on the Writer's own thread at the start of each run of the plan, with that Writer's

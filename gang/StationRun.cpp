@@ -50,9 +50,11 @@ private:
 };
 
 // An auto run names the line of the operation that failed in it: "Program =>FAIL".
-std::string FailedStep(const GangCommand& command, const Outcome& outcome)
+std::string FailedStep(const CommandRow& command, const Outcome& outcome)
 {
-    return command.name != "auto" || outcome.line.empty() ? command.name : "auto, " + outcome.line;
+    return command.action != CommandAction::Auto || outcome.line.empty()
+        ? command.name
+        : std::string(command.name) + ", " + outcome.line;
 }
 
 } // namespace
@@ -84,19 +86,19 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     if (!connected.accepted())
         result.reason
             = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(connected, engine.lastOpenStatus());
-    for (const GangCommand& command : plan.commands) {
+    for (const CommandRow* command : plan.commands) {
         if (!result.reason.empty())
             break;
         if (stop.stop_requested()) {
-            result.reason = "stopped before " + command.name;
+            result.reason = std::string("stopped before ") + command->name;
             break;
         }
-        CommandResult ran = runner ? runner->Run(command) : CommandResult { command.run(app) };
+        CommandResult ran = runner ? runner->Run(*command) : CommandResult { app.Run(*command) };
         for (const std::string& message : ran.messages)
             events.OnMessage(station, message);
         result.outcomes.push_back(ran.outcome);
         if (!ran.outcome.passed())
-            result.reason = CommandFailureReason(FailedStep(command, ran.outcome), ran.outcome);
+            result.reason = CommandFailureReason(FailedStep(*command, ran.outcome), ran.outcome);
     }
     result.passed = result.reason.empty();
     result.elapsedMs = clock.NowMs() - startMs;

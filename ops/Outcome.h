@@ -23,6 +23,7 @@ enum class Cause {
     Declined, // the user answered no
     Refused, // a setting or the production store refused the command before the chip
     NotStored, // the chip's result could not be stored
+    BufferFile, // the buffer file cannot be changed or saved
 };
 
 // The result of a command above the session: its verdict and what decided it, an exchange with

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "app/CommandTable.h"
 #include "app/WriterApp.h"
 #include "doc/SysDoc.h"
 #include "ops/AutoRun.h"
-#include "ops/OperationNames.h"
 #include "platform/Clock.h"
 #include "platform/HostName.h"
 #include "production/ProductionStore.h"
@@ -47,11 +47,12 @@ ProductionRecorder::ProductionRecorder(
     , wallClock_(std::move(wallClock))
 {
     app_.onOperationResult = [this](Operation operation, const Outcome& outcome) {
-        results_.push_back({ OperationName(operation), outcome.passed() });
+        const char* name = CommandOf(operation).name;
+        results_.push_back({ name, outcome.passed() });
         // The operation and the reason, worded apart from the line, group alike failures in the
         // report (the line carries the chip's sum).
         if (!outcome.passed() && firstFailure_.empty())
-            firstFailure_ = std::string(OperationName(operation)) + ": " + Reason(outcome);
+            firstFailure_ = std::string(name) + ": " + Reason(outcome);
     };
 }
 

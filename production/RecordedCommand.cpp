@@ -1,16 +1,12 @@
 #include "production/RecordedCommand.h"
 
-#include "ops/OperationNames.h"
-
 namespace kvw::production {
 
-std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name)
+RecordedRun RunRecorded(ProductionRecorder& recorder, const CommandRow& command)
 {
-    if (name == "auto")
+    if (command.action == CommandAction::Auto)
         return recorder.RunAuto();
-    if (std::optional<Operation> operation = OperationNamed(name))
-        return recorder.RunOperation(*operation);
-    return std::nullopt;
+    return recorder.RunOperation(command.operation);
 }
 
 std::vector<std::string> RecordedMessages(const std::string& name, const RecordedRun& run)

@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandTable.h"
 #include "production/ProductionRecorder.h"
 
 namespace kvw::production {
 
-// The commands the production record takes, by their names on the command line: auto and the
-// chip operations, run through recorder; nullopt for the others (compare, the buffer's), which
-// leave no row and are not run here.
-std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name);
+// A recorded command of the table (auto and the chip operations), run through recorder.
+RecordedRun RunRecorded(ProductionRecorder& recorder, const CommandRow& command);
 
 // What the production record adds to the log, in this order: "program: serial number 17" (with
 // " (void: the chip failed)" when the chip failed), "program refused: ..." when the command did

@@ -107,23 +107,8 @@ void DesktopApp::Execute(CommandId command)
         OpenProduction();
         return;
     }
-    if (command == Connect) {
-        RunOnWorker([this] { writerApp_->OnConnect(); }, [this] { ShowWhyPortFailed(); });
-        return;
-    }
-    if (command == CompareMcu) {
-        auto outcome = std::make_shared<Outcome>();
-        RunOnWorker([this, outcome] { *outcome = writerApp_->OnCompareMcu(); },
-            [this, outcome] { frame_->ShowOutcome(*outcome); });
-        return;
-    }
-    if (productionCommands_->Records(command)) {
-        auto run = std::make_shared<production::RecordedRun>();
-        RunOnWorker([this, command, run] { *run = productionCommands_->RunRecorded(command); },
-            [this, run] {
-                frame_->ShowOutcome(run->decisive());
-                productionCommands_->ShowRecorded(*run);
-            });
+    if (const CommandRow* row = DesktopCommand(static_cast<int>(command))) {
+        RunWriterCommand(*row);
         return;
     }
     if (command == UpdateIsp) {
@@ -133,6 +118,26 @@ void DesktopApp::Execute(CommandId command)
     if (productionCommands_->Run(command))
         return;
     dialogCommands_->Run(command);
+}
+
+// A command of the table on the worker: a recorded one through the production record, connect
+// with the port's reason, every other with its outcome in the status bar.
+void DesktopApp::RunWriterCommand(const CommandRow& command)
+{
+    if (command.recorded) {
+        auto run = std::make_shared<production::RecordedRun>();
+        RunOnWorker([this, &command, run] { *run = productionCommands_->RunRecorded(command); },
+            [this, run] {
+                frame_->ShowOutcome(run->decisive());
+                productionCommands_->ShowRecorded(*run);
+            });
+    } else if (command.action == CommandAction::Connect) {
+        RunOnWorker([this] { writerApp_->OnConnect(); }, [this] { ShowWhyPortFailed(); });
+    } else {
+        auto outcome = std::make_shared<Outcome>();
+        RunOnWorker([this, &command, outcome] { *outcome = writerApp_->Run(command); },
+            [this, outcome] { frame_->ShowOutcome(*outcome); });
+    }
 }
 
 bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)

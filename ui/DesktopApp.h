@@ -13,6 +13,7 @@
 #include "ui/GuiThreadPrompts.h"
 
 namespace kvw {
+struct CommandRow;
 class Prompts;
 class SysDoc;
 class WriterApp;
@@ -69,6 +70,7 @@ private:
     void ShowAbout();
     void OpenProduction();
     void ShowWhyPortFailed();
+    void RunWriterCommand(const CommandRow& command);
 
     // Runs work on the worker with a fresh stop token; then, on the GUI thread, done. false, with
     // nothing run, while the production window's Writers run: they own the document's log.

@@ -10,6 +10,7 @@
 #include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
+#include "production/RecordedCommand.h"
 #include "production/RecordedCommandRunner.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionReportWindow.h"
@@ -19,28 +20,6 @@ namespace kvw::ui {
 namespace {
 
 using enum CommandId;
-
-struct ChipCommand {
-    CommandId command;
-    Operation operation;
-};
-
-constexpr ChipCommand kChipCommands[] = {
-    { EraseMcu, Operation::Erase },
-    { ProgramMcu, Operation::Program },
-    { CheckMcuClear, Operation::BlankCheck },
-    { CheckMcuData, Operation::Verify },
-    { ProtectMcuCode, Operation::Security },
-    { SendCodeToWriter, Operation::Transfer },
-    { ReadMcu, Operation::Read },
-};
-
-const ChipCommand* FindChipCommand(CommandId command)
-{
-    auto chip = std::find_if(std::begin(kChipCommands), std::end(kChipCommands),
-        [command](const ChipCommand& entry) { return entry.command == command; });
-    return chip == std::end(kChipCommands) ? nullptr : &*chip;
-}
 
 } // namespace
 
@@ -88,16 +67,9 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
         [this] { panel_.SetSerialText(nextSerial_); });
 }
 
-bool ProductionCommands::Records(CommandId command) const
+production::RecordedRun ProductionCommands::RunRecorded(const CommandRow& command)
 {
-    return command == AutoRunFunctions || FindChipCommand(command) != nullptr;
-}
-
-production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
-{
-    if (const ChipCommand* chip = FindChipCommand(command))
-        return Recorded(recorder_->RunOperation(chip->operation));
-    return Recorded(recorder_->RunAuto());
+    return Recorded(production::RunRecorded(*recorder_, command));
 }
 
 production::RecordedRun ProductionCommands::Recorded(production::RecordedRun run)

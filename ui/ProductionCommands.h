@@ -17,6 +17,7 @@ class QWidget;
 
 namespace kvw {
 class Clock;
+struct CommandRow;
 class Prompts;
 class WriterApp;
 } // namespace kvw
@@ -48,10 +49,9 @@ public:
     ProductionCommands(const ProductionCommands&) = delete;
     ProductionCommands& operator=(const ProductionCommands&) = delete;
 
-    // The chip operations and the auto run are recorded: RunRecorded runs one on the Writer's
-    // worker, ShowRecorded then tells the window on the GUI thread.
-    bool Records(CommandId command) const;
-    production::RecordedRun RunRecorded(CommandId command);
+    // A recorded command of the table runs on the Writer's worker; ShowRecorded then tells the
+    // window on the GUI thread.
+    production::RecordedRun RunRecorded(const CommandRow& command);
     void ShowRecorded(const production::RecordedRun& run);
 
     // The dialogs of the production record; false when the command is none of these.

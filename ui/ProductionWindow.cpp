@@ -23,9 +23,9 @@ namespace {
 constexpr int kTilesPerRow = 4;
 constexpr int kRefreshMs = 100;
 
-std::vector<GangCommand> AutoRunOnly()
+std::vector<const CommandRow*> AutoRunOnly()
 {
-    return { GangCommand::AutoRun() };
+    return { &CommandDoing(CommandAction::Auto) };
 }
 
 QString AutoRunSet(const SysDoc& document)
