@@ -14,9 +14,7 @@
 #include "gang/WriterProbe.h"
 #include "platform/SystemClock.h"
 #include "platform/Terminal.h"
-#include "production/LockedStore.h"
-#include "production/ProductionDatabase.h"
-#include "production/RecordedCommandRunner.h"
+#include "production/ProductionSetup.h"
 
 namespace kvw::cli {
 
@@ -68,8 +66,8 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
     return everyRoundPassed;
 }
 
-int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program,
-    production::ProductionDatabase& production)
+int RunGangOf(
+    const HeadlessOptions& options, CliContext& context, CliProgram& program, production::ProductionSetup& production)
 {
     SysDoc& doc = program.doc();
     std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
@@ -77,14 +75,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
 
     SystemClock clock;
-    // Rows kept while the line's server was away go first.
-    (void)production.SendWaiting();
-    // The Writers' threads share the one store through a lock (LockedStore says why not a
-    // connection each).
-    production::LockedStore store(production.store());
-    plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
-    };
+    plan->commandRunner = production.GangRecording(clock, options.serial);
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
     if (ports.empty()) {
         context.err << "kvw7310-cli: no Writer answers on any port\n";
@@ -106,7 +97,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
     CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
-    production::ProductionDatabase production(
+    production::ProductionSetup production(
         context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // A store this build cannot use stops the run before the options change anything.
     if (production::StoreStatus refusal = production.refusal(); !refusal.ok()) {

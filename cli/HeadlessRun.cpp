@@ -3,8 +3,8 @@
 // record written at the end as closing the window does.
 
 #include <cctype>
-#include <chrono>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -15,8 +15,7 @@
 #include "cli/HeadlessOptions.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
-#include "production/ProductionDatabase.h"
-#include "production/ProductionRecorder.h"
+#include "production/ProductionSetup.h"
 #include "production/RecordedCommand.h"
 
 namespace kvw::cli {
@@ -31,12 +30,8 @@ public:
         , program_(context.Folders(options.folder), context,
               { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
         , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
-        , recorder_(program_.app(), production_.store(), program_.clock(), production::StationName(),
-              [] { return std::chrono::system_clock::now(); })
+        , recorder_(production_.Recorder(program_.app(), program_.clock(), options.serial))
     {
-        recorder_.SetSerial(options.serial);
-        // Rows kept while the line's server was away go first.
-        (void)production_.SendWaiting();
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -103,7 +98,7 @@ private:
     {
         const std::string name = command.row->name;
         if (command.row->recorded)
-            return Recorded(name, production::RunRecorded(recorder_, *command.row));
+            return Recorded(name, production::RunRecorded(*recorder_, *command.row));
         return Passed(name, app().Run(*command.row, command.argument));
     }
 
@@ -122,8 +117,8 @@ private:
     const HeadlessOptions& options_;
     CliContext& context_;
     CliProgram program_;
-    production::ProductionDatabase production_;
-    production::ProductionRecorder recorder_;
+    production::ProductionSetup production_;
+    std::unique_ptr<production::ProductionRecorder> recorder_;
 };
 
 std::string Upper(std::string word)

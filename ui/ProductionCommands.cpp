@@ -1,17 +1,12 @@
 #include "ui/ProductionCommands.h"
 
 #include <QWidget>
-#include <algorithm>
-#include <chrono>
-#include <iterator>
 
 #include "app/WriterApp.h"
 #include "platform/Prompts.h"
-#include "production/LockedStore.h"
-#include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
+#include "production/ProductionSetup.h"
 #include "production/RecordedCommand.h"
-#include "production/RecordedCommandRunner.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionReportWindow.h"
 #include "ui/SerialNumberDialog.h"
@@ -54,14 +49,9 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
     return worker_.run(
         [this, settings] {
             recorder_.reset();
-            store_.reset();
-            database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings.store);
-            // Rows kept while the line's server was away go first.
-            (void)database_->SendWaiting();
-            store_ = std::make_unique<production::LockedStore>(database_->store());
-            recorder_ = std::make_unique<production::ProductionRecorder>(
-                app_, *store_, clock_, production::StationName(), [] { return std::chrono::system_clock::now(); });
-            recorder_->SetSerial(settings.serial);
+            production_.reset();
+            production_ = std::make_unique<production::ProductionSetup>(dataFolder_, settings.store);
+            recorder_ = production_->Recorder(app_, clock_, settings.serial);
             FindNextSerial(settings.serial);
         },
         [this] { panel_.SetSerialText(nextSerial_); });
@@ -113,7 +103,7 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
         nextSerial_.clear();
         return;
     }
-    auto next = store_->NextSerial(production::SeriesOf(*serial));
+    auto next = production_->store().NextSerial(production::SeriesOf(*serial));
     if (next.ok())
         nextSerial_ = QStringLiteral("next %1").arg(next.value());
     else if (next.kind() == production::StoreFailure::UsedUp)
@@ -124,12 +114,9 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
 
 CommandRunnerFactory ProductionCommands::GangRecording()
 {
-    if (!store_)
+    if (!production_)
         return {};
-    return [store = store_.get(), &clock = clock_, serial = settings_.serial, station = production::StationName()](
-               WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial);
-    };
+    return production_->GangRecording(clock_, settings_.serial);
 }
 
 void ProductionCommands::SaveSettings()
@@ -185,7 +172,7 @@ ProductionCommands::Rows ProductionCommands::ReadRows(const production::RowFilte
 {
     auto rows = Rows::Failure(
         production::StoreFailure::Failed, "the record cannot be read while the production window's Writers run");
-    (void)worker_.runAndWait([&] { rows = store_->Rows(filter); });
+    (void)worker_.runAndWait([&] { rows = production_->store().Rows(filter); });
     return rows;
 }
 

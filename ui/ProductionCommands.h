@@ -23,9 +23,8 @@ class WriterApp;
 } // namespace kvw
 
 namespace kvw::production {
-class LockedStore;
-class ProductionDatabase;
 class ProductionRecorder;
+class ProductionSetup;
 struct RecordedRun;
 } // namespace kvw::production
 
@@ -90,9 +89,8 @@ private:
     QWidget& owner_;
     WorkerRuns worker_;
     production::ProductionSettings settings_; // the GUI thread's
-    std::unique_ptr<production::ProductionDatabase> database_;
-    // The worker and the production window's Writers share the store through it.
-    std::unique_ptr<production::LockedStore> store_;
+    // The worker and the production window's Writers share its store.
+    std::unique_ptr<production::ProductionSetup> production_;
     std::unique_ptr<production::ProductionRecorder> recorder_;
     QString nextSerial_; // written on the worker, shown after it
     QPointer<ProductionReportWindow> report_;

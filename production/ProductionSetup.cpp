@@ -1,0 +1,34 @@
+#include "production/ProductionSetup.h"
+
+#include <chrono>
+
+#include "production/RecordedCommandRunner.h"
+
+namespace kvw::production {
+
+ProductionSetup::ProductionSetup(const std::string& dataFolder, const std::string& serverConnection)
+    : database_(dataFolder, serverConnection)
+    , store_(database_.store())
+    , station_(StationName())
+{
+    // Rows kept while the line's server was away go first; those it still cannot take wait on.
+    (void)database_.SendWaiting();
+}
+
+std::unique_ptr<ProductionRecorder> ProductionSetup::Recorder(
+    WriterApp& app, Clock& clock, const std::optional<SerialSetting>& serial)
+{
+    auto recorder = std::make_unique<ProductionRecorder>(
+        app, store_, clock, station_, [] { return std::chrono::system_clock::now(); });
+    recorder->SetSerial(serial);
+    return recorder;
+}
+
+CommandRunnerFactory ProductionSetup::GangRecording(Clock& clock, const std::optional<SerialSetting>& serial)
+{
+    return [this, &clock, serial](WriterApp& app) {
+        return std::make_unique<RecordedCommandRunner>(app, store_, clock, station_, serial);
+    };
+}
+
+} // namespace kvw::production
