@@ -28,7 +28,7 @@ public:
     // Starts a run; false when one is still going.
     bool Start();
 
-    // The running command ends as it would; no further command starts.
+    // The running command is cancelled at its next block or wait; no further command starts.
     void RequestStop();
 
     void Wait();

@@ -10,7 +10,8 @@ namespace kvw::production {
 // threads at once (a transaction of one would take in the statements of another). The Writers
 // of a gang share their station's store through it: one lock around the store, rather than a
 // connection per Writer, so the outbox has one sender and a number's transaction is never
-// interleaved; a store call is short beside programming a chip.
+// interleaved. A call can take a round trip to the line's server, up to its connection bound
+// when the server does not answer; the other Writers wait that long for the lock.
 class LockedStore : public ProductionStore {
 public:
     explicit LockedStore(ProductionStore& store);

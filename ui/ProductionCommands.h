@@ -39,7 +39,9 @@ class ProductionReportWindow;
 // Production Report window, and the next number on the device panel. The settings are kept in
 // Production.ini in the settings folder, the record in the data folder. The store is opened and
 // used on the Writer's worker (and by the production window's Writers), never on the GUI
-// thread, so a line server that does not answer never holds the window.
+// thread. A store call can take a round trip to the line's server, up to its connection bound
+// when the server does not answer: a recorded command's result waits for it, and the report
+// waits for its rows while the window keeps answering.
 class ProductionCommands {
 public:
     ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
