@@ -22,7 +22,7 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 {
     // A port that cannot be opened needs no branch of its own: every exchange on it fails at
     // once, so the handshake reports no answer.
-    (void)engine_.Connect(doc_.settings->comPort & 0xFF, doc_.folders);
+    (void)engine_.Connect(doc_.settings->ComNumber(), doc_.folders);
     uint8_t version = 0;
     ExchangeResult handshake = engine_.Handshake(version);
     ConnectOutcome outcome = DecideConnection(path, handshake, version);

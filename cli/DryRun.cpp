@@ -72,7 +72,7 @@ private:
             Say(options_.port->devicePath + ", left unopened");
             return;
         }
-        const int port = (options_.port ? *options_.port->comNumber : record_.comPort) & 0xFF;
+        const int port = ComNumberOf(options_.port ? *options_.port->comNumber : record_.comPort);
         auto device = PortNames(folders_.settings).DevicePath(port);
         Say("COM" + std::to_string(port) + (device ? " is " + *device : " names no device") + ", left unopened");
     }

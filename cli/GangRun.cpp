@@ -34,7 +34,7 @@ std::vector<const CommandRow*> GangCommands(const HeadlessOptions& options)
 std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
 {
     if (!options.ports)
-        return { StationPort { .comNumber = doc.settings->comPort & 0xFF } };
+        return { StationPort { .comNumber = doc.settings->ComNumber() } };
     if (options.ports->all)
         return ProbeWriters(doc.folders, clock);
     return options.ports->ports;

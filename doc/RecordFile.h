@@ -6,6 +6,12 @@
 
 namespace kvw {
 
+// The COM number a record's port value names: only its low eight bits count.
+inline int ComNumberOf(int32_t comPort)
+{
+    return comPort & 0xFF;
+}
+
 // The settings that Sys_Record.INI carries from one run to the next, holding the values of a
 // first run until a record is read.
 struct RecordItems {
@@ -13,6 +19,7 @@ struct RecordItems {
     std::string filePath = "None";
     std::string deviceName = "None";
     std::string deviceInformation = "None";
+    // The chip's configuration value (0 to 8): the record has always called it its fuse size.
     int32_t deviceFuseSize = 0;
     uint32_t deviceSize = 65536;
     int32_t autoFunction = 0;
@@ -22,6 +29,8 @@ struct RecordItems {
     uint32_t bufferStartAddress = 0;
     uint32_t bufferEndAddress = 0;
     int32_t fileNumber = 0;
+
+    int ComNumber() const { return ComNumberOf(comPort); }
 
     bool operator==(const RecordItems&) const = default;
 };
