@@ -64,7 +64,7 @@ void DesktopApp::OpenWindow()
 {
     QIcon icon = SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16));
     document_ = std::make_unique<SysDoc>(folders_, prompts_);
-    frame_ = std::make_unique<CMainFrame>(*document_, *this, ports_, prompts_);
+    frame_ = std::make_unique<MainFrame>(*document_, *this, ports_, prompts_);
     frame_->setWindowIcon(icon);
     frame_->showNormal();
     frame_->setWindowTitle(QString::fromLatin1(kTitleFormat).arg(QString::fromLatin1(kProgramVersion)));

@@ -22,7 +22,7 @@ class WriterEngine;
 
 namespace kvw::ui {
 
-class CMainFrame;
+class MainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
@@ -59,7 +59,7 @@ public:
     void WaitUntilIdle() const;
 
     SysDoc& document() const { return *document_; }
-    CMainFrame& frame() const { return *frame_; }
+    MainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
     ProductionWindow* productionWindow() const { return productionWindow_.get(); }
     WriterApp& writerApp() const { return *writerApp_; }
@@ -83,7 +83,7 @@ private:
     PortSource& ports_;
     SystemClock clock_;
     std::unique_ptr<SysDoc> document_;
-    std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<MainFrame> frame_;
     ProgressDialog* progressDialog_ = nullptr; // a child of the frame
     std::unique_ptr<WriterEngine> engine_;
     std::unique_ptr<WriterApp> writerApp_;

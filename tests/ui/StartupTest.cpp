@@ -105,7 +105,7 @@ private:
     {
         Shown s { message };
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<kvw::ui::CMainFrame*>(window);
+            auto* frame = qobject_cast<kvw::ui::MainFrame*>(window);
             if (!frame || !frame->isVisible())
                 continue;
             s.frameVisible = true;
