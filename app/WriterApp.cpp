@@ -1,7 +1,7 @@
 #include "app/WriterApp.h"
 
 #include "app/AppShell.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "platform/Prompts.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/CompareCommand.h"
 #include "platform/GuardedMain.h"
 #include "platform/Progress.h"

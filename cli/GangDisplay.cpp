@@ -4,7 +4,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "doc/TextSegment.h"
+#include "document/TextSegment.h"
 #include "gang/GangRunner.h"
 
 namespace kvw::cli {

@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
 #include "platform/SystemClock.h"

@@ -13,7 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "production/ProductionSetup.h"
 #include "production/RecordedCommand.h"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "doc/LogFollower.h"
+#include "document/LogFollower.h"
 
 namespace kvw::cli {
 

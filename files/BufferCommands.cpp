@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/ChosenFile.h"
 #include "files/IntelHex.h"
 #include "platform/FilePath.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/CommandTable.h"
-#include "doc/ImageBytes.h"
-#include "doc/OwnSettings.h"
-#include "doc/RecordFile.h"
+#include "document/ImageBytes.h"
+#include "document/OwnSettings.h"
+#include "document/RecordFile.h"
 #include "gang/CommandRunner.h"
 #include "ops/OperationCommand.h"
 #include "platform/ProgramFolders.h"

@@ -4,8 +4,8 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "doc/LogFollower.h"
-#include "doc/SysDoc.h"
+#include "document/LogFollower.h"
+#include "document/SysDoc.h"
 #include "gang/CommandRunner.h"
 #include "gang/FailureReason.h"
 #include "gang/GangPlan.h"

@@ -1,6 +1,6 @@
 #include "ops/AutoRun.h"
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "link/WriterCodes.h"
 #include "ops/CompareCommand.h"
 #include "platform/Clock.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/DifferenceList.h"
 #include "ops/TwoReads.h"
 #include "platform/OutOfMemory.h"

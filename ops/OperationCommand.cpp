@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "session/WriterEngine.h"
 
 namespace kvw {

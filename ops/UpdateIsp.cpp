@@ -1,6 +1,6 @@
 #include "ops/UpdateIsp.h"
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "link/WriterCodes.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"

@@ -4,7 +4,7 @@
 
 #include "app/CommandTable.h"
 #include "app/WriterApp.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/AutoRun.h"
 #include "platform/Clock.h"
 #include "platform/HostName.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/BufferFile.h"
+#include "document/BufferFile.h"
 #include "link/WriterCodes.h"
 #include "platform/OutOfMemory.h"
 #include "platform/Progress.h"

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "app/WriterApp.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"

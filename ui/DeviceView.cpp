@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ui/AnsiText.h"
 #include "ui/DialogTemplate.h"
 #include "ui/GuiThread.h"

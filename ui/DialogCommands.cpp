@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalog/TargetSelection.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "ops/CompareCommand.h"

@@ -8,7 +8,7 @@
 #include <QToolBar>
 #include <span>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "platform/Prompts.h"
 #include "platform/UsbAccess.h"
 #include "ui/AnsiText.h"

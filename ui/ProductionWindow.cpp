@@ -8,8 +8,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "doc/SysDoc.h"
-#include "doc/TextSegment.h"
+#include "document/SysDoc.h"
+#include "document/TextSegment.h"
 #include "gang/GangRunner.h"
 #include "gang/PortList.h"
 #include "gang/WriterProbe.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ui/AnsiText.h"
 #include "ui/GuiThread.h"
 #include "ui/ScrollRules.h"

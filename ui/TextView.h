@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/DocumentView.h"
-#include "doc/TextSegment.h"
+#include "document/DocumentView.h"
+#include "document/TextSegment.h"
 
 namespace kvw {
 class OperationLog;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "doc/BufferFile.h"
-#include "doc/SysDoc.h"
+#include "document/BufferFile.h"
+#include "document/SysDoc.h"
 #include "link/WriterCodes.h"
 #include "tests/cli/CliRunFixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/ChipSize.h"
+#include "document/ChipSize.h"
 #include "files/BufferCommands.h"
 #include "link/WriterCodes.h"
 #include "ops/AutoRun.h"

@@ -9,8 +9,8 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "ops/UpdateIsp.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "session/ConfigRead.h"

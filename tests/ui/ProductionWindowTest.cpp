@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalog/TargetSelection.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "sim/WriterSim.h"

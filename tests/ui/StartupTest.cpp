@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "app/WriterApp.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 #include "tests/support/RecordingPrompts.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CommandSink.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/ChangeNotifier.h"
-#include "doc/TextSegment.h"
+#include "document/ChangeNotifier.h"
+#include "document/TextSegment.h"
 
 namespace kvw {
 

@@ -3,8 +3,8 @@
 #include <concepts>
 #include <utility>
 
-#include "doc/ChangeNotifier.h"
-#include "doc/SettingValues.h"
+#include "document/ChangeNotifier.h"
+#include "document/SettingValues.h"
 
 namespace kvw {
 

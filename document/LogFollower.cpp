@@ -1,8 +1,8 @@
-#include "doc/LogFollower.h"
+#include "document/LogFollower.h"
 
 #include <iterator>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 
 namespace kvw {
 

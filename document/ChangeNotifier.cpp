@@ -1,4 +1,4 @@
-#include "doc/ChangeNotifier.h"
+#include "document/ChangeNotifier.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "doc/OwnSettings.h"
-#include "doc/RecordFile.h"
+#include "document/OwnSettings.h"
+#include "document/RecordFile.h"
 
 namespace kvw {
 

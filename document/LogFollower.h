@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <functional>
 
-#include "doc/DocumentView.h"
-#include "doc/TextSegment.h"
+#include "document/DocumentView.h"
+#include "document/TextSegment.h"
 
 namespace kvw {
 

@@ -1,11 +1,11 @@
-#include "doc/RecordFile.h"
+#include "document/RecordFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/doc/RecordTestData.h"
+#include "tests/document/RecordTestData.h"
 
 namespace kvw {
 namespace {

@@ -1,4 +1,4 @@
-#include "doc/OperationLog.h"
+#include "document/OperationLog.h"
 
 #include <iterator>
 #include <utility>

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "doc/BufferFile.h"
-#include "doc/ChangeNotifier.h"
+#include "document/BufferFile.h"
+#include "document/ChangeNotifier.h"
 
 namespace kvw {
 

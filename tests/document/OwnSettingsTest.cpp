@@ -1,11 +1,11 @@
-#include "doc/OwnSettings.h"
+#include "document/OwnSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "doc/SysDoc.h"
-#include "tests/doc/RecordTestData.h"
+#include "document/SysDoc.h"
+#include "tests/document/RecordTestData.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,9 +1,9 @@
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "doc/ChipSize.h"
+#include "document/ChipSize.h"
 #include "platform/Prompts.h"
 #include "platform/WholeFile.h"
 

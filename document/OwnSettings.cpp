@@ -1,4 +1,4 @@
-#include "doc/OwnSettings.h"
+#include "document/OwnSettings.h"
 
 namespace kvw {
 

@@ -2,7 +2,7 @@
 
 #include "platform/LockedFile.h"
 
-#include "doc/ImageSource.h"
+#include "document/ImageSource.h"
 
 namespace kvw {
 

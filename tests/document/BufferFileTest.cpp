@@ -1,4 +1,4 @@
-#include "doc/BufferFile.h"
+#include "document/BufferFile.h"
 
 #include <gtest/gtest.h>
 

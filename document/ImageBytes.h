@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "doc/ImageSource.h"
+#include "document/ImageSource.h"
 
 namespace kvw {
 

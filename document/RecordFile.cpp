@@ -1,10 +1,10 @@
-#include "doc/RecordFile.h"
+#include "document/RecordFile.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "doc/ValueText.h"
+#include "document/ValueText.h"
 
 namespace kvw {
 

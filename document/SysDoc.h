@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "doc/BufferImage.h"
-#include "doc/OperationLog.h"
-#include "doc/RecordSettings.h"
+#include "document/BufferImage.h"
+#include "document/OperationLog.h"
+#include "document/RecordSettings.h"
 #include "platform/ProgramFolders.h"
 
 namespace kvw {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "doc/RecordFile.h"
+#include "document/RecordFile.h"
 
 namespace kvw {
 

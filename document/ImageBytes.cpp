@@ -1,4 +1,4 @@
-#include "doc/ImageBytes.h"
+#include "document/ImageBytes.h"
 
 #include <algorithm>
 

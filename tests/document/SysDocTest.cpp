@@ -1,4 +1,4 @@
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/doc/RecordTestData.h"
+#include "tests/document/RecordTestData.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "doc/ValueText.h"
+#include "document/ValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "doc/DocumentView.h"
+#include "document/DocumentView.h"
 
 namespace kvw {
 
