@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/CompareCommand.h"
 #include "platform/GuardedMain.h"
 #include "platform/Progress.h"
@@ -110,8 +110,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
         values.deviceName = chip;
         values.deviceSize = size;
     });
-    int32_t lastOperationPassed = 0;
-    OperationContext context { doc, engine, lastOperationPassed };
+    OperationContext context { doc, engine };
     CompareRecord compare;
     Measurement results[] = {
         Measure(writer, "program", WireSeconds(2 + program + size + 1, 50),
@@ -122,8 +121,7 @@ bool RunChip(const std::string& folder, const std::string& chip)
             [&] {
                 return doc.buffer.Change([&](kvw::BufferFile& file) { return engine.ReadAll(chip, file, size); }).ok();
             }),
-        Measure(writer, "compare", 2 * readAllWire,
-            [&] { return RunCompareCommand(context, compare) == CommandOutcome::Passed; }),
+        Measure(writer, "compare", 2 * readAllWire, [&] { return RunCompareCommand(context, compare).passed(); }),
     };
     for (const Measurement& m : results) {
         std::printf("%-9s %4u KB  %-8s %8.3f s  wire %8.3f s  ratio %5.3f  cpu %7.4f s  %s\n", chip.c_str(),

@@ -72,7 +72,7 @@ void CliProgram::UsePort(const PortChoice& port)
 int CliProgram::ConnectAtStartup()
 {
     prompts_.WithholdInformation(style_.quiet);
-    const bool accepted = app_.ConnectAtStartup().accepted;
+    const bool accepted = app_.ConnectAtStartup().accepted();
     prompts_.WithholdInformation(false);
     if (auto unavailable = PortUnavailable())
         return *unavailable;
@@ -89,7 +89,7 @@ int CliProgram::Connect()
     prompts_.ResultTo(nullptr);
     const std::string& version = app_.firmwareVersionText;
     context_.out << version << (version.ends_with('\n') ? "" : "\n");
-    return PortUnavailable().value_or(outcome.accepted ? kExitOk : kExitFailed);
+    return PortUnavailable().value_or(outcome.accepted() ? kExitOk : kExitFailed);
 }
 
 // The device and why it would not open, on one line: the connection's own message said only
@@ -100,7 +100,7 @@ std::optional<int> CliProgram::PortUnavailable() const
     const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
     if (!status || *status == PortOpenStatus::Open)
         return std::nullopt;
-    const int port = doc_.settings->comPort & 0xFF;
+    const int port = doc_.settings->ComNumber();
     const std::optional<std::string> pinned = engine_.pinnedDevice();
     const std::optional<std::string> device = pinned ? pinned : PortNames(doc_.folders.settings).DevicePath(port);
     const std::string label
@@ -115,7 +115,7 @@ std::string CliProgram::PortLabel() const
 {
     if (std::optional<std::string> pinned = engine_.pinnedDevice())
         return *pinned;
-    return "COM" + std::to_string(doc_.settings->comPort & 0xFF);
+    return "COM" + std::to_string(doc_.settings->ComNumber());
 }
 
 void CliProgram::Close()

@@ -4,15 +4,17 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "catalog/Catalog.h"
 #include "cli/ChipChoice.h"
 #include "cli/StderrPrompts.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
 #include "platform/PortNames.h"
 #include "platform/WholeFile.h"
 #include "production/LineServer.h"
@@ -24,25 +26,6 @@
 namespace kvw::cli {
 
 namespace {
-
-// The command files each command's transaction loads, and the auto-run set bit of those the
-// auto run may run.
-struct CommandFiles {
-    const char* command;
-    const char* suffix;
-    int32_t autoBit;
-};
-
-constexpr CommandFiles kCommandFiles[] = {
-    { "erase", "_Erase.kcs", 1 },
-    { "blank", "_Blank.kcs", 2 },
-    { "program", "_Program.kcs", 4 },
-    { "verify", "_Verify.kcs", 8 },
-    { "security", "_Lock.kcs", 16 },
-    { "transfer", "_Transfer.kcs", 0 },
-    { "read", "_ReadAll.kcs", 0 },
-    { "compare", "_ReadAll.kcs", 0 },
-};
 
 class DryRun {
 public:
@@ -67,7 +50,7 @@ public:
         CheckStore();
         std::string commands;
         for (const HeadlessCommand& command : options_.commands)
-            commands += " " + command.name + (command.argument.empty() ? "" : " " + command.argument);
+            commands += std::string(" ") + command.row->name + (command.argument.empty() ? "" : " " + command.argument);
         Say(std::string(problems_ == 0 ? "would run" : "would stop before") + commands);
         return problems_ == 0 ? kExitOk : kExitRejected;
     }
@@ -82,7 +65,8 @@ private:
 
     bool TalksToWriter() const
     {
-        return std::ranges::any_of(options_.commands, [](const HeadlessCommand& c) { return cli::TalksToWriter(c); });
+        return std::ranges::any_of(
+            options_.commands, [](const HeadlessCommand& c) { return (c.row->needs & kNeedsWriter) != 0; });
     }
 
     void CheckPort() const
@@ -102,7 +86,7 @@ private:
             SayPort(0, options_.port->devicePath);
             return;
         }
-        SayPort((options_.port ? *options_.port->comNumber : record_.comPort) & 0xFF, "");
+        SayPort(ComNumberOf(options_.port ? *options_.port->comNumber : record_.comPort), "");
     }
 
     // A device path stands for itself; a COM number is the device it names.
@@ -140,20 +124,32 @@ private:
 
     int32_t AutoSet() const { return options_.autoSet.value_or(record_.autoFunction); }
 
-    bool Needs(const CommandFiles& files) const
+    // The command files the commands load, each once, in the order of the command table; an
+    // auto run loads those of its set's steps.
+    std::set<std::string> NeededCommandFiles() const
     {
-        return std::ranges::any_of(options_.commands, [&](const HeadlessCommand& c) {
-            return c.name == files.command || (c.name == "auto" && (AutoSet() & files.autoBit) != 0);
-        });
+        std::set<std::string> suffixes;
+        for (const HeadlessCommand& command : options_.commands) {
+            suffixes.insert(command.row->commandFile);
+            if (command.row->action != CommandAction::Auto)
+                continue;
+            for (const AutoStep& step : kAutoSteps) {
+                if (AutoSet() & step.bit)
+                    suffixes.insert(CommandOf(step.operation).commandFile);
+            }
+        }
+        suffixes.erase("");
+        return suffixes;
     }
 
     void CheckCommandFiles()
     {
         const std::string folder = folders_.FolderOfChip(chip_);
-        for (const CommandFiles& files : kCommandFiles) {
-            if (!Needs(files))
+        std::set<std::string> needed = NeededCommandFiles();
+        for (const CommandRow& row : kCommands) {
+            if (!needed.erase(row.commandFile))
                 continue;
-            const std::string name = chip_ + files.suffix;
+            const std::string name = chip_ + row.commandFile;
             CommandFile file = ReadCommandFile(folder + name);
             if (file.status == CommandFileStatus::CannotOpen)
                 Problem(name + ": cannot be opened");
@@ -176,7 +172,7 @@ private:
     void CheckSaves()
     {
         for (const HeadlessCommand& command : options_.commands) {
-            if (command.name != "save")
+            if (command.row->action != CommandAction::SaveBuffer)
                 continue;
             std::filesystem::path folder = std::filesystem::absolute(command.argument).parent_path();
             std::error_code error;
@@ -210,7 +206,7 @@ private:
         const std::string named = options_.store ? "--store" : production::kStoreEnvironmentVariable;
         auto connection = production::ConnectLineServer(server);
         if (!connection.ok()) {
-            Problem("the production store of " + named + ": " + connection.error());
+            Problem("the production store of " + named + ": " + connection.text());
             return;
         }
         Say("the record would go to the line's server of " + named + " through " + local);
@@ -225,12 +221,12 @@ private:
             if (answer.ok())
                 Say(store + " answers");
             else
-                Say(store + " does not answer: the rows would wait until it does (" + answer.error() + ")");
+                Say(store + " does not answer: the rows would wait until it does (" + answer.text() + ")");
             return;
         }
         auto next = production::SqlStore(connection).NextSerial(*series);
         if (!next.ok()) {
-            Problem(store + " does not answer, so no chip would get a serial number: " + next.error());
+            Problem(store + " does not answer, so no chip would get a serial number: " + next.text());
             return;
         }
         Say(store + " answers");
@@ -243,11 +239,10 @@ private:
             Say("serial numbers of series " + series->name + ": the next chip would get " + std::to_string(*next));
     }
 
-    // Every chip operation and auto run leaves a row; new and save leave none.
+    // The commands whose runs leave a row in the production record.
     bool RecordsRows() const
     {
-        return std::ranges::any_of(
-            options_.commands, [](const HeadlessCommand& c) { return cli::TalksToWriter(c) && c.name != "connect"; });
+        return std::ranges::any_of(options_.commands, [](const HeadlessCommand& c) { return c.row->recorded; });
     }
 
     const HeadlessOptions& options_;

@@ -13,6 +13,9 @@ inline constexpr uint32_t kLineRate = 115200;
 
 // Program, transfer, read all and the firmware loader move data in blocks of this size.
 inline constexpr uint32_t kBlockSize = 512;
+// A block's share of a percentage: the blocks sent times this over the size sent is the
+// percentage the progress bars show.
+inline constexpr uint32_t kBlockPercent = 100 * kBlockSize; // 51200
 
 // The longest exchange: a command packet with its bytes of data.
 inline constexpr size_t kPacketLimit = 550;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/BufferFile.h"
+#include "document/BufferFile.h"
 #include "link/WriterCodes.h"
 #include "platform/OutOfMemory.h"
 #include "platform/Progress.h"
@@ -18,6 +18,11 @@
 namespace kvw {
 
 namespace {
+
+// Read all adds kBlockPercent to a tally per block and steps its bar each time the tally passes
+// another scale unit, over a bar of the chip's size in hundredths of that unit.
+constexpr uint64_t kReadScale = 65536;
+constexpr uint32_t kReadBarUnit = kReadScale / 100; // 655
 
 // Hides the progress display (and ends the wait cursor) on every path out of a transaction.
 class ProgressScope {
@@ -128,7 +133,8 @@ ExchangeResult SendImageBlocks(WriterEngine& engine, ProgressScope& bar, const s
     std::array<uint8_t, kBlockSize> block {};
     for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
         uint32_t address = static_cast<uint32_t>(a);
-        uint32_t percent = percentOf == 0 ? 100 : static_cast<uint32_t>(uint64_t { bar.steps() } * 51200 / percentOf);
+        uint32_t percent
+            = percentOf == 0 ? 100 : static_cast<uint32_t>(uint64_t { bar.steps() } * kBlockPercent / percentOf);
         bar.Step(ProgrammingText(chipName, percent));
         block.fill(0xFF);
         image.ReadAt(address, block);
@@ -285,7 +291,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
     if (!IsWholeBlocks(chipSize))
         return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
     ProgressScope bar(progress(), true);
-    bar.StartBar(chipSize / 655);
+    bar.StartBar(chipSize / kReadBarUnit);
 
     ExchangeResult opened = OpenExchange(kOpReadAll);
     if (!opened.ok())
@@ -301,9 +307,9 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
         ExchangeResult received = Noted(ExchangeResult::FromLink(link_.Receive(block), Step::Block, link_, offset));
         if (!received.ok())
             return received;
-        accumulator += 51200;
-        if (accumulator > uint64_t { bar.steps() } * 65536)
-            bar.Step("\n Reading " + std::to_string(uint64_t { bar.steps() } * 65536 / chipSize) + " %");
+        accumulator += kBlockPercent;
+        if (accumulator > uint64_t { bar.steps() } * kReadScale)
+            bar.Step("\n Reading " + std::to_string(uint64_t { bar.steps() } * kReadScale / chipSize) + " %");
 
         // Any byte but the block's last one makes the Writer send the block again.
         bool confirm = blocks.Take(offset, block);

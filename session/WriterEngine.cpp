@@ -39,18 +39,24 @@ bool WriterEngine::Connect(int port, const ProgramFolders& folders)
     return opened;
 }
 
-uint8_t WriterEngine::Handshake()
+ExchangeResult WriterEngine::Handshake(uint8_t& version)
 {
-    uint8_t version = kNoAnswer;
-    if (!BeginExchange().ok())
-        return version;
+    if (ExchangeResult begun = BeginExchange(); !begun.ok())
+        return begun;
     uint8_t request = kOpVersion;
     // A line that is not open still takes the polled read's pauses; only a cancel ends at once.
-    if (SendBytes(Step::Handshake, std::span(&request, 1)).cancelled())
-        return version;
-    // Silence, a closed line or a cancel all leave the marker: no answer.
-    (void)link_.ReceivePolled(version);
-    return version;
+    if (ExchangeResult sent = SendBytes(Step::Handshake, std::span(&request, 1)); sent.cancelled())
+        return sent;
+    uint8_t reply = kNoAnswer;
+    LinkStatus status = link_.ReceivePolled(reply);
+    // A version that came in is the answer, even when a cancel ends the pause after it.
+    if (reply != kNoAnswer) {
+        version = reply;
+        return ExchangeResult::Passed();
+    }
+    ExchangeResult failed = ExchangeResult::FromLink(status, Step::Handshake, link_);
+    failed.boundMs = static_cast<int>(kPollPauseMs + kNoAnswerPauseMs);
+    return failed;
 }
 
 ExchangeResult WriterEngine::LoadCommandFile(const std::string& chipName, const std::string& suffix, size_t& sendCount)

@@ -41,8 +41,8 @@ public:
     void PinDevice(std::optional<std::string> device) { pinnedDevice_ = std::move(device); }
     const std::optional<std::string>& pinnedDevice() const { return pinnedDevice_; }
 
-    // The Writer's reply to the version request, kNoAnswer when it did not answer.
-    [[nodiscard]] uint8_t Handshake();
+    // Asks the Writer for its version; on a pass, version holds its reply.
+    [[nodiscard]] ExchangeResult Handshake(uint8_t& version);
 
     // Places the packet of the chip's command file of suffix ("_Erase.kcs" and so on) into
     // packet(); shows the file's message when it cannot be used. On a pass, the packet's first

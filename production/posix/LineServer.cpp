@@ -45,7 +45,7 @@ StoreResult<std::unique_ptr<SqlConnection>> ConnectLineServer(const std::string&
 {
     static const Module module = LoadModule(); // once, on the first call
     if (!module.open)
-        return StoreResult<std::unique_ptr<SqlConnection>>::Failure(module.problem);
+        return StoreResult<std::unique_ptr<SqlConnection>>::Failure(StoreFailure::Refused, module.problem);
     return std::unique_ptr<SqlConnection>(module.open(connectionString.c_str()));
 }
 

@@ -10,8 +10,8 @@
 
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "production/ProductionDatabase.h"
 #include "production/SerialSetting.h"
 #include "tests/cli/CliRunFixture.h"
@@ -183,7 +183,7 @@ TEST_F(RunStyleTest, ADryRunNamesEveryPortAndTheNextSerialNumber)
         production::ProductionDatabase database(folder.path(), "");
         auto handed = database.store().AllocateSerial(production::SeriesOf(
             std::get<production::SerialSetting>(production::ParseSerialSetting("0x10:4:bcd:1000"))));
-        ASSERT_TRUE(handed.ok()) << handed.error();
+        ASSERT_TRUE(handed.ok()) << handed.text();
     }
     CliRunResult later = Run(args);
     EXPECT_NE(later.out.find("dry run: the station's Production.db answers\n"), std::string::npos) << later.out;

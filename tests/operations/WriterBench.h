@@ -7,7 +7,7 @@
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
 #include "catalog/Catalog.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
