@@ -73,8 +73,7 @@ Verdict ReadAndJudge(OperationContext& context, CompareRecord& record)
     SysDoc& doc = context.doc;
     TwoReads reads(doc.settings->deviceSize);
     ReadOutcome outcome = ReadTwice(context.engine, doc.settings->deviceName, doc.settings->deviceSize, reads);
-    for (uint32_t block : reads.lineErrorBlocks())
-        doc.log.Add("line error in block " + Hex(block) + ", read again");
+    LogLineErrors(doc, reads.lineErrorBlocks());
     if (!outcome.result.ok())
         return { Reason(outcome.result) + " in the " + outcome.read + " read", {}, outcome.result.cancelled() };
     record.chipImage = reads.chip();

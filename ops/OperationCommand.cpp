@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "doc/SysDoc.h"
 #include "session/WriterEngine.h"
@@ -71,7 +72,9 @@ bool BufferReady(BufferUse use, const SysDoc& doc)
     return false;
 }
 
-ExchangeResult RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
+// writerSum: the sum the Writer reported; lineErrors: the blocks a read had to read again.
+ExchangeResult RunTransaction(
+    Operation operation, OperationContext& context, uint32_t& writerSum, std::vector<uint32_t>& lineErrors)
 {
     SysDoc& doc = context.doc;
     WriterEngine& engine = context.engine;
@@ -93,7 +96,7 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
             static_cast<uint8_t>(doc.settings->autoFunction));
     case Operation::Read:
         return doc.buffer.Change(
-            [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize); });
+            [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize, lineErrors); });
     }
     return ExchangeResult::Passed();
 }
@@ -110,6 +113,12 @@ void Tell(OperationContext& context, Operation operation, bool passed)
 bool IsSkippedChip(const std::string& deviceName)
 {
     return deviceName == "TQ60731";
+}
+
+void LogLineErrors(SysDoc& doc, const std::vector<uint32_t>& blocks)
+{
+    for (uint32_t block : blocks)
+        doc.log.Add("line error in block " + Hex(block) + ", read again");
 }
 
 CommandOutcome RunOperationCommand(Operation operation, OperationContext& context)
@@ -140,7 +149,9 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     }
 
     uint32_t writerSum = 0;
-    ExchangeResult exchange = RunTransaction(operation, context, writerSum);
+    std::vector<uint32_t> lineErrors;
+    ExchangeResult exchange = RunTransaction(operation, context, writerSum, lineErrors);
+    LogLineErrors(doc, lineErrors);
     bool passed = exchange.ok();
     if (lines.recordsOutcome)
         context.lastOperationPassed = passed ? 1 : 0;
