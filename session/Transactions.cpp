@@ -174,6 +174,10 @@ private:
     std::vector<uint32_t>& lineErrors_;
 };
 
+// The rest of a block that came short is heard out no longer than this, so that the request to
+// send the block again still finds the Writer waiting for the program.
+constexpr int kHearOutLimitMs = kWriterGiveUpMs / 2;
+
 // The rest of a block that came short with got of its bytes: heard out into block until the
 // block is full or the line has been quiet for quietMs, so that the Writer has sent all it
 // will and waits for the confirmation. Ok with the bytes heard in all, or why the line failed.
@@ -341,7 +345,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
             if (++shortReadings == kShortBlockReadings)
                 return Noted(
                     { .step = Step::Block, .kind = Failure::CameShort, .address = offset, .received = got.count });
-            got = HearOutRest(link_, block, got.count, std::min(link_.firstByteMs(), kWriterGiveUpMs / 2));
+            got = HearOutRest(link_, block, got.count, std::min(link_.firstByteMs(), kHearOutLimitMs));
             if (got.status != LinkStatus::Ok)
                 return Noted(ExchangeResult::FromLink(got.status, Step::Block, link_, offset));
         }
@@ -362,7 +366,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
             repeats = 0;
             shortReadings = 0;
         } else if (movedOn || (whole && ++repeats > kReadAllBlockRepeats)) {
-            // Moved on from a block that came short: the block is left unread.
+            // Refused too often, or moved on from a block that came short, which stays unread.
             return { .step = Step::Block, .kind = Failure::WrongStatus, .address = offset, .reply = status };
         }
     }
