@@ -150,7 +150,8 @@ StoreResult<SqlTable> PostgresConnection::ResultOf(Deadline deadline)
             return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, "production server: " + why);
         }
         if (!PQconsumeInput(connection_))
-            return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, "production server: " + MessageOf(connection_));
+            return StoreResult<SqlTable>::Failure(
+                StoreFailure::Unreachable, "production server: " + MessageOf(connection_));
     }
     ExecStatusType status = PQresultStatus(last.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -186,7 +187,8 @@ StoreResult<SqlTable> PostgresConnection::Query(const std::string& sql, const st
     const Deadline deadline = After(bounds_.statement);
     if (!PQsendQueryParams(
             connection_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
-        return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, "production server: " + MessageOf(connection_));
+        return StoreResult<SqlTable>::Failure(
+            StoreFailure::Unreachable, "production server: " + MessageOf(connection_));
     return ResultOf(deadline);
 }
 
