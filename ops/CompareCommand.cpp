@@ -72,8 +72,7 @@ Judgement ReadAndJudge(OperationContext& context, CompareRecord& record)
     SysDoc& doc = context.doc;
     TwoReads reads(doc.settings->deviceSize);
     ReadOutcome outcome = ReadTwice(context.engine, doc.settings->deviceName, doc.settings->deviceSize, reads);
-    for (uint32_t block : reads.lineErrorBlocks())
-        doc.log.Add("line error in block " + Hex(block) + ", read again");
+    LogLineErrors(doc, reads.lineErrorBlocks());
     if (!outcome.result.ok())
         return { Outcome::Of(outcome.result, std::string("in the ") + outcome.read + " read") };
     record.chipImage = reads.chip();

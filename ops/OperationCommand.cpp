@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "document/SysDoc.h"
 #include "session/WriterEngine.h"
@@ -71,7 +72,9 @@ bool BufferReady(BufferUse use, const SysDoc& doc)
     return false;
 }
 
-ExchangeResult RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
+// writerSum: the sum the Writer reported; lineErrors: the blocks a read had to read again.
+ExchangeResult RunTransaction(
+    Operation operation, OperationContext& context, uint32_t& writerSum, std::vector<uint32_t>& lineErrors)
 {
     SysDoc& doc = context.doc;
     WriterEngine& engine = context.engine;
@@ -93,7 +96,7 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
             static_cast<uint8_t>(doc.settings->autoFunction));
     case Operation::Read:
         return doc.buffer.Change(
-            [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize); });
+            [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize, lineErrors); });
     }
     return ExchangeResult::Passed();
 }
@@ -121,6 +124,12 @@ Outcome SkippedChipOutcome()
 bool DidNotRun(const Outcome& outcome)
 {
     return outcome.cause == Cause::SkippedChip || outcome.cause == Cause::NoFile;
+}
+
+void LogLineErrors(SysDoc& doc, const std::vector<uint32_t>& blocks)
+{
+    for (uint32_t block : blocks)
+        doc.log.Add("line error in block " + Hex(block) + ", read again");
 }
 
 Outcome RunOperationCommand(Operation operation, OperationContext& context)
@@ -151,7 +160,9 @@ Outcome RunOperationCommand(Operation operation, OperationContext& context)
     }
 
     uint32_t writerSum = 0;
-    Outcome outcome = Outcome::Of(RunTransaction(operation, context, writerSum));
+    std::vector<uint32_t> lineErrors;
+    Outcome outcome = Outcome::Of(RunTransaction(operation, context, writerSum, lineErrors));
+    LogLineErrors(doc, lineErrors);
     // A read has put the new checksum in the settings before its result line appears.
     outcome.line = WithSum(outcome.passed() ? lines.passLine : lines.failLine, writerSum);
     doc.log.Add(outcome.line, Reason(outcome));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ops/Outcome.h"
 
@@ -36,5 +37,8 @@ bool DidNotRun(const Outcome& outcome);
 
 // The one chip the program, verify, transfer and read commands leave alone.
 bool IsSkippedChip(const std::string& deviceName);
+
+// A log line for each block that changed or came short on the line and was read again.
+void LogLineErrors(SysDoc& doc, const std::vector<uint32_t>& blocks);
 
 } // namespace kvw

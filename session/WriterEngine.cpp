@@ -80,7 +80,7 @@ ExchangeResult WriterEngine::BeginExchange()
         while (clock_.NowMs() < deadline) {
             link_.Purge();
             uint8_t ignored = 0;
-            LinkStatus heard = link_.ReceiveWithin(std::span(&ignored, 1), resyncQuietMs_);
+            LinkStatus heard = link_.ReceiveWithin(std::span(&ignored, 1), resyncQuietMs_).status;
             if (heard == LinkStatus::Cancelled)
                 return ExchangeResult::Failed(Step::OperationCode, Failure::Cancelled);
             if (heard != LinkStatus::Ok)
@@ -125,7 +125,7 @@ ExchangeResult WriterEngine::SendBytes(Step step, std::span<const uint8_t> bytes
 
 ExchangeResult WriterEngine::ReceiveByte(Step step, uint8_t& byte, std::optional<uint32_t> address)
 {
-    return Noted(ExchangeResult::FromLink(link_.Receive(std::span(&byte, 1)), step, link_, address));
+    return Noted(ExchangeResult::FromLink(link_.Receive(std::span(&byte, 1)).status, step, link_, address));
 }
 
 ExchangeResult WriterEngine::Pause(Step step, uint32_t milliseconds)
@@ -133,10 +133,11 @@ ExchangeResult WriterEngine::Pause(Step step, uint32_t milliseconds)
     return Noted(ExchangeResult::FromLink(link_.Pause(milliseconds), step, link_));
 }
 
-// A cancelled exchange leaves the link cleared, and the Writer to be waited for.
+// A cancelled exchange, or one given up on a block that kept coming short, leaves the link
+// cleared and the Writer inside it, to be waited for.
 ExchangeResult WriterEngine::Noted(ExchangeResult result)
 {
-    if (result.cancelled()) {
+    if (result.cancelled() || result.kind == Failure::CameShort) {
         link_.Purge();
         midExchange_ = true;
     }
