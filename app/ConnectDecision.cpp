@@ -34,7 +34,7 @@ ConnectOutcome DecideConnection(ConnectPath path, uint8_t reply)
     const char* format = reply == kExpectedVersion ? "     Connect Success\nKVW7310 Firmware V%x.%x"
                                                    : "     Inconsistent Version\nKVW7310 Firmware V%x.%x";
     return { true, { WithVersion(format, reply), kCaptionSystem, MessageIcon::Information },
-        WithVersion("KVW7310  Firmware Version : %x.%x", reply) };
+        WithVersion("KVW7310  Firmware Version : %x.%x", reply), WithVersion("%x.%x", reply) };
 }
 
 } // namespace kvw

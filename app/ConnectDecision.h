@@ -17,6 +17,7 @@ struct ConnectOutcome {
     bool accepted = false;
     Message message; // what the user is shown
     std::string firmwareVersionText; // the About box's line
+    std::string firmwareVersion; // "3.7" when accepted
 };
 
 // Judges the Writer's reply to the version request (0xFF when it did not answer).

@@ -27,9 +27,20 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
     if (outcome.accepted)
         shell_.ShowToolBar();
     firmwareVersionText = outcome.firmwareVersionText;
+    if (outcome.accepted)
+        firmwareVersion = outcome.firmwareVersion;
+    (void)engine_.TakeHeard();
+    reach = outcome.accepted           ? WriterReach::Connected
+        : path == ConnectPath::Startup ? WriterReach::StartupFailed
+                                       : WriterReach::NotConnected;
     doc_.SetModifiedFlag();
     shell_.UpdateWindow();
     return outcome;
+}
+
+void WriterApp::NoteWriterHeard()
+{
+    reach = ReachAfter(reach, engine_.TakeHeard());
 }
 
 OperationContext WriterApp::Context()

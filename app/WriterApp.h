@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ConnectDecision.h"
+#include "app/WriterStatus.h"
 #include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
 
@@ -24,6 +25,8 @@ public:
 
     int32_t lastOperationPassed = 0;
     std::string firmwareVersionText;
+    std::string firmwareVersion; // "3.7" once a handshake was accepted
+    WriterReach reach = WriterReach::NotConnected; // updated by every connection and command
     CompareRecord lastCompare; // the chip's image as the last compare read it
 
     // Open the document's port, ask the Writer for its version and tell the user.
@@ -39,6 +42,11 @@ public:
     CommandOutcome OnReadMcu() { return RunOperation(Operation::Read); }
     CommandOutcome RunOperation(Operation operation);
     CommandOutcome OnCompareMcu();
+
+    // Takes what the exchanges since the last connection or note heard of the Writer into reach.
+    void NoteWriterHeard();
+    // The firmware version and the reach; the port and the activity are the window's to tell.
+    WriterStatus Status() const { return { .firmwareVersion = firmwareVersion, .reach = reach }; }
 
     // True when the run counted as a pass.
     bool OnAutoRunFunctions();

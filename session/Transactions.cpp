@@ -298,7 +298,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
     uint64_t accumulator = 0;
     int repeats = 0;
     for (uint32_t offset = 0; offset < chipSize;) {
-        ExchangeResult received = Noted(ExchangeResult::FromLink(link_.Receive(block), Step::Block, link_, offset));
+        ExchangeResult received = Heard(ExchangeResult::FromLink(link_.Receive(block), Step::Block, link_, offset));
         if (!received.ok())
             return received;
         accumulator += 51200;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "app/WriterApp.h"
+#include "app/WriterStatus.h"
 #include "doc/SysDoc.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
@@ -85,6 +86,7 @@ void DesktopApp::OpenWindow()
     frame_->showNormal();
     frame_->setWindowTitle(QString::fromLatin1(kTitleFormat).arg(QString::fromLatin1(kProgramVersion)));
     CreateProgressDialog();
+    ShowWriterStatus();
 }
 
 void DesktopApp::CreateProgressDialog()
@@ -110,6 +112,7 @@ void DesktopApp::CreateProgressDialog()
 
 void DesktopApp::ConnectAtStartup()
 {
+    portLent_ = false;
     RunOnWorker([this] { writerApp_->ConnectAtStartup(); }, [this] { ShowWhyPortFailed(); });
 }
 
@@ -124,9 +127,10 @@ void DesktopApp::Execute(CommandId command)
         return;
     }
     if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
-        if (command == Connect)
+        if (command == Connect) {
+            portLent_ = false;
             RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); }, [this] { ShowWhyPortFailed(); });
-        else
+        } else
             RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); });
         return;
     }
@@ -158,15 +162,20 @@ bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
     }
     ++running_;
     frame_->SetWorking(true);
+    ShowWriterStatus();
     QMetaObject::invokeMethod(
         worker_, [this, stop = stop_.get_token(), work = std::move(work), done = std::move(done)] {
             engine_->SetStopToken(stop);
             work();
-            QMetaObject::invokeMethod(frame_.get(), [this, done] {
+            writerApp_->NoteWriterHeard();
+            // The worker's own copy: the next command may change it while the window shows it.
+            QMetaObject::invokeMethod(frame_.get(), [this, done, seen = writerApp_->Status()] {
                 --running_;
+                writerSeen_ = seen;
                 if (done)
                     done();
                 frame_->SetWorking(running_ > 0);
+                ShowWriterStatus();
             });
         });
     return true;
@@ -215,11 +224,24 @@ void DesktopApp::OpenProduction()
                 frame_.get());
         productionWindow_->show();
         productionWindow_->raise();
+        portLent_ = true;
+        ShowWriterStatus();
     };
     if (productionWindow_ && productionWindow_->IsBusy())
         show(); // its Writers hold the ports already
     else
         RunOnWorker([this] { engine_->link().Close(); }, show);
+}
+
+void DesktopApp::ShowWriterStatus()
+{
+    WriterActivity activity = portLent_ ? WriterActivity::Lent
+        : running_ > 0                  ? WriterActivity::Busy
+                                        : WriterActivity::Idle;
+    WriterStatus status = writerSeen_;
+    status.port = document_->settings->comPort & 0xFF;
+    status.activity = activity;
+    frame_->ShowWriterStatus(FromAnsi(DescribeWriter(status)));
 }
 
 // The connection's own messages stay as they are; the status bar adds why the port would not

@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 
+#include "app/WriterStatus.h"
 #include "platform/ProgramFolders.h"
 #include "platform/SystemClock.h"
 #include "ui/CommandSink.h"
@@ -69,6 +70,7 @@ private:
     void ShowAbout();
     void OpenProduction();
     void ShowWhyPortFailed();
+    void ShowWriterStatus();
 
     // Runs work on the worker with a fresh stop token; then, on the GUI thread, done. false, with
     // nothing run, while the production window's Writers run: they own the document's log.
@@ -93,6 +95,8 @@ private:
     QThread workerThread_;
     QObject* worker_ = nullptr; // lives on workerThread_: the context of the queued work
     int running_ = 0; // work queued on the worker and not yet done
+    WriterStatus writerSeen_; // as the worker left it after its last command
+    bool portLent_ = false; // the production window took the port; a connection takes it back
 };
 
 } // namespace kvw::ui

@@ -210,7 +210,15 @@ void CMainFrame::CreateStatusBar()
     auto* ready = new QLabel(StringTable::Text(57345), statusBar());
     ready->setObjectName(QStringLiteral("messagePane"));
     statusBar()->addWidget(ready, 1);
+    writerPane_ = new QLabel(statusBar());
+    writerPane_->setObjectName(QStringLiteral("writerPane"));
+    statusBar()->addPermanentWidget(writerPane_);
     new KeyIndicators(*statusBar()); // owned by the status bar
+}
+
+void CMainFrame::ShowWriterStatus(const QString& text)
+{
+    writerPane_->setText(text);
 }
 
 // The reason of a FAIL line stays in the status bar until the next line; other messages, such

@@ -7,6 +7,7 @@
 #include "ui/ComPortMenu.h"
 #include "ui/CommandId.h"
 
+class QLabel;
 class QSplitter;
 class QToolBar;
 
@@ -45,6 +46,10 @@ public:
 
     void RebuildComPortMenu();
 
+    // The Writer's port, firmware version and state, in the pane beside the key indicators.
+    void ShowWriterStatus(const QString& text);
+    QLabel& writerPane() const { return *writerPane_; }
+
     void UpdateWindow() override;
     void ShowToolBar() override;
 
@@ -75,6 +80,7 @@ private:
     CommandSink& commands_;
     Prompts& prompts_;
     QToolBar* toolBar_ = nullptr;
+    QLabel* writerPane_ = nullptr;
     QSplitter* splitter_ = nullptr;
     DeviceView* deviceView_ = nullptr;
     TextView* textView_ = nullptr;

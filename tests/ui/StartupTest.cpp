@@ -247,6 +247,38 @@ private slots:
         QCOMPARE(f.app.writerApp().firmwareVersionText, std::string("KVW7310  Firmware Version : 3.7"));
     }
 
+    // The pane beside the key indicators follows every command: a failed start-up stays told
+    // until a command hears the Writer, a silent Writer makes it not connected again.
+    void theWriterPaneTellsThePortTheFirmwareAndTheState()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        f.StartWriter({ .faults = { .silent = true } });
+        f.StartUp();
+        QLabel& pane = f.app.frame().writerPane();
+        QCOMPARE(pane.text(), QString("COM1 | not connected: the start-up connection failed"));
+        f.SaveScreenshot("main-window-not-connected");
+
+        f.app.writerApp().engine().SetResyncQuietMs(300);
+        f.sim->SetFaults({});
+        QTest::mouseClick(f.Button(32778), Qt::LeftButton);
+        QCOMPARE(pane.text(), QString("COM1 | busy"));
+        f.app.WaitUntilIdle();
+        QCOMPARE(f.LogLines().back(), QString("Chip Erase =>PASS"));
+        QCOMPARE(pane.text(), QString("COM1 | connected"));
+
+        f.app.frame().Dispatch(kvw::ui::CommandId::Connect);
+        f.app.WaitUntilIdle();
+        QCOMPARE(pane.text(), QString("COM1 | firmware 3.7 | connected"));
+        f.SaveScreenshot("main-window-connected");
+
+        f.sim->SetFaults({ .silent = true });
+        QTest::mouseClick(f.Button(32778), Qt::LeftButton);
+        f.app.WaitUntilIdle();
+        QCOMPARE(f.LogLines().back(), QString("Chip Erase =>FAIL"));
+        QCOMPARE(pane.text(), QString("COM1 | firmware 3.7 | not connected"));
+    }
+
     void editBufferOpensAFurtherEditorEachTime()
     {
         StartupFixture f(false);
