@@ -210,6 +210,10 @@ void CMainFrame::CreateStatusBar()
     auto* ready = new QLabel(StringTable::Text(57345), statusBar());
     ready->setObjectName(QStringLiteral("messagePane"));
     statusBar()->addWidget(ready, 1);
+    // Permanent panes: a fly-by prompt hides only the message pane.
+    reasonPane_ = new QLabel(statusBar());
+    reasonPane_->setObjectName(QStringLiteral("reasonPane"));
+    statusBar()->addPermanentWidget(reasonPane_);
     writerPane_ = new QLabel(statusBar());
     writerPane_->setObjectName(QStringLiteral("writerPane"));
     statusBar()->addPermanentWidget(writerPane_);
@@ -221,15 +225,14 @@ void CMainFrame::ShowWriterStatus(const QString& text)
     writerPane_->setText(text);
 }
 
-// The reason of a FAIL line stays in the status bar until the next line; other messages, such
-// as why a port would not open, are left alone.
+// The reason of a FAIL line stays until the next command's result; a long one is cut short in the
+// pane and whole in its tool tip.
 void CMainFrame::ShowReason(const QString& reason)
 {
-    static const QString kPrefix = QStringLiteral("reason: ");
-    if (!reason.isEmpty())
-        statusBar()->showMessage(kPrefix + reason);
-    else if (statusBar()->currentMessage().startsWith(kPrefix))
-        statusBar()->clearMessage();
+    constexpr int kLongestShown = 420;
+    QString text = reason.isEmpty() ? QString() : QStringLiteral("reason: ") + reason;
+    reasonPane_->setText(reasonPane_->fontMetrics().elidedText(text, Qt::ElideRight, kLongestShown));
+    reasonPane_->setToolTip(text);
 }
 
 void CMainFrame::CreatePanes()
@@ -238,7 +241,7 @@ void CMainFrame::CreatePanes()
     splitter_->setObjectName(QStringLiteral("splitter"));
     deviceView_ = new DeviceView(document_, splitter_);
     textView_ = new TextView(document_, splitter_);
-    connect(textView_, &TextView::newestReasonChanged, this, &CMainFrame::ShowReason);
+    connect(textView_, &TextView::resultReasonChanged, this, &CMainFrame::ShowReason);
     deviceView_->setFocusPolicy(Qt::StrongFocus);
     textView_->setFocusPolicy(Qt::StrongFocus);
     splitter_->addWidget(deviceView_);

@@ -49,6 +49,8 @@ public:
     // The Writer's port, firmware version and state, in the pane beside the key indicators.
     void ShowWriterStatus(const QString& text);
     QLabel& writerPane() const { return *writerPane_; }
+    // "reason: ..." of the last command's FAIL line, which fly-by help leaves alone.
+    QLabel& reasonPane() const { return *reasonPane_; }
 
     void UpdateWindow() override;
     void ShowToolBar() override;
@@ -81,6 +83,7 @@ private:
     Prompts& prompts_;
     QToolBar* toolBar_ = nullptr;
     QLabel* writerPane_ = nullptr;
+    QLabel* reasonPane_ = nullptr;
     QSplitter* splitter_ = nullptr;
     DeviceView* deviceView_ = nullptr;
     TextView* textView_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "doc/SysDoc.h"
 #include "ui/AnsiText.h"
@@ -113,16 +114,16 @@ std::vector<TextView::Line> TextView::NewEntries()
 
 void TextView::Append(std::vector<Line> fresh)
 {
-    if (!fresh.empty()) {
-        // A FAIL line that comes with lines of detail keeps its reason in sight.
-        std::string reason;
-        for (const Line& line : fresh) {
-            if (!line.reason.empty())
-                reason = line.reason;
-        }
-        std::move(fresh.begin(), fresh.end(), std::back_inserter(lines_));
-        emit newestReasonChanged(FromAnsi(reason));
+    // A FAIL line that comes with lines of detail keeps its reason in sight; the start line of
+    // the next command leaves it there.
+    std::optional<std::string> reason;
+    for (const Line& line : fresh) {
+        if (line.kind != LineKind::Plain || !line.reason.empty())
+            reason = line.reason;
     }
+    std::move(fresh.begin(), fresh.end(), std::back_inserter(lines_));
+    if (reason)
+        emit resultReasonChanged(FromAnsi(*reason));
     UpdateScrollRanges();
     // The scroll area shows or hides its bars through a queued call; settle them now, so that
     // the pane's height is known before following the newest line.

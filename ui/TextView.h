@@ -44,8 +44,8 @@ public:
     QString ReasonAt(QPoint viewportPoint) const;
 
 signals:
-    // New lines came; the newest has this reason beside it (empty for none).
-    void newestReasonChanged(const QString& reason);
+    // A command's result line came; this is the reason beside it (empty for a pass).
+    void resultReasonChanged(const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

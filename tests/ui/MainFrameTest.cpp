@@ -18,6 +18,7 @@
 #include "ui/TextView.h"
 
 using kvw::test::FrameFixture;
+using kvw::test::SaveScreenshot;
 using kvw::ui::CommandId;
 
 namespace {
@@ -205,8 +206,9 @@ private slots:
         QCOMPARE(indicators, (QStringList { "CAP", "NUM", "SCRL" }));
     }
 
-    // The FAIL line's text stays its own; its reason shows in the status bar and as its tool tip,
-    // and a later line without one takes the reason away from the status bar.
+    // The FAIL line's text stays its own; its reason shows in a pane of its own and as its tool
+    // tip. Fly-by help does not take it away, nor does the next command's start line; its result
+    // does.
     void theReasonOfAFailLineShowsBesideIt()
     {
         FrameFixture f;
@@ -215,7 +217,8 @@ private slots:
         f.document->log.Add("PROGRAM...");
         f.document->log.Add("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
         const QString reason = QStringLiteral("no answer from the Writer after block 0x1200 within 10 s");
-        QCOMPARE(f.frame->statusBar()->currentMessage(), QStringLiteral("reason: ") + reason);
+        QLabel& reasonPane = f.frame->reasonPane();
+        QCOMPARE(reasonPane.text(), QStringLiteral("reason: ") + reason);
 
         kvw::ui::TextView& pane = f.frame->textView();
         int lines = static_cast<int>(f.document->log.Lines().size());
@@ -229,8 +232,20 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), reason);
         QCOMPARE(f.document->log.Lines().back().text, std::string("Program =>FAIL"));
 
+        QTest::mouseMove(ButtonFor(f.frame->toolBar(), 32778));
+        QTRY_COMPARE(f.frame->statusBar()->currentMessage(), QString("Erase MCU"));
+        QVERIFY(reasonPane.isVisible());
+        SaveScreenshot(*f.frame, "fail-reason-while-hovering-tool-bar");
+        QTest::mouseMove(f.frame->textView().viewport());
+        QTRY_COMPARE(f.frame->statusBar()->currentMessage(), QString());
+        QVERIFY(reasonPane.isVisible());
+        QCOMPARE(reasonPane.text(), QStringLiteral("reason: ") + reason);
+        QCOMPARE(reasonPane.toolTip(), QStringLiteral("reason: ") + reason);
+
         f.document->log.Add("PROGRAM...");
-        QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
+        QCOMPARE(reasonPane.text(), QStringLiteral("reason: ") + reason);
+        f.document->log.Add("Program =>PASS");
+        QCOMPARE(reasonPane.text(), QString());
     }
 
     void viewItemsHideAndShowTheBars()

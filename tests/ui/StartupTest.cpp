@@ -380,7 +380,7 @@ private slots:
         f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(),
             (QStringList { "COMPARE...", "Compare =>FAIL", "1 byte differs:", "0002AH: buffer FF, chip 00" }));
-        QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: 1 byte differs, the first at 0x2A"));
+        QCOMPARE(f.app.frame().reasonPane().text(), QString("reason: 1 byte differs, the first at 0x2A"));
         QCOMPARE(f.app.writerApp().lastCompare.chipImage, chip);
         f.SaveScreenshot("main-window-after-compare");
     }
@@ -421,7 +421,7 @@ private slots:
         QVERIFY2(cancelled.elapsed() < 500, qPrintable(QString::number(cancelled.elapsed())));
         QCOMPARE(f.LogLines(), (QStringList { "Read Flash...", "Read Flash=>FAIL" }));
         QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
-        QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString("reason: cancelled"));
+        QCOMPARE(f.app.frame().reasonPane().text(), QString("reason: cancelled"));
 
         f.sim->SetFaults({});
         QTest::mouseClick(f.Button(32784), Qt::LeftButton);
