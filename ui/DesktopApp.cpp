@@ -159,6 +159,7 @@ bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
     if (running_ == 0) {
         stop_ = std::stop_source();
         progressDialog_->AllowCancel(true);
+        progressDialog_->BeginCommand();
     }
     ++running_;
     frame_->SetWorking(true);
@@ -172,6 +173,8 @@ bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
             QMetaObject::invokeMethod(frame_.get(), [this, done, seen = writerApp_->Status()] {
                 --running_;
                 writerSeen_ = seen;
+                if (running_ == 0)
+                    progressDialog_->EndCommand();
                 if (done)
                     done();
                 frame_->SetWorking(running_ > 0);

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <span>
 
@@ -280,8 +281,13 @@ void CMainFrame::Dispatch(CommandId command)
         close();
         return;
     }
-    if (IsBusy())
+    if (IsBusy()) {
+        QString name = StringTable::PromptOf(static_cast<int>(command)).statusText;
+        busyNotice_ = QStringLiteral("%1 not started: another command is still running.")
+                          .arg(name.isEmpty() ? QStringLiteral("The command") : name);
+        statusBar()->showMessage(busyNotice_);
         return;
+    }
     busy_ = true;
     RunCommand(command);
     busy_ = false;
@@ -290,6 +296,11 @@ void CMainFrame::Dispatch(CommandId command)
 void CMainFrame::SetWorking(bool working)
 {
     working_ = working;
+    if (!working_ && !busyNotice_.isEmpty()) {
+        if (statusBar()->currentMessage() == busyNotice_)
+            statusBar()->clearMessage();
+        busyNotice_.clear();
+    }
     // The worker reads the port while a command runs; another one is chosen afterwards.
     comPortMenu_.popup().setEnabled(!working_);
     if (!working_ && closeWhenDone_)
@@ -331,6 +342,17 @@ void CMainFrame::ShowToolBar()
 void CMainFrame::OnSetupUsb()
 {
     prompts_.Show({ UsbAccess::Probe().Advice(), kCaptionWriter, MessageIcon::Information });
+}
+
+// A pointer leaving a button clears the fly-by text; a command refused meanwhile stays told.
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip && !busyNotice_.isEmpty()
+        && static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+        statusBar()->showMessage(busyNotice_);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -62,6 +62,7 @@ public:
     ComPortMenu& comPortMenu() { return comPortMenu_; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -91,6 +92,7 @@ private:
     bool busy_ = false;
     bool working_ = false;
     bool closeWhenDone_ = false;
+    QString busyNotice_; // a command refused while another runs, told until that one ends
 };
 
 } // namespace kvw::ui

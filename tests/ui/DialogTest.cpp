@@ -139,6 +139,36 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
+    // Within a command: the blocks leave the focus where the user put it, and the end of the
+    // transaction's blocks leaves the dialog saying what is waited for until the command ends.
+    void progressDialogLastsAsLongAsItsCommand()
+    {
+        ProgressDialog dialog;
+        dialog.BeginCommand();
+        dialog.SetRange(10);
+        dialog.SetStep(1);
+        dialog.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+        for (int i = 0; i < 5; ++i)
+            dialog.StepIt();
+        dialog.Show(); // the next transaction of the same command
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &elsewhere);
+
+        dialog.Hide();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.statusText().text(), QString("waiting for the Writer's result"));
+        dialog.EndCommand();
+        QVERIFY(dialog.isHidden());
+        dialog.Show();
+        dialog.Hide(); // outside a command, as before
+        QVERIFY(dialog.isHidden());
+    }
+
     void progressBarStepsAndStartsOverPastItsEnd()
     {
         ProgressDialog dialog;

@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <arpa/inet.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +74,17 @@ public:
     }
     bool painted = false;
 };
+
+// The bytes of a transcript, both ways: every field after the time and the direction.
+long BytesIn(const std::string& transcript)
+{
+    long bytes = 0;
+    std::istringstream lines(transcript);
+    for (std::string line; std::getline(lines, line);)
+        bytes
+            += std::max(0L, static_cast<long>(QString::fromStdString(line).split(' ', Qt::SkipEmptyParts).size()) - 2);
+    return bytes;
+}
 
 // What the window looked like when each message appeared.
 struct Shown {
@@ -339,7 +352,7 @@ private slots:
             QTest::mouseClick(f.Button(32784), Qt::LeftButton);
             f.app.WaitUntilIdle();
             QVERIFY(f.app.progressDialog().isHidden());
-            QVERIFY(f.app.progressDialog().statusText().text().contains("Reading")); // the read drove it
+            QVERIFY(f.app.progressDialog().progressBar().value() > 0); // the read drove it
         }
         QCOMPARE(
             f.LogLines(), (QStringList { "Read Flash...", "Read Flash =>PASS", "Read Flash...", "Read Flash =>PASS" }));
@@ -427,6 +440,53 @@ private slots:
         QTest::mouseClick(f.Button(32784), Qt::LeftButton);
         f.app.WaitUntilIdle();
         QVERIFY2(f.LogLines().back() == "Read Flash =>PASS", f.app.document().log.Lines().back().reason.c_str());
+    }
+
+    // The progress dialog lasts as long as its command: after the last block it says what the
+    // program waits for and keeps its Cancel; a button pressed meanwhile is told as not started.
+    void theProgressDialogStaysUntilTheCommandsOutcome()
+    {
+        StartupFixture f;
+        f.folder.Write("Sys_Record.INI", kRecord);
+        const std::string transcript = f.folder.File("writer.txt");
+        f.StartWriter({ .paced = true, .transcriptPath = transcript });
+        f.StartUp();
+        f.app.document().settings.Edit([](kvw::SettingValues& values) {
+            values.bufferSize = 16384;
+            values.bufferEndAddress = 16383;
+        });
+        f.app.writerApp().engine().SetResyncQuietMs(300);
+        const long before = BytesIn(f.folder.Read("writer.txt"));
+        f.sim->SetFaults({}); // counts the positions from here
+        QTest::mouseClick(f.Button(32777), Qt::LeftButton);
+        f.app.WaitUntilIdle();
+        QCOMPARE(f.LogLines().back(), QString("Program =>PASS"));
+        QVERIFY(f.app.progressDialog().isHidden());
+        const long programBytes = BytesIn(f.folder.Read("writer.txt")) - before;
+
+        f.sim->SetFaults({ .silentAfter = programBytes - 1 }); // the final status never comes
+        QTest::mouseClick(f.Button(32777), Qt::LeftButton);
+        kvw::ui::ProgressDialog& dialog = f.app.progressDialog();
+        QTRY_VERIFY(dialog.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.statusText().text(), QString("waiting for the Writer's result"), 5000);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.cancelButton().isEnabled());
+        QVERIFY(f.app.IsWorking());
+        kvw::test::SaveScreenshot(dialog, "progress-dialog-final-wait");
+
+        QTest::mouseClick(f.Button(32778), Qt::LeftButton);
+        QCOMPARE(f.app.frame().statusBar()->currentMessage(),
+            QString("Erase MCU not started: another command is still running."));
+        QTest::mouseMove(f.app.frame().textView().viewport()); // the pointer leaves the button
+        QCOMPARE(f.app.frame().statusBar()->currentMessage(),
+            QString("Erase MCU not started: another command is still running."));
+
+        QTest::mouseClick(&dialog.cancelButton(), Qt::LeftButton);
+        f.app.WaitUntilIdle();
+        QCOMPARE(f.LogLines().back(), QString("Program =>FAIL"));
+        QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
+        QVERIFY(dialog.isHidden());
+        QCOMPARE(f.app.frame().statusBar()->currentMessage(), QString());
     }
 
     // While the worker waits for a silent Writer the window answers: a repaint asked for is
