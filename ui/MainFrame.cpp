@@ -367,7 +367,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         if (!closeWhenDone_
             && prompts_.Confirm({ "A command is still running. Stop it and close the program?", kCaptionWriter,
-                MessageIcon::Warning })) {
+                MessageIcon::Warning, "Stop and close", "Keep running" })) {
             closeWhenDone_ = true;
             commands_.CancelRunning();
         }

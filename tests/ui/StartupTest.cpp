@@ -519,6 +519,8 @@ private slots:
         f.app.frame().close();
         QCOMPARE(
             f.prompts.Texts().at(asked), std::string("A command is still running. Stop it and close the program?"));
+        QCOMPARE(f.prompts.shown.at(asked).message.confirmButton, std::string("Stop and close"));
+        QCOMPARE(f.prompts.shown.at(asked).message.declineButton, std::string("Keep running"));
         QTRY_VERIFY_WITH_TIMEOUT(!f.app.frame().isVisible(), 2000);
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>FAIL" }));
         QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
