@@ -45,7 +45,8 @@ void WriterApp::NoteWriterHeard()
 
 OperationContext WriterApp::Context()
 {
-    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult };
+    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult,
+        onOperationStart };
 }
 
 CommandOutcome WriterApp::RunOperation(Operation operation)

@@ -53,6 +53,8 @@ public:
 
     // Told of every chip operation tried, alone or in an auto run.
     std::function<void(Operation, bool passed, const TextSegment& resultLine)> onOperationResult;
+    // Told as every chip operation or compare begins, alone or in an auto run.
+    std::function<void(const std::string& step)> onOperationStart;
 
     SysDoc& doc() { return doc_; }
     WriterEngine& engine() { return engine_; }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ops/OperationCommand.h"
@@ -16,6 +18,7 @@ struct CommandResult {
     CommandOutcome outcome = CommandOutcome::Failed;
     std::string problem; // why the command counts as failed whatever its outcome: refused before the chip, say
     std::string note; // for the display beside the log ("program: serial number 17")
+    std::optional<uint64_t> serial; // the serial number stamped into the chip
 };
 
 // Runs the plan's commands on one Writer's application, for one run of the plan. The plan's

@@ -56,6 +56,8 @@ void Station::Run(std::stop_token stop)
 {
     StationResult result = RunStation(index_, port_, plan_, clock_, progress_, events_, stop);
     ++(result.passed ? passCount_ : failCount_);
+    if (!result.passed && stop.stop_requested())
+        ++cancelCount_;
     {
         std::lock_guard lock(resultMutex_);
         lastResult_ = result;

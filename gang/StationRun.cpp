@@ -85,6 +85,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     engine.SetStopToken(stop);
     AppShell shell;
     WriterApp app(doc, engine, clock, prompts, shell);
+    progress.BeginRun();
+    app.onOperationStart = [&progress](const std::string& step) { progress.NoteStep(step); };
 
     std::unique_ptr<CommandRunner> runner = plan.commandRunner ? plan.commandRunner(app) : nullptr;
 
@@ -92,6 +94,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     ConnectOutcome connected = app.ConnectAtStartup();
     result.connected = connected.accepted;
     result.firmwareVersion = connected.firmwareVersionText;
+    if (connected.accepted)
+        progress.NoteFirmware(connected.firmwareVersionText);
     if (!connected.accepted)
         result.reason = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(engine.link());
     for (const GangCommand& command : plan.commands) {
@@ -108,6 +112,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
             if (!said.empty())
                 events.OnMessage(station, said);
         }
+        if (ran.serial)
+            progress.NoteSerial(*ran.serial);
         result.outcomes.push_back(ran.outcome);
         if (!ran.problem.empty())
             result.reason = ran.problem;

@@ -88,6 +88,8 @@ CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& recor
     SysDoc& doc = context.doc;
     if (IsSkippedChip(doc.settings->deviceName))
         return CommandOutcome::Skipped;
+    if (context.onStart)
+        context.onStart("compare");
     doc.log.Add("COMPARE...");
     context.updateWindow();
 

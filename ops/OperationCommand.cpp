@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doc/SysDoc.h"
+#include "ops/OperationNames.h"
 #include "session/WriterEngine.h"
 
 namespace kvw {
@@ -119,6 +120,8 @@ CommandOutcome RunOperationCommand(Operation operation, OperationContext& contex
     if (lines.chipGuard && IsSkippedChip(doc.settings->deviceName))
         return CommandOutcome::Skipped;
 
+    if (context.onStart)
+        context.onStart(OperationName(operation));
     doc.log.Add(lines.startLine);
     if (lines.repaints)
         context.updateWindow();

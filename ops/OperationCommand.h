@@ -24,6 +24,8 @@ struct OperationContext {
     CompareRecord* compare = nullptr; // where a compare in the auto run leaves its result
     // Told of every operation that was tried: passed or not, and its result line with the reason.
     std::function<void(Operation, bool passed, const TextSegment& resultLine)> onResult = {};
+    // Told as each command begins on the chip: "program", "compare".
+    std::function<void(const std::string& step)> onStart = {};
 };
 
 enum class CommandOutcome {

@@ -22,7 +22,8 @@ CommandResult RecordedCommandRunner::Run(const GangCommand& command)
         return { command.run(app_) };
     return { .outcome = run->outcome,
         .problem = ProblemNote(command.name, *run),
-        .note = SerialNumberNote(command.name, *run) };
+        .note = SerialNumberNote(command.name, *run),
+        .serial = run->serial };
 }
 
 } // namespace kvw::production

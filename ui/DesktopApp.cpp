@@ -221,10 +221,13 @@ void DesktopApp::ShowAbout()
 void DesktopApp::OpenProduction()
 {
     auto show = [this] {
-        if (!productionWindow_)
+        if (!productionWindow_) {
             productionWindow_ = std::make_unique<ProductionWindow>(
                 *document_, [this] { return running_ > 0; }, [this] { return productionCommands_->GangRecording(); },
-                frame_.get());
+                nullptr); // a window of its own, not the main window's
+            // Closing the main window ends the program, and with it the Writers' runs.
+            productionWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+        }
         productionWindow_->show();
         productionWindow_->raise();
         portLent_ = true;
