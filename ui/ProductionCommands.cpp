@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/WriterApp.h"
+#include "doc/SysDoc.h"
 #include "platform/Prompts.h"
 #include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
@@ -167,7 +168,8 @@ void ProductionCommands::SaveSettings()
 
 void ProductionCommands::OnSerialNumber()
 {
-    SerialNumberDialog dialog(settings_.serial, &owner_);
+    SerialNumberDialog dialog(
+        settings_.serial, { app_.doc().settings->deviceName, app_.doc().settings->deviceSize }, &owner_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::optional<production::SerialSetting> chosen = dialog.setting();

@@ -241,10 +241,24 @@ private slots:
 
     void serialNumberDialogKeepsWhatMakesASetting()
     {
-        SerialNumberDialog dialog(std::nullopt, nullptr);
+        SerialNumberDialog dialog(std::nullopt, { "KV192D1", 0x30000 }, nullptr);
         QVERIFY(!dialog.stampBox()->isChecked());
         dialog.show();
+        for (QWidget* field : std::initializer_list<QWidget*> {
+                 dialog.addressEdit(), dialog.widthBox(), dialog.formatBox(), dialog.startEdit(), dialog.stepEdit() })
+            QVERIFY(!field->isEnabled());
+        SaveScreenshot(dialog, QStringLiteral("serial-number-dialog-off"));
         dialog.stampBox()->setChecked(true);
+        QVERIFY(dialog.addressEdit()->isEnabled() && dialog.stepEdit()->isEnabled());
+        dialog.addressEdit()->setText(QStringLiteral("0x1FFFF0"));
+        dialog.accept();
+        QVERIFY2(dialog.isVisible(), "past the end of a 192 KB chip");
+        QCOMPARE(dialog.problemText(),
+            QStringLiteral("the serial number at 0x1FFFF0..0x1FFFF3 lies outside the chip KV192D1 (0x0..0x2FFFF)"));
+        dialog.addressEdit()->setText(QStringLiteral("0x2FFFD"));
+        dialog.accept();
+        QVERIFY2(dialog.isVisible(), "its last byte is past the end");
+        QVERIFY(dialog.problemText().contains("0x2FFFD..0x30000"));
         dialog.addressEdit()->setText(QStringLiteral("0x1FF0"));
         dialog.widthBox()->setValue(1);
         dialog.formatBox()->setCurrentIndex(3); // decimal digits
