@@ -24,6 +24,7 @@
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SvgIcon.h"
+#include "ui/TextView.h"
 
 namespace kvw::ui {
 namespace {
@@ -100,6 +101,7 @@ void DesktopApp::CreateProgressDialog()
     QObject::connect(progressDialog_, &ProgressDialog::cancelRequested, progressDialog_, [this] { CancelRunning(); });
     engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, workerPrompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
+    frame_->textView().chooseSavePath = [this] { return files_->ChooseFileToSave(frame_.get(), "log.txt"); };
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
         *frame_, [this](const std::function<void()>& exchange) { (void)RunOnWorkerAndWait(exchange); });
     productionCommands_ = std::make_unique<ProductionCommands>(folders_, *writerApp_, clock_, *files_, prompts_,
