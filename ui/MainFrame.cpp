@@ -1,6 +1,7 @@
 #include "ui/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
@@ -27,6 +28,7 @@ struct MenuItem {
     CommandId command;
     const char* text = nullptr;
     bool enabled = true; // false for the commands nothing handles
+    const char* keys = nullptr; // a shortcut beside the text, which stays as it is: "Ctrl+O"
 };
 
 namespace {
@@ -41,10 +43,10 @@ struct Popup {
 constexpr MenuItem kSeparator { CommandId { 0 } };
 
 constexpr MenuItem kFileItems[] = {
-    { FileOpen, "Open(&O)" },
-    { SaveBufferData, "Save(&S)" },
+    { FileOpen, "Open(&O)", true, "Ctrl+O" },
+    { SaveBufferData, "Save(&S)", true, "Ctrl+S" },
     { FileNew, "New(&N)" },
-    { AppExit, "Exit(&X)" },
+    { AppExit, "Exit(&X)", true, "Ctrl+Q" },
 };
 constexpr MenuItem kEditItems[] = {
     { EditBuffer, "Edit Buffer" },
@@ -156,6 +158,8 @@ QMenu* CMainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
         }
         QAction* action = MakeCommandAction(item.command, QString::fromLatin1(item.text), menu);
         action->setEnabled(item.enabled);
+        if (item.keys)
+            action->setShortcut(QKeySequence(QString::fromLatin1(item.keys)));
         menu->addAction(action);
     }
     return menu;

@@ -117,6 +117,28 @@ private slots:
         QVERIFY(f.sink.executed.empty());
     }
 
+    // Open, Save and Exit answer the usual keys; their texts stay as they are.
+    void theFileItemsTakeTheStandardKeys()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QStringList items;
+        for (QAction* item : f.Popup("File(&F)")->actions())
+            items << item->text() + " " + item->shortcut().toString();
+        QCOMPARE(items, (QStringList { "Open(&O) Ctrl+O", "Save(&S) Ctrl+S", "New(&N) ", "Exit(&X) Ctrl+Q" }));
+        QMenu& file = *f.Popup("File(&F)");
+        file.popup(f.frame->mapToGlobal(QPoint(0, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(&file));
+        SaveScreenshot(file, "file-menu-keys");
+        file.close();
+        QTest::keySequence(f.frame.get(), QKeySequence("Ctrl+O"));
+        QTest::keySequence(f.frame.get(), QKeySequence("Ctrl+S"));
+        QCOMPARE(f.sink.executed, (std::vector { CommandId::FileOpen, CommandId::SaveBufferData }));
+        QTest::keySequence(f.frame.get(), QKeySequence("Ctrl+Q"));
+        QVERIFY(!f.frame->isVisible());
+    }
+
     void menuItemsSendTheirCommands()
     {
         FrameFixture f;
