@@ -92,12 +92,8 @@ void DesktopApp::OpenWindow()
 
 void DesktopApp::CreateProgressDialog()
 {
-    // A port remembered from an earlier run may be gone: the first port present replaces it
-    // before the first connection.
-    frame_->RebuildComPortMenu();
     progressDialog_ = new ProgressDialog(frame_.get());
     progressDialog_->move(250, 250);
-    progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
     QObject::connect(progressDialog_, &ProgressDialog::cancelRequested, progressDialog_, [this] { CancelRunning(); });
     engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, workerPrompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
@@ -114,6 +110,12 @@ void DesktopApp::CreateProgressDialog()
 
 void DesktopApp::ConnectAtStartup()
 {
+    // A port remembered from an earlier run may be gone: the first port present replaces it
+    // before the first connection. Listing the ports takes a while, so the window is painted
+    // first.
+    frame_->RebuildComPortMenu();
+    ShowWriterStatus();
+    progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
     portLent_ = false;
     RunOnWorker([this] { writerApp_->ConnectAtStartup(); }, [this] { ShowWhyPortFailed(); });
 }

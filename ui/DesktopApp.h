@@ -41,12 +41,12 @@ public:
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
-    // The start-up up to the first connection: document, frame with its bars and panes, icon,
-    // title, COM port menu, hidden progress dialog, engine.
+    // The start-up up to the first paint: document, frame with its bars and panes, icon, title,
+    // progress dialog (without its window yet), engine.
     void OpenWindow();
 
-    // The last step of the start-up, after the window is shown: connects on the document's port
-    // on the worker and tells the user.
+    // The last step of the start-up, once the window is painted: the COM port menu, the progress
+    // dialog's window, then the connection on the document's port, on the worker.
     void ConnectAtStartup();
 
     void Execute(CommandId command) override;

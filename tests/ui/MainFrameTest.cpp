@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "tests/ui/UiFixtures.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/DeviceView.h"
 #include "ui/KeyIndicators.h"
 #include "ui/ProgressDialog.h"
@@ -137,6 +138,33 @@ private slots:
         QCOMPARE(f.sink.executed, (std::vector { CommandId::FileOpen, CommandId::SaveBufferData }));
         QTest::keySequence(f.frame.get(), QKeySequence("Ctrl+Q"));
         QVERIFY(!f.frame->isVisible());
+    }
+
+    // The start-up's last step waits for the first paint, and a window that is never painted
+    // gets it anyway.
+    void theStartUpsLastStepComesAfterTheFirstPaint()
+    {
+        QStringList happened;
+        struct PaintNote final : QWidget {
+            explicit PaintNote(QStringList& happened)
+                : happened_(happened)
+            {
+            }
+            void paintEvent(QPaintEvent*) override { happened_ << "paint"; }
+            QStringList& happened_;
+        } shown(happened);
+        kvw::ui::AfterFirstPaint(shown, [&happened] { happened << "work"; });
+        QCoreApplication::processEvents();
+        QVERIFY(happened.isEmpty());
+        shown.show();
+        QTRY_VERIFY(happened.contains("work"));
+        QCOMPARE(happened.first(), QString("paint"));
+        QCOMPARE(happened.count("work"), 1);
+
+        QWidget hidden;
+        bool ran = false;
+        kvw::ui::AfterFirstPaint(hidden, [&ran] { ran = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 3000);
     }
 
     void menuItemsSendTheirCommands()
