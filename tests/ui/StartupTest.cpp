@@ -29,6 +29,7 @@
 #include "ui/ConfigSettingDialog.h"
 #include "ui/DesktopApp.h"
 #include "ui/MainFrame.h"
+#include "ui/ProductionWindow.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SelectIcDialog.h"
 #include "ui/SerialPortSource.h"
@@ -290,6 +291,16 @@ private slots:
         f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines().back(), QString("Chip Erase =>FAIL"));
         QCOMPARE(pane.text(), QString("COM1 | firmware 3.7 | not connected"));
+
+        // The production window takes the port until the main window's Connect takes it back.
+        f.sim->SetFaults({});
+        f.app.frame().Dispatch(kvw::ui::CommandId::Production);
+        f.app.WaitUntilIdle();
+        QVERIFY(f.app.productionWindow() && f.app.productionWindow()->isVisible());
+        QCOMPARE(pane.text(), QString("COM1 | firmware 3.7 | in use by the production window"));
+        f.app.frame().Dispatch(kvw::ui::CommandId::Connect);
+        f.app.WaitUntilIdle();
+        QCOMPARE(pane.text(), QString("COM1 | firmware 3.7 | connected"));
     }
 
     void editBufferOpensAFurtherEditorEachTime()
