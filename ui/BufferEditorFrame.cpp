@@ -131,36 +131,37 @@ void BufferEditorFrame::OnShowChipImage()
 
 void BufferEditorFrame::OnNextDifference()
 {
-    if (!chip_)
-        return;
-    OnShowChipImage();
-    ShowDifference(NextDifference(
-        image_.bytes().first(image_.imageSize()), chip_->bytes().first(chip_->imageSize()), currentDifference_));
+    GoToDifference(NextDifference);
 }
 
 void BufferEditorFrame::OnPreviousDifference()
 {
+    GoToDifference(PreviousDifference);
+}
+
+void BufferEditorFrame::GoToDifference(DifferenceFinder finder)
+{
     if (!chip_)
         return;
     OnShowChipImage();
-    ShowDifference(PreviousDifference(
-        image_.bytes().first(image_.imageSize()), chip_->bytes().first(chip_->imageSize()), currentDifference_));
+    auto address = finder(
+        image_.bytes().first(image_.imageSize()), chip_->bytes().first(chip_->imageSize()), currentDifference_);
+    if (address)
+        ShowDifference(*address);
 }
 
-void BufferEditorFrame::ShowDifference(std::optional<uint32_t> address)
+void BufferEditorFrame::ShowDifference(uint32_t address)
 {
-    if (!address)
-        return;
     currentDifference_ = address;
-    view_->ShowDifference(*address);
-    chipView_->ShowDifference(*address);
+    view_->ShowDifference(address);
+    chipView_->ShowDifference(address);
     auto ours = image_.bytes().first(image_.imageSize());
     auto chips = chip_->bytes().first(chip_->imageSize());
-    uint32_t number = ListDifferences(ours.first(*address + 1), chips.first(*address + 1)).count;
+    uint32_t number = ListDifferences(ours.first(address + 1), chips.first(address + 1)).count;
     differencePane_->setText(QStringLiteral("difference %1 of %2 (address %3H)")
                                  .arg(number)
                                  .arg(ListDifferences(ours, chips).count)
-                                 .arg(*address, 5, 16, QChar('0')));
+                                 .arg(address, 5, 16, QChar('0')));
 }
 
 QString BufferEditorFrame::differenceText() const

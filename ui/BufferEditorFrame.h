@@ -62,7 +62,10 @@ public:
 private:
     void CreateMenu();
     void AddKey(QKeySequence keys, void (BufferEditorFrame::*command)());
-    void ShowDifference(std::optional<uint32_t> address);
+    using DifferenceFinder = std::optional<uint32_t> (*)(
+        std::span<const uint8_t> buffer, std::span<const uint8_t> chip, std::optional<uint32_t> from);
+    void GoToDifference(DifferenceFinder finder);
+    void ShowDifference(uint32_t address);
 
     EditorImage image_;
     std::optional<EditorImage> chip_;

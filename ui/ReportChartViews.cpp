@@ -25,6 +25,18 @@ void Clear(QChart& chart)
     }
 }
 
+// The series goes in with its axes: the bars' categories along one side, their values along the
+// other.
+void AddBars(QChart& chart, QAbstractBarSeries* series, QBarCategoryAxis* categories, Qt::Alignment categorySide,
+    QValueAxis* values, Qt::Alignment valueSide)
+{
+    chart.addSeries(series);
+    chart.addAxis(categories, categorySide);
+    chart.addAxis(values, valueSide);
+    series->attachAxis(categories);
+    series->attachAxis(values);
+}
+
 } // namespace
 
 QChartView* MakeChartView(const char* title, QWidget* parent)
@@ -50,16 +62,12 @@ void ShowYield(QChart& chart, const std::vector<production::YieldPoint>& points)
     }
     auto* series = new QBarSeries;
     series->append(yields);
-    chart.addSeries(series);
     auto* time = new QBarCategoryAxis;
     time->append(periods);
     auto* percent = new QValueAxis;
     percent->setRange(0, 100);
     percent->setLabelFormat(QStringLiteral("%d %%"));
-    chart.addAxis(time, Qt::AlignBottom);
-    chart.addAxis(percent, Qt::AlignLeft);
-    series->attachAxis(time);
-    series->attachAxis(percent);
+    AddBars(chart, series, time, Qt::AlignBottom, percent, Qt::AlignLeft);
 }
 
 void ShowFailures(QChart& chart, const std::vector<std::pair<std::string, uint64_t>>& reasons)
@@ -80,7 +88,6 @@ void ShowFailures(QChart& chart, const std::vector<std::pair<std::string, uint64
     }
     auto* series = new QHorizontalBarSeries;
     series->append(counts);
-    chart.addSeries(series);
     auto* names = new QBarCategoryAxis;
     names->append(labels);
     auto* number = new QValueAxis;
@@ -91,10 +98,7 @@ void ShowFailures(QChart& chart, const std::vector<std::pair<std::string, uint64
     number->setTickAnchor(0);
     number->setTickInterval(static_cast<double>((top + 4) / 5));
     number->setLabelFormat(QStringLiteral("%d"));
-    chart.addAxis(names, Qt::AlignLeft);
-    chart.addAxis(number, Qt::AlignBottom);
-    series->attachAxis(names);
-    series->attachAxis(number);
+    AddBars(chart, series, names, Qt::AlignLeft, number, Qt::AlignBottom);
 }
 
 } // namespace kvw::ui
