@@ -14,6 +14,7 @@
 #include "ui/GuiThreadPrompts.h"
 
 namespace kvw {
+struct CommandRow;
 class Prompts;
 class SysDoc;
 class WriterApp;
@@ -22,7 +23,7 @@ class WriterEngine;
 
 namespace kvw::ui {
 
-class CMainFrame;
+class MainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
@@ -59,7 +60,7 @@ public:
     void WaitUntilIdle() const;
 
     SysDoc& document() const { return *document_; }
-    CMainFrame& frame() const { return *frame_; }
+    MainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
     ProductionWindow* productionWindow() const { return productionWindow_.get(); }
     WriterApp& writerApp() const { return *writerApp_; }
@@ -71,6 +72,7 @@ private:
     void OpenProduction();
     void ShowWhyPortFailed();
     void ShowWriterStatus();
+    void RunWriterCommand(const CommandRow& command);
 
     // Runs work on the worker with a fresh stop token; then, on the GUI thread, done. false, with
     // nothing run, while the production window's Writers run: they own the document's log.
@@ -83,7 +85,7 @@ private:
     PortSource& ports_;
     SystemClock clock_;
     std::unique_ptr<SysDoc> document_;
-    std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<MainFrame> frame_;
     ProgressDialog* progressDialog_ = nullptr; // a child of the frame
     std::unique_ptr<WriterEngine> engine_;
     std::unique_ptr<WriterApp> writerApp_;

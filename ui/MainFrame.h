@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/AppShell.h"
+#include "ops/Outcome.h"
 #include "ui/ComPortMenu.h"
 #include "ui/CommandId.h"
 
@@ -27,14 +28,14 @@ class TextView;
 // The main window: menu bar, tool bar of every chip operation, status bar, and the device
 // panel and the log side by side. It carries out its own window commands and hands every other
 // command to the application, one at a time.
-class CMainFrame final : public QMainWindow, public AppShell {
+class MainFrame final : public QMainWindow, public AppShell {
     Q_OBJECT
 
 public:
     static constexpr int kDevicePanelWidth = 450;
 
-    CMainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts);
-    ~CMainFrame() override;
+    MainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts);
+    ~MainFrame() override;
 
     // Runs a command unless another one is still running.
     void Dispatch(CommandId command);
@@ -49,7 +50,9 @@ public:
     // The Writer's port, firmware version and state, in the pane beside the key indicators.
     void ShowWriterStatus(const QString& text);
     QLabel& writerPane() const { return *writerPane_; }
-    // "reason: ..." of the last command's FAIL line, which fly-by help leaves alone.
+    // "reason: ..." of a command that did not pass, in a pane that fly-by help leaves alone; a
+    // pass clears it.
+    void ShowOutcome(const Outcome& outcome);
     QLabel& reasonPane() const { return *reasonPane_; }
 
     void UpdateWindow() override;
@@ -71,7 +74,6 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();
-    void ShowReason(const QString& reason);
     void AddPaneKeys();
     void FocusPane(int step);
     QAction* MakeCommandAction(CommandId command, const QString& text, QObject* owner);

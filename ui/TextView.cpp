@@ -15,8 +15,8 @@
 #include <iterator>
 #include <optional>
 
-#include "doc/LogText.h"
-#include "doc/SysDoc.h"
+#include "document/LogText.h"
+#include "document/SysDoc.h"
 #include "ui/AnsiText.h"
 #include "ui/GuiThread.h"
 #include "ui/ScrollRules.h"
@@ -124,16 +124,7 @@ std::vector<TextView::Line> TextView::NewEntries()
 
 void TextView::Append(std::vector<Line> fresh)
 {
-    // A FAIL line that comes with lines of detail keeps its reason in sight; the start line of
-    // the next command leaves it there.
-    std::optional<std::string> reason;
-    for (const Line& line : fresh) {
-        if (line.kind != LineKind::Plain || !line.reason.empty())
-            reason = line.reason;
-    }
     std::move(fresh.begin(), fresh.end(), std::back_inserter(lines_));
-    if (reason)
-        emit resultReasonChanged(FromAnsi(*reason));
     UpdateScrollRanges();
     // The scroll area shows or hides its bars through a queued call; settle them now, so that
     // the pane's height is known before following the newest line.

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/DocumentView.h"
-#include "doc/TextSegment.h"
+#include "document/DocumentView.h"
+#include "document/TextSegment.h"
 
 namespace kvw {
 class OperationLog;
@@ -53,10 +53,6 @@ public:
     void SaveLog();
     bool HasSelection() const { return selection_.has_value(); }
     std::function<std::optional<std::string>()> chooseSavePath;
-
-signals:
-    // A command's result line came; this is the reason beside it (empty for a pass).
-    void resultReasonChanged(const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

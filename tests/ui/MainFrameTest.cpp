@@ -256,9 +256,7 @@ private slots:
         QCOMPARE(indicators, (QStringList { "CAP", "NUM", "SCRL" }));
     }
 
-    // The FAIL line's text stays its own; its reason shows in a pane of its own and as its tool
-    // tip. Fly-by help does not take it away, nor does the next command's start line; its result
-    // does.
+    // The FAIL line's text stays its own; its reason shows as its tool tip.
     void theReasonOfAFailLineShowsBesideIt()
     {
         FrameFixture f;
@@ -267,8 +265,6 @@ private slots:
         f.document->log.Add("PROGRAM...");
         f.document->log.Add("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
         const QString reason = QStringLiteral("no answer from the Writer after block 0x1200 within 10 s");
-        QLabel& reasonPane = f.frame->reasonPane();
-        QCOMPARE(reasonPane.text(), QStringLiteral("reason: ") + reason);
 
         kvw::ui::TextView& pane = f.frame->textView();
         int lines = static_cast<int>(f.document->log.Lines().size());
@@ -281,6 +277,24 @@ private slots:
         QCoreApplication::sendEvent(pane.viewport(), &tip);
         QTRY_COMPARE(QToolTip::text(), reason);
         QCOMPARE(f.document->log.Lines().back().text, std::string("Program =>FAIL"));
+    }
+
+    // A command's outcome puts its reason in a pane of its own, whole in its tool tip; fly-by help
+    // does not take it away, a pass does, and the status bar's other messages stay.
+    void theReasonPaneSaysWhyTheLastCommandFailed()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        kvw::ExchangeResult silent = kvw::ExchangeResult::Failed(kvw::Step::Block, kvw::Failure::NoReply, 0x1200);
+        silent.boundMs = 10000;
+        f.document->log.Add("PROGRAM...");
+        f.document->log.Add("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
+        f.frame->ShowOutcome(kvw::Outcome::Of(silent));
+        const QString told = QStringLiteral("reason: no answer from the Writer after block 0x1200 within 10 s");
+        QLabel& reasonPane = f.frame->reasonPane();
+        QCOMPARE(reasonPane.text(), told);
+        QCOMPARE(reasonPane.toolTip(), told);
 
         QTest::mouseMove(ButtonFor(f.frame->toolBar(), 32778));
         QTRY_COMPARE(f.frame->statusBar()->currentMessage(), QString("Erase MCU"));
@@ -289,13 +303,13 @@ private slots:
         QTest::mouseMove(f.frame->textView().viewport());
         QTRY_COMPARE(f.frame->statusBar()->currentMessage(), QString());
         QVERIFY(reasonPane.isVisible());
-        QCOMPARE(reasonPane.text(), QStringLiteral("reason: ") + reason);
-        QCOMPARE(reasonPane.toolTip(), QStringLiteral("reason: ") + reason);
+        QCOMPARE(reasonPane.text(), told);
 
-        f.document->log.Add("PROGRAM...");
-        QCOMPARE(reasonPane.text(), QStringLiteral("reason: ") + reason);
-        f.document->log.Add("Program =>PASS");
+        f.frame->statusBar()->showMessage(QStringLiteral("COM3 (/dev/ttyUSB2) could not be opened"));
+        f.frame->ShowOutcome(kvw::Outcome::Passed());
         QCOMPARE(reasonPane.text(), QString());
+        QCOMPARE(reasonPane.toolTip(), QString());
+        QCOMPARE(f.frame->statusBar()->currentMessage(), QStringLiteral("COM3 (/dev/ttyUSB2) could not be opened"));
     }
 
     void viewItemsHideAndShowTheBars()

@@ -11,7 +11,7 @@
 
 #include "app/WriterApp.h"
 #include "catalog/TargetSelection.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "gang/CommandRunner.h"
 #include "gang/GangPlan.h"
@@ -95,7 +95,8 @@ public:
         ++waiting;
         const int releases = releases_;
         bool released = changed_.wait_for(lock, std::chrono::seconds(60), [&] { return releases_ != releases; });
-        return Result<uint64_t>::Failure(released ? "production server: stopped" : "no answer within 60 s");
+        return Result<uint64_t>::Failure(kvw::production::StoreFailure::Unreachable,
+            released ? "production server: stopped" : "no answer within 60 s");
     }
     Result<uint64_t> NextSerial(const kvw::production::SerialSeries& series) override { return AllocateSerial(series); }
     void ReleaseWaiting() override
@@ -132,9 +133,9 @@ public:
         : app_(app)
     {
     }
-    kvw::CommandResult Run(const kvw::GangCommand& command) override
+    kvw::CommandResult Run(const kvw::CommandRow& command) override
     {
-        return { .outcome = command.run(app_), .serial = 17 };
+        return { .outcome = app_.Run(command), .serial = 17 };
     }
 
 private:

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/UiFixtures.h"
