@@ -8,6 +8,7 @@
 # stamping was refused, saying why, while no number could be had.
 #   two_stations.sh BIN_DIR DATA_DIR SCRIPTS_DIR [CHIPS]     CHIPS per Writer, 25 by default
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 bin=$1
 data=$2
 scripts=$3
@@ -48,7 +49,7 @@ for port in $(seq 1 8); do
   [ "$port" -ne "$failing_port" ] || faults=(--wrong-status 2)
   "$bin/writer-sim" --folder "$folder/" --chip KV16A08 --link "$folder/ports/COM$port" "${faults[@]}" > /dev/null &
   pids+=($!)
-  for _ in $(seq 100); do [ -e "$folder/ports/COM$port" ] && break; sleep 0.02; done
+  wait_for_path "$folder/ports/COM$port" || fail "the simulated Writer on COM$port did not start"
 done
 
 station() { # $1: the station's folder, $2: its first COM number
