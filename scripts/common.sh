@@ -8,12 +8,16 @@ install_deps() {
   fi
 }
 
-# wait_for_path PATH [SECONDS]: waits until PATH exists (a simulated Writer's link, say), at most
-# SECONDS (30 by default, room for a machine under load); fails when it never came.
-wait_for_path() {
-  local path=$1 deadline=$((SECONDS + ${2:-30}))
-  until [ -e "$path" ]; do
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds, for at most SECONDS; fails when
+# it never did. The tests wait on what they need this way, never on a fixed time.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.02
   done
 }
+
+# wait_for_path PATH: a simulated Writer's link, say; 30 s leave room for a machine under load.
+wait_for_path() { wait_until 30 test -e "$1"; }
