@@ -50,11 +50,19 @@ public:
         if (bind(fd_, any, length) == 0 && listen(fd_, 8) == 0 && getsockname(fd_, any, &length) == 0)
             port_ = ntohs(address.sin_port);
     }
-    ~SilentServer() { close(fd_); }
+    ~SilentServer() { Close(); }
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
     int port() const { return port_; } // 0 when no port could be had
+
+    // The connection waiting to be taken is reset: the program's wait for the server ends at once.
+    void Close()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_;
@@ -432,14 +440,16 @@ private slots:
     }
 
     // A line server that takes the connection and never answers holds neither the window nor the
-    // start-up: the store opens on the worker, and the connection to the Writer follows it.
+    // start-up: the store opens on the worker, and the connection to the Writer follows it. The
+    // server waits a minute before it gives up, so a busy machine paints well within it, and is
+    // closed once the window has shown it answers.
     void aLineServerThatDoesNotAnswerDoesNotHoldTheWindow()
     {
         SilentServer server;
         QVERIFY(server.port() != 0);
         StartupFixture f(false);
         f.folder.Write("Production.ini",
-            "Store=postgresql://kvw@127.0.0.1:" + std::to_string(server.port()) + "/postgres?connect_timeout=5\n");
+            "Store=postgresql://kvw@127.0.0.1:" + std::to_string(server.port()) + "/postgres?connect_timeout=60\n");
         f.app.OpenWindow();
         QVERIFY(f.app.IsWorking()); // the server has not answered yet
 
@@ -447,9 +457,10 @@ private slots:
         PaintWatch watch;
         pane->installEventFilter(&watch);
         pane->update();
-        QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 30000);
         QVERIFY(f.app.IsWorking()); // painted while the server is still waited for
 
+        server.Close();
         f.app.ConnectAtStartup();
         f.app.WaitUntilIdle();
         QCOMPARE(f.prompts.Texts(),
