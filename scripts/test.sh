@@ -8,6 +8,8 @@ source scripts/common.sh
 
 install_deps
 jobs=$(nproc)
+# Most tests wait on a line or a process: at least four at once, however few the processors.
+test_jobs=$((jobs > 4 ? jobs : 4))
 # Each step's time, so that a slow one shows.
 step_start=$SECONDS
 step_done() {
@@ -35,7 +37,7 @@ step_done "format and test server"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON
 cmake --build build -j "$jobs"
 step_done "build"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$test_jobs"
 step_done "tests"
 
 # The Debian package, unpacked into a temporary root, run as an installation.
@@ -46,7 +48,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKVW_WERROR=ON -DKVW_SANI
 cmake --build build-sanitize -j "$jobs"
 step_done "sanitizer build"
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j "$test_jobs"
 step_done "sanitizer tests"
 
 # Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
