@@ -448,8 +448,10 @@ private slots:
         SilentServer server;
         QVERIFY(server.port() != 0);
         StartupFixture f(false);
+        // The serial number makes the store ask the server for the next number as it opens.
         f.folder.Write("Production.ini",
-            "Store=postgresql://kvw@127.0.0.1:" + std::to_string(server.port()) + "/postgres?connect_timeout=60\n");
+            "Store=postgresql://kvw@127.0.0.1:" + std::to_string(server.port())
+                + "/postgres?connect_timeout=60\nSerial=0x8:4:le:1\n");
         f.app.OpenWindow();
         QVERIFY(f.app.IsWorking()); // the server has not answered yet
 
