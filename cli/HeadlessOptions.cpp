@@ -117,7 +117,7 @@ private:
 
     static bool TakesValue(const std::string& name)
     {
-        static constexpr const char* kValued[] = { "--folder", "--port", "--chip", "--open", "--at", "--fill",
+        static constexpr const char* kValued[] = { "--folder", "--port", "--chip", "--open", "--at", "--base", "--fill",
             "--config", "--auto-set", "--trace", "--repeat", "--store", "--serial" };
         return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
     }
@@ -147,11 +147,13 @@ private:
         } else if (name == "--open") {
             // The record keeps the file's full path, as the file dialog gives it.
             options.open = OpenRequest { Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*value))) };
-        } else if (name == "--at" || name == "--fill") {
+        } else if (name == "--at" || name == "--base" || name == "--fill") {
             if (!options.open)
                 return name + " belongs after --open";
             if (name == "--at") {
                 options.open->startAddressText = *value;
+            } else if (name == "--base") {
+                options.open->baseAddressText = *value;
             } else {
                 auto fill = ParseFill(*value);
                 if (!fill)
@@ -183,6 +185,9 @@ private:
 
     static std::string PortOption(const std::string& value, HeadlessOptions& options)
     {
+        // A number outside them would open another Writer's port by its low byte.
+        if (std::optional<int> outside = ComNumberOutsideRange(value))
+            return "--port: COM" + std::to_string(*outside) + " is outside the COM numbers 1 to 255";
         // One port is the run of one Writer; a list, a range or all is the gang run. A device path
         // would take the commas of a list in.
         options.port = value.find(',') == std::string::npos ? ParsePortChoice(value) : std::nullopt;

@@ -3,8 +3,10 @@
 // record written at the end as closing the window does.
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <stop_token>
 #include <variant>
 
 #include "cli/CliCommand.h"
@@ -34,8 +36,8 @@ public:
               [] { return std::chrono::system_clock::now(); })
     {
         recorder_.SetSerial(options.serial);
-        // Rows kept while the line's server was away go first.
-        (void)production_.SendWaiting();
+        // Rows kept while the line's server was away go first, beside the run.
+        production_.SendWaitingSoon();
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -128,6 +130,8 @@ private:
     CliContext& context_;
     CliProgram program_;
     production::ProductionDatabase production_;
+    // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
+    std::stop_callback<std::function<void()>> interruptStore_ { context_.stop, [this] { production_.Interrupt(); } };
     production::ProductionRecorder recorder_;
 };
 

@@ -62,10 +62,11 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
     }
     production::ProductionDatabase database(
         context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
+    std::stop_callback interrupt(context.stop, [&database] { database.Interrupt(); });
     auto rows = database.store().Rows(parsed->filter);
     if (!rows.ok()) {
         context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";
-        return kExitFailed;
+        return context.stop.stop_requested() ? kExitInterrupted : kExitFailed;
     }
     if (parsed->csv) {
         WriteStandardOutputAsBytes(); // the CSV's CR LF as they are, on every system

@@ -1,28 +1,55 @@
 #pragma once
 
+#include <chrono>
+#include <mutex>
+
 #include "production/Outbox.h"
 #include "production/ProductionStore.h"
+#include "production/ServerQueue.h"
 
 namespace kvw::production {
+
+class SqlConnection;
 
 // The record of a line of stations: rows go to the station's outbox first and on to the line's
 // server as soon as it answers, each exactly once (the server keeps the first row of an id);
 // serial numbers come from the server alone, so that they are unique across the line.
+// Any thread may call it: one sender does every server call, and a caller waits for it at most
+// the answer bound, so a silent server holds up only what needs its answer.
 class LineStore : public ProductionStore {
 public:
-    LineStore(ProductionStore& server, Outbox& outbox);
+    // server works through serverConnection, which Interrupt and the end of the store interrupt.
+    LineStore(ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox,
+        std::chrono::milliseconds answerBound = std::chrono::seconds(10));
+    ~LineStore() override; // the rows waiting get a moment to go; they stay in the outbox if not
 
     StoreStatus Append(const ProductionRow& row) override;
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
     StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
 
-    // Sends the waiting rows, oldest first, until the server refuses one.
+    // Sends the waiting rows, oldest first, until the server refuses one; waits for it at most
+    // the answer bound.
     StoreStatus SendWaiting();
+    // The same beside the caller, which goes on at once.
+    void SendWaitingSoon();
+
+    void ReleaseWaiting() override;
+
+    // From any thread: the server call under way ends at once and none follows; rows stay in the outbox.
+    void Interrupt();
 
 private:
+    StoreStatus SendNow();
+    // Runs call on the sender, for at most the answer bound.
+    template <typename T> StoreResult<T> Ask(std::function<StoreResult<T>()> call, bool first = false);
+
     ProductionStore& server_;
+    SqlConnection& serverConnection_;
     Outbox& outbox_;
+    std::chrono::milliseconds answerBound_;
+    std::mutex outboxMutex_; // the station's own database, never held over the network
+    ServerQueue sender_; // last: its thread uses the members above
 };
 
 } // namespace kvw::production

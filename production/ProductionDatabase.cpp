@@ -5,6 +5,7 @@
 
 #include "production/LineServer.h"
 #include "production/LineStore.h"
+#include "production/LockedStore.h"
 #include "production/Outbox.h"
 #include "production/RefusedStore.h"
 #include "production/SqlStore.h"
@@ -17,6 +18,7 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
 {
     if (serverConnection.empty()) {
         localStore_ = std::make_unique<SqlStore>(*local_);
+        lockedLocal_ = std::make_unique<LockedStore>(*localStore_);
         return;
     }
     auto server = ConnectLineServer(serverConnection);
@@ -27,7 +29,7 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
     server_ = std::move(server.value());
     serverStore_ = std::make_unique<SqlStore>(*server_);
     outbox_ = std::make_unique<Outbox>(*local_);
-    line_ = std::make_unique<LineStore>(*serverStore_, *outbox_);
+    line_ = std::make_unique<LineStore>(*serverStore_, *server_, *outbox_);
 }
 
 ProductionDatabase::~ProductionDatabase() = default;
@@ -38,7 +40,7 @@ ProductionStore& ProductionDatabase::store()
         return *line_;
     if (refused_)
         return *refused_;
-    return *localStore_;
+    return *lockedLocal_;
 }
 
 std::string ProductionDatabase::refusal() const
@@ -49,6 +51,18 @@ std::string ProductionDatabase::refusal() const
 bool ProductionDatabase::SendWaiting()
 {
     return !line_ || line_->SendWaiting().ok();
+}
+
+void ProductionDatabase::SendWaitingSoon()
+{
+    if (line_)
+        line_->SendWaitingSoon();
+}
+
+void ProductionDatabase::Interrupt()
+{
+    if (line_)
+        line_->Interrupt();
 }
 
 std::string ChosenServerConnection(const std::optional<std::string>& option)

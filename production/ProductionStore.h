@@ -45,6 +45,10 @@ public:
     // take it first); nothing is handed out.
     virtual StoreResult<uint64_t> NextSerial(const SerialSeries& series) = 0;
 
+    // From any thread: every call now waiting for the line's server returns at once, failed as
+    // stopped; later calls go on. A store that never waits on the network has nothing to end.
+    virtual void ReleaseWaiting() { }
+
     // Why no call of this store can succeed (a store this build cannot use); empty when it can.
     virtual std::string Refusal() const { return {}; }
 };

@@ -24,6 +24,10 @@ public:
 
     // Runs one statement; the rows it returns, or why it failed.
     virtual StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) = 0;
+
+    // From any thread: a statement under way on the network ends at once, and every later one
+    // fails. A session that never waits on the network has nothing to end.
+    virtual void Interrupt() { }
 };
 
 } // namespace kvw::production

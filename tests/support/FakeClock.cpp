@@ -9,7 +9,10 @@ namespace kvw::test {
 
 void FakeClock::Sleep(uint32_t milliseconds)
 {
-    sleeps.push_back(milliseconds);
+    {
+        std::lock_guard lock(sleepsMutex_);
+        sleeps.push_back(milliseconds);
+    }
     now_ += milliseconds;
     if (onSleep)
         onSleep(milliseconds);
@@ -22,7 +25,7 @@ int FakeClock::PollFd(int fd, short events, int timeoutMs)
     // A test must never hang: an unlimited wait is capped at a few seconds of real time.
     int bound = timeoutMs < 0 ? 5000 : timeoutMs;
     auto start = steady_clock::now();
-    int ready = ::poll(&entry, 1, std::max(bound, patientMs));
+    int ready = ::poll(&entry, 1, std::max(bound, patientMs.load()));
     if (ready == 0) {
         now_ += static_cast<uint64_t>(bound);
         timedOutMs += static_cast<uint64_t>(bound);
