@@ -57,7 +57,9 @@ step_done "sanitizer tests"
 tsan_tests="session_tests app_tests gang_tests production_tests production_run_tests headless_tests interrupt_tests gang_cli_tests"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON -DKVW_TSAN=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target $tsan_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L "^(${tsan_tests// /|})\$"
+step_done "ThreadSanitizer build"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" -L "^(${tsan_tests// /|})\$"
+step_done "ThreadSanitizer tests"
 
 # Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
 scripts/fuzz.sh
