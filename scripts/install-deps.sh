@@ -11,13 +11,13 @@ packages=(
   dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base lintian
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine wine64 googletest
-  tcl xz-utils debian-archive-keyring nsis
+  tcl xz-utils debian-archive-keyring nsis stress-ng
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
 )
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *"install ok installed"* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

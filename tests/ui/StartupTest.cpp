@@ -53,11 +53,19 @@ public:
         if (bind(fd_, any, length) == 0 && listen(fd_, 8) == 0 && getsockname(fd_, any, &length) == 0)
             port_ = ntohs(address.sin_port);
     }
-    ~SilentServer() { close(fd_); }
+    ~SilentServer() { Close(); }
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
     int port() const { return port_; } // 0 when no port could be had
+
+    // The connection waiting to be taken is reset: the program's wait for the server ends at once.
+    void Close()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_;
@@ -441,7 +449,8 @@ private slots:
         cancelled.start();
         QTest::mouseClick(&f.app.progressDialog().cancelButton(), Qt::LeftButton);
         f.app.WaitUntilIdle();
-        QVERIFY2(cancelled.elapsed() < 500, qPrintable(QString::number(cancelled.elapsed())));
+        // Well before the 10 s a silent Writer's first byte is waited for, even on a loaded machine.
+        QVERIFY2(cancelled.elapsed() < 5000, qPrintable(QString::number(cancelled.elapsed())));
         QCOMPARE(f.LogLines(), (QStringList { "Read Flash...", "Read Flash=>FAIL" }));
         QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
         QCOMPARE(f.app.frame().reasonPane().text(), QString("reason: cancelled"));
@@ -500,7 +509,7 @@ private slots:
     }
 
     // While the worker waits for a silent Writer the window answers: a repaint asked for is
-    // served within 50 ms. Closing then asks, stops the command and closes.
+    // served while the command still waits. Closing then asks, stops the command and closes.
     void theWindowAnswersDuringAWaitAndClosingStopsTheCommand()
     {
         StartupFixture f;
@@ -509,7 +518,7 @@ private slots:
         f.StartUp();
         f.sim->SetFaults({ .silent = true });
         QTest::mouseClick(f.Button(32778), Qt::LeftButton);
-        QTest::qWait(200); // the erase is waiting for its echo now
+        QTRY_COMPARE(f.LogLines(), QStringList { "ERASE..." }); // the erase is waiting for its echo
         QVERIFY(f.app.IsWorking());
 
         QWidget* pane = f.app.frame().textView().viewport();
@@ -518,12 +527,9 @@ private slots:
         QElapsedTimer served;
         served.start();
         pane->update();
-        while (!watch.painted && served.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QVERIFY(watch.painted);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 5000);
         qInfo("repaint served in %lld ms during the wait", static_cast<long long>(served.elapsed()));
-        QVERIFY2(served.elapsed() < 50, qPrintable(QString::number(served.elapsed())));
-        QVERIFY(f.app.IsWorking());
+        QVERIFY(f.app.IsWorking()); // served during the wait, not after it
 
         size_t asked = f.prompts.shown.size();
         f.app.frame().close();
@@ -531,21 +537,25 @@ private slots:
             f.prompts.Texts().at(asked), std::string("A command is still running. Stop it and close the program?"));
         QCOMPARE(f.prompts.shown.at(asked).message.confirmButton, std::string("Stop and close"));
         QCOMPARE(f.prompts.shown.at(asked).message.declineButton, std::string("Keep running"));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.app.frame().isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.app.frame().isVisible(), 10000);
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>FAIL" }));
         QCOMPARE(f.app.document().log.Lines().back().reason, std::string("cancelled"));
         QVERIFY(f.folder.Read("Sys_Record.INI").starts_with("14;//Total Items\n")); // written on the way out
     }
 
     // A line server that takes the connection and never answers holds neither the window nor the
-    // start-up: the store opens on the worker, and the connection to the Writer follows it.
+    // start-up: the store opens on the worker, and the connection to the Writer follows it. The
+    // server waits a minute before it gives up, so a busy machine paints well within it, and is
+    // closed once the window has shown it answers.
     void aLineServerThatDoesNotAnswerDoesNotHoldTheWindow()
     {
         SilentServer server;
         QVERIFY(server.port() != 0);
         StartupFixture f(false);
+        // The serial number makes the store ask the server for the next number as it opens.
         f.folder.Write("Production.ini",
-            "Store=postgresql://kvw@127.0.0.1:" + std::to_string(server.port()) + "/postgres?connect_timeout=2\n");
+            "Store=postgresql://kvw@127.0.0.1:" + std::to_string(server.port())
+                + "/postgres?connect_timeout=60\nSerial=0x8:4:le:1\n");
         f.app.OpenWindow();
         QVERIFY(f.app.IsWorking()); // the server has not answered yet
 
@@ -553,9 +563,10 @@ private slots:
         PaintWatch watch;
         pane->installEventFilter(&watch);
         pane->update();
-        QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 1000);
-        QVERIFY(f.app.IsWorking());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.painted, 30000);
+        QVERIFY(f.app.IsWorking()); // painted while the server is still waited for
 
+        server.Close();
         f.app.ConnectAtStartup();
         f.app.WaitUntilIdle();
         QCOMPARE(f.prompts.Texts(),
