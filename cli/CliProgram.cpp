@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "catalog/TargetSelection.h"
 #include "cli/ChipChoice.h"
@@ -24,7 +25,8 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     , engine_(std::make_unique<WatchedPort>(MakeSystemSerialPort(clock_), watch_), clock_, prompts_,
           style.quiet ? static_cast<Progress&>(noProgress_) : terminalProgress_)
     , app_(doc_, engine_, clock_, prompts_, shell_)
-    , printer_(doc_, context.out, context.err)
+    , printer_(
+          doc_, [this](const std::string& line) { Print(line + "\n"); }, context.err)
 {
     engine_.SetStopToken(context.stop);
     if (!ready_)
@@ -84,11 +86,15 @@ int CliProgram::ConnectAtStartup()
 
 int CliProgram::Connect()
 {
-    prompts_.ResultTo(&context_.out);
+    const uint64_t startMs = clock_.NowMs();
+    // With --json the verdict is gathered to become a line event.
+    std::ostringstream verdict;
+    prompts_.ResultTo(style_.json ? &verdict : &context_.out);
     ConnectOutcome outcome = app_.OnConnect();
     prompts_.ResultTo(nullptr);
     const std::string& version = app_.firmwareVersionText;
-    context_.out << version << (version.ends_with('\n') ? "" : "\n");
+    Print(verdict.str() + version + (version.ends_with('\n') ? "" : "\n"));
+    TellResult(CommandDoing(CommandAction::Connect).name, outcome.outcome, std::nullopt, clock_.NowMs() - startMs);
     return PortUnavailable().value_or(outcome.accepted() ? kExitOk : kExitFailed);
 }
 
@@ -109,6 +115,25 @@ std::optional<int> CliProgram::PortUnavailable() const
                  << " could not be opened: " << UsbAccess::Probe().Refusal(*status, device.value_or(""))
                  << "; nothing was sent\n";
     return kExitPortUnavailable;
+}
+
+void CliProgram::TellResult(
+    const std::string& command, const Outcome& outcome, std::optional<uint64_t> serial, uint64_t durationMs)
+{
+    if (style_.json)
+        style_.json->Result(PortLabel(), command, outcome, serial, durationMs);
+}
+
+void CliProgram::Print(const std::string& text)
+{
+    if (!style_.json) {
+        context_.out << text << std::flush;
+        StopIfClosed(context_.out);
+        return;
+    }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        style_.json->Line(PortLabel(), line);
 }
 
 std::string CliProgram::PortLabel() const

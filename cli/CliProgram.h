@@ -6,6 +6,7 @@
 #include "app/WriterApp.h"
 #include "cli/CliCommand.h"
 #include "cli/HeadlessOptions.h"
+#include "cli/JsonEvents.h"
 #include "cli/LineWatch.h"
 #include "cli/LogPrinter.h"
 #include "cli/StderrPrompts.h"
@@ -22,6 +23,7 @@ struct RunStyle {
     bool quiet = false; // no advice, no progress
     int verbosity = 0; // 1: each burst on the line summarised on stderr; 2: with every byte
     std::string tracePath; // every byte on the line, in the simulated Writer's transcript form
+    JsonEvents* json = nullptr; // --json: the log's lines and the commands' results as events
 };
 
 // The program's objects as a run without windows holds them: the document in the folder, the
@@ -53,6 +55,13 @@ public:
     // Writes the record file as closing the window does, and tells when it could not.
     void Close();
 
+    // With --json, the command's result as an event; the log tells it otherwise.
+    void TellResult(
+        const std::string& command, const Outcome& outcome, std::optional<uint64_t> serial, uint64_t durationMs);
+
+    // The port as the user named it: the device path given, else the COM number.
+    std::string PortLabel() const;
+
     SysDoc& doc() { return doc_; }
     WriterEngine& engine() { return engine_; }
     WriterApp& app() { return app_; }
@@ -62,8 +71,8 @@ public:
 private:
     // kExitPortUnavailable, after saying why, when the last connection could not open its port.
     std::optional<int> PortUnavailable() const;
-    // The port as the user named it: the device path given, else the COM number.
-    std::string PortLabel() const;
+    // Lines for stdout: as they are, or with --json each as a line event.
+    void Print(const std::string& text);
 
     CliContext& context_;
     RunStyle style_;

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <sstream>
 
+#include "app/CommandTable.h"
 #include "cli/StopReason.h"
 #include "document/TextSegment.h"
+#include "gang/CommandRunner.h"
 #include "gang/GangRunner.h"
 
 namespace kvw::cli {
@@ -39,12 +41,13 @@ std::string BarLine(const std::string& label, const Station& station)
 } // namespace
 
 GangDisplay::GangDisplay(
-    std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal, bool quiet)
+    std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal, bool quiet, JsonEvents* json)
     : labels_(std::move(labels))
     , out_(out)
     , err_(err)
     , terminal_(terminal)
     , quiet_(quiet)
+    , json_(json)
 {
 }
 
@@ -81,7 +84,10 @@ void GangDisplay::OnLogLine(size_t station, const TextSegment& line)
 {
     std::lock_guard lock(mutex_);
     ClearBars();
-    out_ << labels_[station] << ": " << line.text << "\n" << std::flush;
+    if (json_)
+        json_->Line(labels_[station], line.text);
+    else
+        out_ << labels_[station] << ": " << line.text << "\n" << std::flush;
     StopIfClosed(out_);
     if (!line.reason.empty())
         err_ << labels_[station] << ": reason: " << ShownReason(line.reason) << "\n" << std::flush;
@@ -97,6 +103,16 @@ void GangDisplay::OnMessage(size_t station, const std::string& text)
         err_ << labels_[station] << ": " << line << "\n";
     err_ << std::flush;
     DrawBars();
+}
+
+void GangDisplay::OnCommandDone(
+    size_t station, const CommandRow& command, const CommandResult& result, uint64_t durationMs)
+{
+    if (!json_)
+        return;
+    std::lock_guard lock(mutex_);
+    json_->Result(labels_[station], command.name, result.outcome, result.serial, durationMs);
+    StopIfClosed(out_);
 }
 
 void GangDisplay::OnInformation(size_t station, const std::string& text)

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/JsonEvents.h"
 #include "gang/StationEvents.h"
 
 namespace kvw {
@@ -21,8 +22,10 @@ namespace kvw::cli {
 // place.
 class GangDisplay final : public StationEvents {
 public:
-    // quiet: the messages that only inform are left out.
-    GangDisplay(std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal, bool quiet);
+    // quiet: the messages that only inform are left out; json: the log lines and the commands'
+    // results go there as events in place of out.
+    GangDisplay(std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal, bool quiet,
+        JsonEvents* json = nullptr);
     ~GangDisplay() override;
     GangDisplay(const GangDisplay&) = delete;
     GangDisplay& operator=(const GangDisplay&) = delete;
@@ -36,6 +39,8 @@ public:
     void OnLogLine(size_t station, const TextSegment& line) override;
     void OnMessage(size_t station, const std::string& text) override;
     void OnInformation(size_t station, const std::string& text) override;
+    void OnCommandDone(
+        size_t station, const CommandRow& command, const CommandResult& result, uint64_t durationMs) override;
     void OnFinished(size_t, const StationResult&) override { }
 
 private:
@@ -48,6 +53,7 @@ private:
     std::ostream& err_;
     bool terminal_;
     bool quiet_;
+    JsonEvents* json_;
     const GangRunner* runner_ = nullptr;
     std::mutex mutex_; // one writer of the streams at a time, so lines stay whole
     size_t barsDrawn_ = 0;

@@ -4,11 +4,13 @@
 // share; Sys_Record.INI is written at the end as a single run writes it.
 
 #include <iostream>
+#include <memory>
 
 #include "cli/CliProgram.h"
 #include "cli/Commands.h"
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
+#include "cli/JsonEvents.h"
 #include "document/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
@@ -66,8 +68,8 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
     return everyRoundPassed;
 }
 
-int RunGangOf(
-    const HeadlessOptions& options, CliContext& context, CliProgram& program, production::ProductionSetup& production)
+int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program,
+    production::ProductionSetup& production, JsonEvents* json)
 {
     SysDoc& doc = program.doc();
     std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
@@ -83,12 +85,15 @@ int RunGangOf(
         context.err << "kvw7310-cli: no Writer answers on any port\n";
         return kExitFailed;
     }
-    GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context), options.quiet);
+    GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context), options.quiet, json);
     GangRunner runner(std::move(*plan), ports, clock, display, context.stop);
     display.Follow(runner);
     bool passed = RunRounds(runner, options, context.stop);
     display.StopFollowing();
-    PrintGangSummary(context.out, runner);
+    if (json)
+        json->Summary(Labels(ports));
+    else
+        PrintGangSummary(context.out, runner);
     if (context.stop.stop_requested())
         return kExitInterrupted;
     return passed ? kExitOk : kExitFailed;
@@ -98,7 +103,8 @@ int RunGangOf(
 
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
-    CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
+    std::unique_ptr<JsonEvents> json = options.json ? std::make_unique<JsonEvents>(context.out) : nullptr;
+    CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet, .json = json.get() });
     production::ProductionSetup production(
         context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // A store this build cannot use stops the run before the options change anything.
@@ -109,7 +115,7 @@ int RunGang(const HeadlessOptions& options, CliContext& context)
     }
     int status = program.Ready() ? program.Apply(options) : kExitFailed;
     if (status == kExitOk)
-        status = RunGangOf(options, context, program, production);
+        status = RunGangOf(options, context, program, production, json.get());
     program.Close();
     return status;
 }

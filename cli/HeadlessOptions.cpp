@@ -120,6 +120,8 @@ private:
             return &options.quiet;
         if (name == "--dry-run")
             return &options.dryRun;
+        if (name == "--json")
+            return &options.json;
         if (name == "--until-fail")
             return &options.untilFail;
         return nullptr;

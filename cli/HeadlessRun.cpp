@@ -29,8 +29,12 @@ public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
         : options_(options)
         , context_(context)
+        , json_(options.json ? std::make_unique<JsonEvents>(context.out) : nullptr)
         , program_(context.Folders(options.folder), context,
-              { .quiet = options.quiet, .verbosity = options.verbosity, .tracePath = options.tracePath })
+              { .quiet = options.quiet,
+                  .verbosity = options.verbosity,
+                  .tracePath = options.tracePath,
+                  .json = json_.get() })
         , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
         , recorder_(production_.Recorder(program_.app(), program_.clock(), options.serial))
     {
@@ -43,6 +47,8 @@ public:
         if (status == kExitOk)
             status = RunCommands();
         program_.Close();
+        if (json_)
+            json_->Summary({ program_.PortLabel() });
         return status;
     }
 
@@ -99,18 +105,23 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string name = command.row->name;
-        if (command.row->recorded)
-            return Recorded(name, production::RunRecorded(*recorder_, *command.row));
-        return Passed(name, app().Run(*command.row, command.argument));
+        const uint64_t startMs = program_.clock().NowMs();
+        std::optional<uint64_t> serial;
+        Outcome outcome = command.row->recorded
+            ? Recorded(name, production::RunRecorded(*recorder_, *command.row), serial)
+            : app().Run(*command.row, command.argument);
+        program_.TellResult(name, outcome, serial, program_.clock().NowMs() - startMs);
+        return Passed(name, outcome);
     }
 
     // Says what the production record adds: the serial number stamped, a refusal, a row that
     // could not be stored.
-    bool Recorded(const std::string& name, const production::RecordedRun& run)
+    Outcome Recorded(const std::string& name, const production::RecordedRun& run, std::optional<uint64_t>& serial)
     {
         for (const std::string& message : production::RecordedMessages(name, run))
             context_.err << "kvw7310-cli: " << message << "\n";
-        return Passed(name, run.decisive());
+        serial = run.serial;
+        return run.decisive();
     }
 
     SysDoc& doc() { return program_.doc(); }
@@ -118,6 +129,7 @@ private:
 
     const HeadlessOptions& options_;
     CliContext& context_;
+    std::unique_ptr<JsonEvents> json_;
     CliProgram program_;
     production::ProductionSetup production_;
     // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 #include "cli/StopReason.h"
 #include "document/LogFollower.h"
@@ -11,10 +13,9 @@ namespace kvw::cli {
 // has one on a line of its own on err: "reason: ...".
 class LogPrinter {
 public:
-    LogPrinter(SysDoc& doc, std::ostream& out, std::ostream& err)
-        : follower_(doc, [&out, &err](const TextSegment& line) {
-            out << line.text << "\n" << std::flush;
-            StopIfClosed(out);
+    LogPrinter(SysDoc& doc, std::function<void(const std::string&)> print, std::ostream& err)
+        : follower_(doc, [print = std::move(print), &err](const TextSegment& line) {
+            print(line.text);
             if (!line.reason.empty())
                 err << "reason: " << ShownReason(line.reason) << "\n" << std::flush;
         })

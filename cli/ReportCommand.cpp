@@ -1,5 +1,5 @@
 // kvw7310-cli report: the production record of this station, or of the line when a server is
-// given, summed per chip and file or written whole as CSV.
+// given, summed per chip and file or written whole as CSV or JSON Lines.
 
 #include <optional>
 #include <ostream>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/JsonEvents.h"
 #include "platform/Terminal.h"
 #include "production/CsvExport.h"
 #include "production/ProductionDatabase.h"
@@ -22,6 +23,7 @@ struct ReportArgs {
     production::RowFilter filter;
     std::optional<std::string> store;
     bool csv = false;
+    bool json = false;
 };
 
 std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
@@ -29,8 +31,8 @@ std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
     ReportArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word == "--csv") {
-            parsed.csv = true;
+        if (word == "--csv" || word == "--json") {
+            (word == "--csv" ? parsed.csv : parsed.json) = true;
             continue;
         }
         if (i + 1 >= args.size())
@@ -55,7 +57,7 @@ std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
 int RunReport(const std::vector<std::string>& args, CliContext& context)
 {
     auto parsed = ParseArgs(args);
-    if (!parsed) {
+    if (!parsed || (parsed->csv && parsed->json)) {
         context.err << "usage: kvw7310-cli " << kReportUsage
                     << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";
         return kExitUsage;
@@ -71,6 +73,10 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
     if (parsed->csv) {
         WriteStandardOutputAsBytes(); // the CSV's CR LF as they are, on every system
         production::WriteCsv(rows.value(), context.out);
+        return kExitOk;
+    }
+    if (parsed->json) {
+        WriteJsonRows(rows.value(), context.out);
         return kExitOk;
     }
     production::WriteReport(production::BuildReport(rows.value()), context.out);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kvw {
 
+struct CommandResult;
+struct CommandRow;
 struct StationResult;
 struct TextSegment;
 
@@ -19,6 +22,8 @@ public:
     // A message that only informs (the start-up connection's banner): told as any other unless
     // the display leaves such out.
     virtual void OnInformation(size_t station, const std::string& text) { OnMessage(station, text); }
+    // Each command of the plan as it ends, with how long it took.
+    virtual void OnCommandDone(size_t, const CommandRow&, const CommandResult&, uint64_t /*durationMs*/) { }
     virtual void OnFinished(size_t station, const StationResult& result) = 0;
 };
 

@@ -104,9 +104,11 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
             result.reason = std::string("stopped before ") + command->name;
             break;
         }
+        const uint64_t commandStartMs = clock.NowMs();
         CommandResult ran = runner ? runner->Run(*command) : CommandResult { app.Run(*command) };
         for (const std::string& message : ran.messages)
             events.OnMessage(station, message);
+        events.OnCommandDone(station, *command, ran, clock.NowMs() - commandStartMs);
         if (ran.serial)
             progress.NoteSerial(*ran.serial);
         result.outcomes.push_back(ran.outcome);
