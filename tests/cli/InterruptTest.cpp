@@ -12,6 +12,7 @@
 #include "cli/CliCommand.h"
 #include "document/SysDoc.h"
 #include "production/SqliteConnection.h"
+#include "tests/cli/SchemaCheck.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -106,6 +107,32 @@ TEST(Interrupt, TerminationSignalsEndTheRunAsCtrlCDoesAndLeaveThePortFree)
         test::ChildProcess again(line.Cli(exec, { "--port", "1", "--chip", "KV192D1", "connect" }));
         EXPECT_EQ(again.Finish(), cli::kExitOk) << line.folder.Read("err.txt");
     }
+}
+
+// With --json the stopped command's result is a CANCEL with its kind, and the summary still ends
+// the output.
+TEST(Interrupt, CtrlCWithJsonEndsWithTheCancelledResultAndTheSummary)
+{
+    PacedLine line("KV192D1");
+    ASSERT_FALSE(line.writer.ReadLine().empty()) << "writer-sim did not start";
+    test::ChildProcess cli(line.Cli("exec \"${@:2}\" 2> \"$1\"",
+        { "--json", "--port", "1", "--chip", "KV192D1", "--open", line.folder.File("target.bin"), "program",
+            "verify" }));
+    ASSERT_EQ(cli.ReadLine(), R"({"event":"line","port":"COM1","text":"PROGRAM..."})");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(cli.Finish(SIGINT), cli::kExitInterrupted);
+
+    test::SchemaCheck schema(KVW_EVENTS_SCHEMA);
+    std::vector<nlohmann::json> events = test::JsonLines(cli.ReadAll());
+    ASSERT_EQ(events.size(), 3u) << "the FAIL line, the result and the summary; the verify after it does not run";
+    for (const nlohmann::json& event : events)
+        EXPECT_EQ(schema.Problem(event), "") << event.dump();
+    EXPECT_EQ(events[0].at("text"), "Program =>FAIL");
+    EXPECT_EQ(events[1].at("command"), "program");
+    EXPECT_EQ(events[1].at("result"), "CANCEL");
+    EXPECT_EQ(events[1].at("reason").at("kind"), "cancelled");
+    EXPECT_EQ(
+        events[2].at("ports").at("COM1"), (nlohmann::json { { "passed", 0 }, { "failed", 0 }, { "cancelled", 1 } }));
 }
 
 // kvw7310-cli ... | head -1: the first write after head has gone stops the run as SIGPIPE would.
