@@ -92,6 +92,7 @@ completion_installed() {
   test -f "$usr/share/fish/vendor_completions.d/kvw7310-cli.fish"
 }
 check "the completion for bash, zsh and fish" completion_installed
+check "the schema of --json beside them" test -f "$usr/share/kvw7310-cli/kvw7310-cli-events.schema.json"
 rules="$usr/lib/udev/rules.d/60-kvw7310.rules"
 check "the udev rule gives the seat's user the adapter" contains "$rules" 'TAG+="uaccess"'
 check "the udev rule names each adapter by its serial number" contains "$rules" 'SYMLINK+="kvw7310-writer-$env{ID_SERIAL_SHORT}"'
