@@ -114,7 +114,7 @@ private:
     bool Recorded(const std::string& name, const production::RecordedRun& run)
     {
         for (const std::string& note :
-            { production::SerialNumberNote(name, run), production::ProblemNote(name, run) }) {
+            { run.notice, production::SerialNumberNote(name, run), production::ProblemNote(name, run) }) {
             if (!note.empty())
                 context_.err << "kvw7310-cli: " << note << "\n";
         }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ops/OperationCommand.h"
 
@@ -15,7 +16,7 @@ struct GangCommand;
 struct CommandResult {
     CommandOutcome outcome = CommandOutcome::Failed;
     std::string problem; // why the command counts as failed whatever its outcome: refused before the chip, say
-    std::string note; // for the display beside the log ("program: serial number 17")
+    std::vector<std::string> notes; // for the display beside the log, a line each ("program: serial number 17")
 };
 
 // Runs the plan's commands on one Writer's application, for one run of the plan. The plan's

@@ -104,7 +104,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         prompts.lastMessage.clear();
         lastFailure = TextSegment();
         CommandResult ran = runner ? runner->Run(command) : CommandResult { command.run(app) };
-        for (const std::string& said : { ran.note, ran.problem }) {
+        ran.notes.push_back(ran.problem);
+        for (const std::string& said : ran.notes) {
             if (!said.empty())
                 events.OnMessage(station, said);
         }

@@ -23,7 +23,7 @@ StoreResult<std::vector<ProductionRow>> LineStore::Rows(const RowFilter& filter)
     return server_.Rows(filter);
 }
 
-StoreResult<uint64_t> LineStore::AllocateSerial(const SerialSeries& series)
+StoreResult<SerialAllocation> LineStore::AllocateSerial(const SerialSeries& series)
 {
     (void)SendWaiting();
     return server_.AllocateSerial(series);

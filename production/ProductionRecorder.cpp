@@ -78,20 +78,30 @@ bool ProductionRecorder::ProgramWouldRun() const
     return !IsSkippedChip(doc.settings->deviceName) && doc.settings->bufferSize != 0;
 }
 
-std::string ProductionRecorder::Stamp()
+std::string ProductionRecorder::Stamp(RecordedRun& run)
 {
     const SysDoc& doc = app_.doc();
     std::string problem = StampProblem(*serial_, doc);
     if (!problem.empty())
         return problem;
-    auto number = store_.AllocateSerial(SeriesOf(*serial_));
-    if (!number.ok())
-        return "no serial number could be had: " + number.error();
-    auto overlay = StampOverlay(*serial_, number.value(), doc);
+    SerialSeries series = SeriesOf(*serial_, doc.settings->deviceName);
+    auto allocated = store_.AllocateSerial(series);
+    if (!allocated.ok())
+        return "no serial number could be had: " + allocated.error();
+    uint64_t number = allocated.value().number;
+    run.notice = NoticeOf(series, allocated.value());
+    auto overlay = StampOverlay(*serial_, number, doc);
     if (!overlay)
-        return "serial number " + std::to_string(number.value()) + " does not fit the stamp";
-    lastStamp_ = LastStamp { number.value(), std::move(*overlay) };
+        return "serial number " + std::to_string(number) + " does not fit the stamp";
+    lastStamp_ = LastStamp { number, std::move(*overlay) };
     return {};
+}
+
+std::string ProductionRecorder::NoticeOf(const SerialSeries& series, const SerialAllocation& allocation)
+{
+    if (allocation.move == SeriesMove::Continued && !toldContinuing_.insert(series.name).second)
+        return {};
+    return SeriesNote(series, allocation);
 }
 
 ProductionRecorder::Stamping ProductionRecorder::StampingOf(bool programs, bool erases, bool verifies) const
@@ -134,7 +144,7 @@ RecordedRun ProductionRecorder::Record(
     if (stamping == Stamping::Fresh || stamping == Stamping::Forget)
         lastStamp_.reset();
     if (stamping == Stamping::Fresh && serial_) {
-        run.problem = Stamp();
+        run.problem = Stamp(run);
         if (!run.problem.empty())
             return run;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct RecordedRun {
     bool passed = false;
     CommandOutcome outcome = CommandOutcome::Failed; // of a single operation
     std::optional<uint64_t> serial;
+    std::string notice; // what became of the serial series: new in the store, continued, moved forward
     std::string problem; // why it was refused, or why its row could not be stored
 };
 
@@ -61,7 +63,9 @@ private:
     // Program runs unless the chip guard or the missing file stops it.
     bool ProgramWouldRun() const;
     // Takes a number from the store and lays it over the image; the problem when it cannot.
-    std::string Stamp();
+    std::string Stamp(RecordedRun& run);
+    // The series' note for this run; a series that continues past the start asked is told once.
+    std::string NoticeOf(const SerialSeries& series, const SerialAllocation& allocation);
     void Store(const ProductionRow& row, RecordedRun& run);
     ProductionRow RowOf(const std::string& kind, const RecordedRun& run) const;
 
@@ -72,6 +76,7 @@ private:
     WallClock wallClock_;
     std::optional<SerialSetting> serial_;
     std::optional<LastStamp> lastStamp_;
+    std::set<std::string> toldContinuing_;
     std::vector<OperationResult> results_;
     std::string firstFailure_;
     std::chrono::system_clock::time_point startedAt_;

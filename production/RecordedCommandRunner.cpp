@@ -22,7 +22,7 @@ CommandResult RecordedCommandRunner::Run(const GangCommand& command)
         return { command.run(app_) };
     return { .outcome = run->outcome,
         .problem = ProblemNote(command.name, *run),
-        .note = SerialNumberNote(command.name, *run) };
+        .notes = { run->notice, SerialNumberNote(command.name, *run) } };
 }
 
 } // namespace kvw::production

@@ -19,9 +19,9 @@ StoreResult<std::vector<ProductionRow>> RefusedStore::Rows(const RowFilter&)
     return StoreResult<std::vector<ProductionRow>>::Failure(reason_);
 }
 
-StoreResult<uint64_t> RefusedStore::AllocateSerial(const SerialSeries&)
+StoreResult<SerialAllocation> RefusedStore::AllocateSerial(const SerialSeries&)
 {
-    return StoreResult<uint64_t>::Failure(reason_);
+    return StoreResult<SerialAllocation>::Failure(reason_);
 }
 
 StoreResult<uint64_t> RefusedStore::NextSerial(const SerialSeries&)

@@ -7,18 +7,32 @@
 namespace kvw::production {
 
 // The production record in a database: the local SQLite file of one station or the PostgreSQL
-// server of a line. The tables are created on first use.
+// server of a line. The tables are created on first use; a store of the earlier schema (counters
+// keyed by the whole setting text) is taken as it is.
 class SqlStore : public ProductionStore {
 public:
     explicit SqlStore(SqlConnection& connection);
 
     StoreStatus Append(const ProductionRow& row) override;
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
-    StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
+    StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
 
 private:
+    struct KeptSeries {
+        std::string format;
+        uint64_t step;
+        uint64_t next;
+    };
+
     StoreStatus EnsureSchema();
+    // The series as kept, or none yet; forUpdate holds its row until the transaction ends.
+    StoreResult<std::optional<KeptSeries>> FindSeries(const SerialSeries& series, bool forUpdate);
+    // Where a series new here starts: at the start asked, or past what the earlier schema's
+    // counters handed out at its place.
+    StoreResult<uint64_t> FirstNumber(const SerialSeries& series);
+    // Within the allocation's transaction: the number, the series moved past it.
+    StoreResult<SerialAllocation> Take(const SerialSeries& series);
 
     SqlConnection& connection_;
     RowTable rows_;

@@ -1,11 +1,14 @@
 #include "ui/ProductionCommands.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <iterator>
 
 #include "app/WriterApp.h"
+#include "doc/SysDoc.h"
 #include "platform/Prompts.h"
 #include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
@@ -108,6 +111,10 @@ production::RecordedRun ProductionCommands::Recorded(production::RecordedRun run
 
 void ProductionCommands::ShowRecorded(const production::RecordedRun& run)
 {
+    // A series new in the store shows, so a store lost and started again cannot restart the
+    // numbers unseen.
+    if (auto* window = qobject_cast<QMainWindow*>(&owner_); window && !run.notice.empty())
+        window->statusBar()->showMessage(QString::fromStdString(run.notice));
     Tell(run);
     panel_.SetSerialText(nextSerial_);
     if (report_)
@@ -141,9 +148,9 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
         nextSerial_.clear();
         return;
     }
-    auto next = store_->NextSerial(production::SeriesOf(*serial));
+    auto next = store_->NextSerial(production::SeriesOf(*serial, app_.doc().settings->deviceName));
     nextSerial_ = next.ok() ? QStringLiteral("next %1").arg(next.value())
-                            : QStringLiteral("none: the production store cannot be reached");
+                            : QStringLiteral("none: %1").arg(QString::fromStdString(next.error()));
 }
 
 CommandRunnerFactory ProductionCommands::GangRecording()

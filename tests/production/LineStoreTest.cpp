@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kSocketName = ".s.PGSQL.5432";
 
+const SerialSeries kSeries { .name = "KV16A08 0x0:4", .place = "0x0:4", .format = "le", .start = 1, .last = 99 };
+
 ProductionRow RowNamed(const std::string& id, const std::string& time)
 {
     return { .id = id, .timeUtc = time, .station = "line-2", .chip = "KV16A08", .kind = "operation", .passed = true };
@@ -70,7 +72,7 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         ProductionDatabase station(folder.path(), lineConnection);
         EXPECT_TRUE(station.store().Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "kept locally";
         EXPECT_TRUE(station.store().Append(RowNamed("b", "2026-12-20T10:00:01.000Z")).ok());
-        auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
+        auto number = station.store().AllocateSerial(kSeries);
         ASSERT_FALSE(number.ok()) << "no number without the server";
         EXPECT_NE(number.error().find("cannot reach the production server"), std::string::npos) << number.error();
         EXPECT_FALSE(station.SendWaiting());
@@ -87,9 +89,9 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         ServerBack();
         // The next operation sends it.
         EXPECT_TRUE(station.store().Append(RowNamed("d", "2026-12-20T10:00:03.000Z")).ok());
-        auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
+        auto number = station.store().AllocateSerial(kSeries);
         ASSERT_TRUE(number.ok()) << number.error();
-        EXPECT_EQ(number.value(), 1u);
+        EXPECT_EQ(number.value().number, 1u);
     }
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
 }

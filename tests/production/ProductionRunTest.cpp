@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,39 @@ TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
         rows[0].operations, (std::vector<production::OperationResult> { { "program", true }, { "verify", false } }));
     EXPECT_TRUE(rows[1].passed);
     EXPECT_EQ(rows[1].serial, 8u);
+}
+
+TEST_F(ProductionRunTest, ASeriesIsToldWhenNewAndNeverNumbersAChipTwice)
+{
+    test::CliRunResult first = Run({ "--serial", "0x8:4:le:1", "program" });
+    ASSERT_EQ(first.status, cli::kExitOk) << first.err;
+    EXPECT_TRUE(Contains(first.err, "serial series KV16A08 0x8:4 is new in this store; it starts at 1\n")) << first.err;
+    test::CliRunResult again = Run({ "--serial", "0x8:4:le:1", "program", "program" });
+    ASSERT_EQ(again.status, cli::kExitOk) << again.err;
+    EXPECT_TRUE(Contains(again.err, "program: serial number 2\nkvw7310-cli: program: serial number 3\n")) << again.err;
+    const std::string continues = "serial series KV16A08 0x8:4 is at 2 already; it continues from there";
+    EXPECT_TRUE(Contains(again.err, continues)) << again.err;
+    EXPECT_EQ(again.err.find(continues), again.err.rfind(continues)) << "said once in a run";
+
+    test::CliRunResult otherStep = Run({ "--serial", "0x8:4:le:1:2", "program" });
+    EXPECT_EQ(otherStep.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(otherStep.err,
+        "program refused: no serial number could be had: serial series KV16A08 0x8:4 "
+        "counts in le by 1 since its first use; this run asks le by 2"))
+        << otherStep.err;
+    EXPECT_FALSE(Contains(otherStep.out, "PROGRAM...")) << otherStep.out;
+
+    test::CliRunResult ahead = Run({ "--serial", "0x8:4:le:100", "program" });
+    ASSERT_EQ(ahead.status, cli::kExitOk) << ahead.err;
+    EXPECT_TRUE(Contains(ahead.err, "serial series KV16A08 0x8:4 moves forward from 4 to 100; 4 to 99 are never used"))
+        << ahead.err;
+    EXPECT_EQ(ChipBytes(0x08, 4), (Bytes { 100, 0, 0, 0 }));
+
+    // A lost store starts the series again, and says so.
+    for (const char* file : { "Production.db", "Production.db-wal", "Production.db-shm" })
+        std::filesystem::remove(folder.File(file));
+    test::CliRunResult lost = Run({ "--serial", "0x8:4:le:1", "program" });
+    EXPECT_TRUE(Contains(lost.err, "serial series KV16A08 0x8:4 is new in this store; it starts at 1\n")) << lost.err;
 }
 
 TEST_F(ProductionRunTest, AStampThatCannotBeMadeStopsProgramBeforeTheWriter)

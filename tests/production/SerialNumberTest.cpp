@@ -84,10 +84,14 @@ TEST(SerialSettingTest, RefusesWhatCannotBeStamped)
 
 TEST(SerialSettingTest, SeriesEndsWhereTheStampOrTheStoreEnds)
 {
-    auto series = SeriesOf({ .width = 2, .format = SerialFormat::Decimal, .start = 5, .step = 3 });
+    auto series = SeriesOf(
+        { .address = 0x17F0, .width = 2, .format = SerialFormat::Decimal, .start = 5, .step = 3 }, "KV16A08");
     EXPECT_EQ(series.last, 99u);
-    EXPECT_EQ(series.name, "0x0:2:dec:5:3");
-    auto wide = SeriesOf({ .width = 8, .format = SerialFormat::LittleEndian, .start = 1, .step = 1 });
+    EXPECT_EQ(series.name, "KV16A08 0x17F0:2") << "named by the chip, the address and the width alone";
+    EXPECT_EQ(series.place, "0x17F0:2");
+    EXPECT_EQ(series.format, "dec");
+    EXPECT_EQ(series.step, 3u);
+    auto wide = SeriesOf({ .width = 8, .format = SerialFormat::LittleEndian, .start = 1, .step = 1 }, "KV16A08");
     EXPECT_EQ(wide.last, uint64_t { INT64_MAX } - 1) << "the counter's next value must fit a signed 64-bit column";
 }
 

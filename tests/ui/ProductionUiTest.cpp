@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <memory>
@@ -73,7 +75,7 @@ struct ProductionFixture {
 
     kvw::test::WriterBench bench;
     kvw::test::FakeFileChooser files;
-    QWidget owner;
+    QMainWindow owner; // its status bar tells what became of the serial series
     kvw::ui::DeviceView panel { *bench.doc };
     std::unique_ptr<kvw::ui::ProductionCommands> commands;
 };
@@ -97,6 +99,8 @@ private slots:
         QCOMPARE(f.SerialLine(), QStringLiteral("next 160"));
         QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
         QCOMPARE(f.SerialLine(), QStringLiteral("next 161"));
+        QCOMPARE(f.owner.statusBar()->currentMessage(),
+            QStringLiteral("serial series KV16A08 0x2:2 is new in this store; it starts at 160"));
         std::vector<uint8_t> memory = f.bench.sim->Memory();
         QCOMPARE(
             std::vector<uint8_t>(memory.begin(), memory.begin() + 5), (std::vector<uint8_t> { 0, 1, 'A', '0', 4 }));
