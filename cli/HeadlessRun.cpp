@@ -102,8 +102,6 @@ private:
         const std::string& name = command.name;
         if (std::optional<production::RecordedRun> run = production::RunRecorded(recorder_, name))
             return Recorded(name, *run);
-        if (name == "compare")
-            return Refused(name, app().OnCompareMcu());
         if (name == "new")
             return NewBuffer(doc());
         return SaveBufferData(doc(), command.argument, program_.prompts()); // save, the one left

@@ -117,7 +117,41 @@ RecordedRun ProductionRecorder::RunOperation(Operation operation)
 {
     Stamping stamping
         = StampingOf(operation == Operation::Program, operation == Operation::Erase, operation == Operation::Verify);
-    return Record("operation", stamping, [&] { return app_.RunOperation(operation); });
+    bool unstamped = operation == Operation::Verify && ChecksAnUnstampedChip();
+    RecordedRun run = Record("operation", stamping, [&] { return app_.RunOperation(operation); });
+    if (unstamped && run.outcome == CommandOutcome::Failed)
+        run.notice = "verify: the chip's sum takes in its serial number at " + HexText(serial_->address)
+            + ", which this run did not stamp, so it cannot match the buffer's; compare checks the chip leaving "
+              "the number out";
+    return run;
+}
+
+RecordedRun ProductionRecorder::RunCompare()
+{
+    bool unstamped = ChecksAnUnstampedChip();
+    if (unstamped)
+        app_.engine().SetUncompared({ serial_->address, static_cast<uint32_t>(serial_->width) });
+    RecordedRun run = Record("compare", Stamping::Last, [&] { return app_.OnCompareMcu(); });
+    app_.engine().SetUncompared({});
+    if (unstamped && run.ran)
+        run.notice = SerialReadNote();
+    return run;
+}
+
+std::string ProductionRecorder::SerialReadNote() const
+{
+    const std::vector<uint8_t>& chip = app_.lastCompare.chipImage;
+    uint64_t end = uint64_t { serial_->address } + static_cast<uint64_t>(serial_->width);
+    if (end > chip.size())
+        return {};
+    std::vector<uint8_t> bytes(chip.begin() + serial_->address, chip.begin() + static_cast<std::ptrdiff_t>(end));
+    std::string place = "serial number at " + HexText(serial_->address) + ": ";
+    if (std::optional<uint64_t> number = DecodeSerial(bytes, serial_->format))
+        return place + std::to_string(*number);
+    std::string hex;
+    for (uint8_t byte : bytes)
+        hex += (hex.empty() ? "" : " ") + HexText(byte).substr(2);
+    return place + "none in " + FormatName(serial_->format) + " (the chip holds " + hex + ")";
 }
 
 RecordedRun ProductionRecorder::RunAuto()

@@ -48,6 +48,9 @@ public:
 
     RecordedRun RunOperation(Operation operation);
     RecordedRun RunAuto();
+    // Compare checks the chip as stamped in this run; with a setting and no stamp in this run it
+    // leaves the number's bytes out and tells the number it read.
+    RecordedRun RunCompare();
 
 private:
     // What a command does with serial numbers: program takes a fresh one, verify checks the
@@ -64,6 +67,11 @@ private:
     bool ProgramWouldRun() const;
     // Takes a number from the store and lays it over the image; the problem when it cannot.
     std::string Stamp(RecordedRun& run);
+    // A check of a chip this run did not stamp, though a setting is given: the chip carries a
+    // number of its own.
+    bool ChecksAnUnstampedChip() const { return serial_ && !lastStamp_; }
+    // "serial number at 0x17F0: 1000", from the chip compare read; empty when it read none.
+    std::string SerialReadNote() const;
     // The series' note for this run; a series that continues past the start asked is told once.
     std::string NoticeOf(const SerialSeries& series, const SerialAllocation& allocation);
     void Store(const ProductionRow& row, RecordedRun& run);

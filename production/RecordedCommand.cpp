@@ -8,6 +8,8 @@ std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::
 {
     if (name == "auto")
         return recorder.RunAuto();
+    if (name == "compare")
+        return recorder.RunCompare();
     if (std::optional<Operation> operation = OperationNamed(name))
         return recorder.RunOperation(*operation);
     return std::nullopt;

@@ -7,8 +7,8 @@
 
 namespace kvw::production {
 
-// The commands the production record takes, by their names on the command line: auto and the
-// chip operations, run through recorder; nullopt for the others (compare, the buffer's), which
+// The commands the production record takes, by their names on the command line: auto, compare
+// and the chip operations, run through recorder; nullopt for the others (the buffer's), which
 // leave no row and are not run here.
 std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name);
 

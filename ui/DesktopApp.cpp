@@ -36,7 +36,6 @@ struct WriterCommand {
 
 constexpr WriterCommand kWriterCommands[] = {
     { Connect, [](WriterApp& app) { app.OnConnect(); } },
-    { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
 };
 
 template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)

@@ -93,13 +93,15 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
 
 bool ProductionCommands::Records(CommandId command) const
 {
-    return command == AutoRunFunctions || FindChipCommand(command) != nullptr;
+    return command == AutoRunFunctions || command == CompareMcu || FindChipCommand(command) != nullptr;
 }
 
 production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
 {
     if (const ChipCommand* chip = FindChipCommand(command))
         return Recorded(recorder_->RunOperation(chip->operation));
+    if (command == CompareMcu)
+        return Recorded(recorder_->RunCompare());
     return Recorded(recorder_->RunAuto());
 }
 

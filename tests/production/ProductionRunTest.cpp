@@ -78,6 +78,49 @@ TEST_F(ProductionRunTest, EachProgramGetsTheNextNumberAndVerifyPassesOnTheStampe
         << "program and verify left the buffer image as the file made it";
 }
 
+TEST_F(ProductionRunTest, AStampedChipChecksAsStampedInItsRunAndLeavesTheNumberOutLater)
+{
+    const std::vector<std::string> serial { "--serial", "0x0E:4:be:0x1000" };
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), serial.begin(), serial.end());
+        return Run(args);
+    };
+    test::CliRunResult run = with({ "--auto-set", "erase,blank,program,verify,compare", "auto", "verify", "compare" });
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err << run.out;
+    size_t passes = 0;
+    for (size_t at = run.out.find("Compare =>PASS"); at != std::string::npos;
+         at = run.out.find("Compare =>PASS", at + 1))
+        ++passes;
+    EXPECT_EQ(passes, 2u) << "the auto run's compare and the one after it: " << run.out;
+    EXPECT_FALSE(Contains(run.out, "=>FAIL")) << run.out;
+
+    test::CliRunResult later = with({ "compare" });
+    EXPECT_EQ(later.status, cli::kExitOk) << later.err << later.out;
+    EXPECT_TRUE(Contains(later.err, "kvw7310-cli: serial number at 0xE: 4096\n")) << later.err;
+
+    test::CliRunResult verify = with({ "verify" });
+    EXPECT_EQ(verify.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(verify.err,
+        "verify: the chip's sum takes in its serial number at 0xE, which this run did not stamp, so it cannot match "
+        "the buffer's; compare checks the chip leaving the number out"))
+        << verify.err;
+
+    test::CliRunResult withoutSetting = Run({ "compare" });
+    EXPECT_EQ(withoutSetting.status, cli::kExitFailed) << "without the setting the number's bytes count";
+    EXPECT_FALSE(Contains(withoutSetting.err, "serial number at")) << withoutSetting.err;
+
+    // One byte of the file changed, away from the number: compare still finds it.
+    folder.Write("changed.hex",
+        ":10000000550102030405060708090A0B0C0D0E0F23\n:10001000101112131415161718191A1B1C1D1E1F68\n:"
+        "00000001FF\n");
+    test::CliRunResult changed = RunCommand(cli::RunHeadless,
+        { "--port", "1", "--chip", "KV16A08", "--open", folder.File("changed.hex"), serial[0], serial[1], "compare" });
+    EXPECT_EQ(changed.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(changed.err, "reason: 1 byte differs, the first at 0x0")) << changed.err;
+    EXPECT_TRUE(Contains(changed.err, "serial number at 0xE: 4096")) << changed.err;
+    EXPECT_EQ(StationRows().size(), 3u) << "the auto run and the two verifies";
+}
+
 TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
 {
     sim->SetFaults({ .wrongSumFor = kOpVerify });

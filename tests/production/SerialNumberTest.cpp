@@ -41,6 +41,35 @@ TEST(SerialFormatTest, EncodesEachFormatPaddedToTheWidth)
     }
 }
 
+TEST(SerialFormatTest, ReadsBackWhatItWritesAndNothingElse)
+{
+    for (SerialFormat format : { SerialFormat::LittleEndian, SerialFormat::BigEndian, SerialFormat::Bcd,
+             SerialFormat::Decimal, SerialFormat::Hexadecimal }) {
+        SCOPED_TRACE(FormatName(format));
+        for (uint64_t number : { uint64_t { 0 }, uint64_t { 1000 }, LargestSerial(4, format) }) {
+            auto bytes = EncodeSerial(number, 4, format);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(DecodeSerial(*bytes, format), number);
+        }
+    }
+    struct Case {
+        const char* intent;
+        Bytes bytes;
+        SerialFormat format;
+    } cases[] = {
+        { "a BCD nibble past 9", { 0x12, 0x3A }, SerialFormat::Bcd },
+        { "an erased chip is no BCD", { 0xFF, 0xFF }, SerialFormat::Bcd },
+        { "a letter among decimal digits", { '1', 'A' }, SerialFormat::Decimal },
+        { "lower case is not how hexadecimal is written", { '0', 'b' }, SerialFormat::Hexadecimal },
+        { "no bytes", {}, SerialFormat::LittleEndian },
+        { "more than eight bytes", Bytes(9, 0), SerialFormat::BigEndian },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        EXPECT_EQ(DecodeSerial(c.bytes, c.format), std::nullopt);
+    }
+}
+
 TEST(SerialSettingTest, ParsesTheCommandLineForm)
 {
     auto parsed = ParseSerialSetting("0x1FF0:4:bcd:1000:5");
