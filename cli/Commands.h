@@ -40,7 +40,7 @@ int RunReport(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port PORTS] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
       "              [--config N] [--auto-set erase,blank,program,verify,compare,security] [--repeat N]\n"
-      "              [--until-fail] [-q] [-v] [--trace FILE] [--dry-run]\n"
+      "              [--until-fail] [-q] [-v] [--trace FILE] [--dry-run] [--no-record]\n"
       "              [--store postgresql://...] [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] COMMAND...\n"
       "    PORTS: a COM number or a device path; several (1,3,5-8 or /dev/ttyUSB0,/dev/ttyUSB1) or all\n"
       "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";

@@ -74,7 +74,7 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
 }
 
 int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program,
-    production::ProductionDatabase& production)
+    production::ProductionDatabase* production)
 {
     SysDoc& doc = program.doc();
     std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
@@ -82,14 +82,17 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
 
     SystemClock clock;
-    // Rows kept while the line's server was away go first.
-    (void)production.SendWaiting();
-    // The Writers' threads share the one store through a lock (LockedStore says why not a
-    // connection each).
-    production::LockedStore store(production.store());
-    plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
-    };
+    std::optional<production::LockedStore> store;
+    if (production) {
+        // Rows kept while the line's server was away go first.
+        (void)production->SendWaiting();
+        // The Writers' threads share the one store through a lock (LockedStore says why not a
+        // connection each).
+        store.emplace(production->store());
+        plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
+            return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, options.serial);
+        };
+    }
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
     if (ports.empty()) {
         context.err << "kvw7310-cli: no Writer answers on any port\n";
@@ -111,17 +114,20 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
     CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
-    production::ProductionDatabase production(
-        context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+    std::optional<production::ProductionDatabase> production; // none with --no-record
+    if (!options.noRecord)
+        production.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // A store this build cannot use stops the run before the options change anything.
-    if (!production.refusal().empty()) {
-        context.err << "kvw7310-cli: " << production.refusal() << "\n";
+    if (production && !production->refusal().empty()) {
+        context.err << "kvw7310-cli: " << production->refusal() << "\n";
         program.Close();
         return kExitRejected;
     }
     int status = program.Ready() ? program.Apply(options) : kExitFailed;
     if (status == kExitOk)
-        status = RunGangOf(options, context, program, production);
+        status = RunGangOf(options, context, program, production ? &*production : nullptr);
+    if (std::string warning = production ? production->WaitingWarning() : ""; !warning.empty())
+        context.err << "kvw7310-cli: " << warning << "\n";
     program.Close();
     return status;
 }

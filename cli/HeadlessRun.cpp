@@ -14,6 +14,7 @@
 #include "cli/HeadlessOptions.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
+#include "ops/OperationNames.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
 #include "production/RecordedCommand.h"
@@ -22,6 +23,18 @@ namespace kvw::cli {
 
 namespace {
 
+// A chip command that leaves no row (--no-record).
+std::optional<CommandOutcome> RunUnrecorded(WriterApp& app, const std::string& name)
+{
+    if (name == "auto")
+        return app.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed;
+    if (name == "compare")
+        return app.OnCompareMcu();
+    if (std::optional<Operation> operation = OperationNamed(name))
+        return app.RunOperation(*operation);
+    return std::nullopt;
+}
+
 class HeadlessSession {
 public:
     HeadlessSession(const HeadlessOptions& options, CliContext& context)
@@ -29,13 +42,15 @@ public:
         , context_(context)
         , program_(context.Folders(options.folder), context,
               { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
-        , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
-        , recorder_(program_.app(), production_.store(), program_.clock(), production::StationName(),
-              [] { return std::chrono::system_clock::now(); })
     {
-        recorder_.SetSerial(options.serial);
+        if (options.noRecord)
+            return;
+        production_.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+        recorder_.emplace(program_.app(), production_->store(), program_.clock(), production::StationName(),
+            [] { return std::chrono::system_clock::now(); });
+        recorder_->SetSerial(options.serial);
         // Rows kept while the line's server was away go first.
-        (void)production_.SendWaiting();
+        (void)production_->SendWaiting();
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -44,6 +59,8 @@ public:
         int status = StoreRefused() ? kExitRejected : program_.Ready() ? program_.Apply(options_) : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
+        if (std::string warning = production_ ? production_->WaitingWarning() : ""; !warning.empty())
+            context_.err << "kvw7310-cli: " << warning << "\n";
         program_.Close();
         return status;
     }
@@ -52,9 +69,9 @@ private:
     // A store this build cannot use stops the run before the Writer hears of it.
     bool StoreRefused()
     {
-        if (production_.refusal().empty())
+        if (!production_ || production_->refusal().empty())
             return false;
-        context_.err << "kvw7310-cli: " << production_.refusal() << "\n";
+        context_.err << "kvw7310-cli: " << production_->refusal() << "\n";
         return true;
     }
 
@@ -100,8 +117,12 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string& name = command.name;
-        if (std::optional<production::RecordedRun> run = production::RunRecorded(recorder_, name))
+        if (!recorder_) {
+            if (std::optional<CommandOutcome> outcome = RunUnrecorded(app(), name))
+                return Refused(name, *outcome);
+        } else if (std::optional<production::RecordedRun> run = production::RunRecorded(*recorder_, name)) {
             return Recorded(name, *run);
+        }
         if (name == "new")
             return NewBuffer(doc());
         return SaveBufferData(doc(), command.argument, program_.prompts()); // save, the one left
@@ -125,8 +146,8 @@ private:
     const HeadlessOptions& options_;
     CliContext& context_;
     CliProgram program_;
-    production::ProductionDatabase production_;
-    production::ProductionRecorder recorder_;
+    std::optional<production::ProductionDatabase> production_; // none with --no-record
+    std::optional<production::ProductionRecorder> recorder_;
 };
 
 } // namespace
@@ -139,6 +160,8 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     }
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    if (options.noRecord)
+        context.err << "kvw7310-cli: --no-record: this run leaves no production record\n";
     if (options.dryRun)
         return RunDryRun(options, context);
     if (options.IsGang())

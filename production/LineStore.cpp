@@ -2,9 +2,10 @@
 
 namespace kvw::production {
 
-LineStore::LineStore(ProductionStore& server, Outbox& outbox)
+LineStore::LineStore(ProductionStore& server, Outbox& outbox, std::string whenUnusable)
     : server_(server)
     , outbox_(outbox)
+    , whenUnusable_(std::move(whenUnusable))
 {
 }
 
@@ -32,6 +33,14 @@ StoreResult<SerialAllocation> LineStore::AllocateSerial(const SerialSeries& seri
 StoreResult<uint64_t> LineStore::NextSerial(const SerialSeries& series)
 {
     return server_.NextSerial(series);
+}
+
+StoreStatus LineStore::Ready()
+{
+    StoreStatus outbox = outbox_.Ready();
+    if (!outbox.ok())
+        return StoreStatus::Failure(outbox.error() + "; " + whenUnusable_);
+    return StoreOk();
 }
 
 StoreStatus LineStore::SendWaiting()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "production/Outbox.h"
 #include "production/ProductionStore.h"
 
@@ -10,12 +12,14 @@ namespace kvw::production {
 // serial numbers come from the server alone, so that they are unique across the line.
 class LineStore : public ProductionStore {
 public:
-    LineStore(ProductionStore& server, Outbox& outbox);
+    // whenUnusable: how to recover when the outbox cannot be used.
+    LineStore(ProductionStore& server, Outbox& outbox, std::string whenUnusable);
 
     StoreStatus Append(const ProductionRow& row) override;
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
+    StoreStatus Ready() override;
 
     // Sends the waiting rows, oldest first, until the server refuses one.
     StoreStatus SendWaiting();
@@ -23,6 +27,7 @@ public:
 private:
     ProductionStore& server_;
     Outbox& outbox_;
+    std::string whenUnusable_;
 };
 
 } // namespace kvw::production

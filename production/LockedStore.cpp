@@ -31,4 +31,10 @@ StoreResult<uint64_t> LockedStore::NextSerial(const SerialSeries& series)
     return store_.NextSerial(series);
 }
 
+StoreStatus LockedStore::Ready()
+{
+    std::lock_guard lock(mutex_);
+    return store_.Ready();
+}
+
 } // namespace kvw::production

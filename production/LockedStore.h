@@ -19,6 +19,7 @@ public:
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
+    StoreStatus Ready() override;
     std::string Refusal() const override { return store_.Refusal(); } // fixed when the store is made
 
 private:

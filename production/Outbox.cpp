@@ -29,23 +29,46 @@ StoreStatus Outbox::EnsureTable()
     return status;
 }
 
+StoreStatus Outbox::Ready()
+{
+    StoreStatus table = EnsureTable();
+    return table.ok() ? local_.CanWrite() : table;
+}
+
 StoreStatus Outbox::Keep(const ProductionRow& row)
 {
     StoreStatus table = EnsureTable();
     return table.ok() ? StatusOf(local_.Query(table_.InsertSql(), FieldsOf(row))) : table;
 }
 
-StoreResult<std::vector<ProductionRow>> Outbox::Waiting()
+StoreResult<std::vector<ProductionRow>> Outbox::Waiting(const RowFilter& filter)
 {
     using Result = StoreResult<std::vector<ProductionRow>>;
     StoreStatus table = EnsureTable();
     if (!table.ok())
         return Result::Failure(table.error());
     std::vector<SqlValue> params;
-    auto found = local_.Query(table_.SelectSql({}, params), params);
+    auto found = local_.Query(table_.SelectSql(filter, params), params);
     if (!found.ok())
         return Result::Failure(found.error());
-    return RowsFromTable(found.value());
+    std::vector<ProductionRow> rows = RowsFromTable(found.value());
+    for (ProductionRow& row : rows)
+        row.waiting = true;
+    return rows;
+}
+
+StoreResult<uint64_t> Outbox::Count()
+{
+    StoreStatus table = EnsureTable();
+    if (!table.ok())
+        return StoreResult<uint64_t>::Failure(table.error());
+    auto counted = local_.Query(table_.CountSql());
+    if (!counted.ok())
+        return StoreResult<uint64_t>::Failure(counted.error());
+    const SqlTable& rows = counted.value();
+    if (rows.size() != 1 || rows[0].size() != 1 || !rows[0][0])
+        return StoreResult<uint64_t>::Failure("the outbox gave no count");
+    return std::stoull(*rows[0][0]);
 }
 
 StoreStatus Outbox::Forget(const std::string& id)

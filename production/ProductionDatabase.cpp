@@ -13,10 +13,12 @@
 namespace kvw::production {
 
 ProductionDatabase::ProductionDatabase(const std::string& folder, const std::string& serverConnection)
-    : local_(std::make_unique<SqliteConnection>(folder + kLocalDatabaseName))
+    : localPath_(folder + kLocalDatabaseName)
+    , local_(std::make_unique<SqliteConnection>(localPath_))
 {
+    const std::string moveAside = "move " + localPath_ + " aside to start a new one; ";
     if (serverConnection.empty()) {
-        localStore_ = std::make_unique<SqlStore>(*local_);
+        localStore_ = std::make_unique<SqlStore>(*local_, moveAside + "its numbers would start again");
         return;
     }
     auto server = ConnectLineServer(serverConnection);
@@ -27,7 +29,8 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
     server_ = std::move(server.value());
     serverStore_ = std::make_unique<SqlStore>(*server_);
     outbox_ = std::make_unique<Outbox>(*local_);
-    line_ = std::make_unique<LineStore>(*serverStore_, *outbox_);
+    line_ = std::make_unique<LineStore>(
+        *serverStore_, *outbox_, moveAside + "the rows waiting in it would not reach the server");
 }
 
 ProductionDatabase::~ProductionDatabase() = default;
@@ -49,6 +52,26 @@ std::string ProductionDatabase::refusal() const
 bool ProductionDatabase::SendWaiting()
 {
     return !line_ || line_->SendWaiting().ok();
+}
+
+std::string ProductionDatabase::WaitingWarning()
+{
+    if (!line_)
+        return {};
+    StoreStatus sent = line_->SendWaiting();
+    if (sent.ok())
+        return {};
+    auto waiting = outbox_->Count();
+    std::string count = !waiting.ok() ? "rows wait"
+        : waiting.value() == 1        ? "1 row waits"
+                                      : std::to_string(waiting.value()) + " rows wait";
+    return "the production server cannot be reached (" + sent.error() + "): " + count + " in " + localPath_
+        + " to be sent";
+}
+
+StoreResult<std::vector<ProductionRow>> ProductionDatabase::WaitingRows(const RowFilter& filter)
+{
+    return outbox_ ? outbox_->Waiting(filter) : std::vector<ProductionRow> {};
 }
 
 std::string ChosenServerConnection(const std::optional<std::string>& option)

@@ -37,8 +37,15 @@ public:
 
     // Rows kept while the server was away go now; true when none is left waiting.
     bool SendWaiting();
+    // When rows still wait for the line's server after trying once more: why, and how many;
+    // empty when none waits.
+    std::string WaitingWarning();
+    // The rows the filter takes that wait for the line's server, marked as waiting; none for a
+    // station on its own.
+    StoreResult<std::vector<ProductionRow>> WaitingRows(const RowFilter& filter);
 
 private:
+    std::string localPath_;
     std::unique_ptr<SqliteConnection> local_;
     std::unique_ptr<SqlStore> localStore_;
     std::unique_ptr<SqlConnection> server_;

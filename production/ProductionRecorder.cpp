@@ -167,10 +167,11 @@ RecordedRun ProductionRecorder::Record(
     const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command)
 {
     RecordedRun run;
-    // A store this build cannot use refuses the command before the chip.
-    run.problem = store_.Refusal();
-    if (!run.problem.empty())
+    // A store that cannot take the row refuses the command before the chip.
+    if (StoreStatus ready = store_.Ready(); !ready.ok()) {
+        run.problem = "the production record cannot be used: " + ready.error();
         return run;
+    }
     results_.clear();
     firstFailure_.clear();
     startedAt_ = wallClock_();

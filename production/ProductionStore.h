@@ -39,6 +39,10 @@ public:
     // take it first), or why it would refuse; nothing is handed out.
     virtual StoreResult<uint64_t> NextSerial(const SerialSeries& series) = 0;
 
+    // Whether a row could be stored now, asked before a chip is touched: what is wrong and how
+    // to recover when it could not. A line's server that is away is no reason (its rows wait).
+    virtual StoreStatus Ready() = 0;
+
     // Why no call of this store can succeed (a store this build cannot use); empty when it can.
     virtual std::string Refusal() const { return {}; }
 };

@@ -29,4 +29,9 @@ StoreResult<uint64_t> RefusedStore::NextSerial(const SerialSeries&)
     return StoreResult<uint64_t>::Failure(reason_);
 }
 
+StoreStatus RefusedStore::Ready()
+{
+    return StoreStatus::Failure(reason_);
+}
+
 } // namespace kvw::production

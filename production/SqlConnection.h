@@ -24,6 +24,10 @@ public:
 
     // Runs one statement; the rows it returns, or why it failed.
     virtual StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) = 0;
+
+    // Whether a transaction could write now (a file that is damaged or cannot be written says so
+    // here, before a chip is touched); a server is asked by its statements alone.
+    virtual StoreStatus CanWrite() { return StoreOk(); }
 };
 
 } // namespace kvw::production

@@ -76,8 +76,9 @@ SerialAllocation Continuing(const SerialSeries& series, uint64_t next)
 
 } // namespace
 
-SqlStore::SqlStore(SqlConnection& connection)
+SqlStore::SqlStore(SqlConnection& connection, std::string whenUnusable)
     : connection_(connection)
+    , whenUnusable_(std::move(whenUnusable))
     , rows_("production_rows")
 {
 }
@@ -100,6 +101,16 @@ StoreStatus SqlStore::EnsureSchema()
     });
     schemaReady_ = status.ok();
     return status;
+}
+
+StoreStatus SqlStore::Ready()
+{
+    StoreStatus status = EnsureSchema();
+    if (status.ok())
+        status = connection_.CanWrite();
+    if (status.ok() || whenUnusable_.empty())
+        return status;
+    return StoreStatus::Failure(status.error() + "; " + whenUnusable_);
 }
 
 StoreStatus SqlStore::Append(const ProductionRow& row)

@@ -11,12 +11,14 @@ namespace kvw::production {
 // keyed by the whole setting text) is taken as it is.
 class SqlStore : public ProductionStore {
 public:
-    explicit SqlStore(SqlConnection& connection);
+    // whenUnusable: how to recover when the database cannot be used ("move Production.db aside").
+    explicit SqlStore(SqlConnection& connection, std::string whenUnusable = {});
 
     StoreStatus Append(const ProductionRow& row) override;
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
+    StoreStatus Ready() override;
 
 private:
     struct KeptSeries {
@@ -35,6 +37,7 @@ private:
     StoreResult<SerialAllocation> Take(const SerialSeries& series);
 
     SqlConnection& connection_;
+    std::string whenUnusable_;
     RowTable rows_;
     bool schemaReady_ = false;
 };

@@ -22,8 +22,10 @@ public:
 
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
     StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) override;
+    StoreStatus CanWrite() override;
 
 private:
+    std::string path_;
     sqlite3* db_ = nullptr;
     std::string openError_;
 };

@@ -202,6 +202,71 @@ TEST_F(ProductionRunTest, AStampThatCannotBeMadeStopsProgramBeforeTheWriter)
     EXPECT_TRUE(StationRows().empty());
 }
 
+TEST_F(ProductionRunTest, AStoreThatCannotTakeTheRowStopsTheCommandBeforeTheChip)
+{
+    const std::string damaged(4096, 'x');
+    folder.Write("Production.db", damaged);
+    test::CliRunResult run = Run({ "erase", "program" });
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    for (const char* command : { "erase", "program" })
+        EXPECT_TRUE(Contains(run.err,
+            std::string(command) + " refused: the production record cannot be used: file is not a database; move "
+                + folder.File("Production.db") + " aside to start a new one; its numbers would start again\n"))
+            << run.err;
+    EXPECT_FALSE(Contains(run.out, "ERASE...")) << run.out;
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing but the start-up handshake reached the Writer";
+
+    test::CliRunResult unrecorded = Run({ "--no-record", "erase", "program" });
+    EXPECT_EQ(unrecorded.status, cli::kExitOk) << unrecorded.err;
+    EXPECT_EQ(unrecorded.err.find("kvw7310-cli: --no-record: this run leaves no production record\n"), 0u)
+        << unrecorded.err;
+    EXPECT_EQ(unrecorded.err.find("--no-record", 20), std::string::npos) << "said once: " << unrecorded.err;
+    EXPECT_TRUE(Contains(unrecorded.out, "Program =>PASS")) << unrecorded.out;
+    EXPECT_EQ(folder.Read("Production.db"), damaged) << "the store was left alone";
+    EXPECT_EQ(Run({ "--no-record", "--serial", "0:4:le:1", "program" }).status, cli::kExitUsage)
+        << "no numbers without a record";
+}
+
+TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
+{
+    const std::string away = "postgresql://kvw@/none?host=" + folder.File("no-server");
+    for (int run = 1; run <= 2; ++run) {
+        test::CliRunResult program = Run({ "--store", away, "program" });
+        EXPECT_EQ(program.status, cli::kExitOk) << program.err;
+        EXPECT_TRUE(Contains(program.err, "kvw7310-cli: the production server cannot be reached (")) << program.err;
+        EXPECT_TRUE(Contains(program.err,
+            (run == 1 ? "): 1 row waits in " : "): 2 rows wait in ") + folder.File("Production.db") + " to be sent\n"))
+            << program.err;
+    }
+    test::CliRunResult report = RunCommand(cli::RunReport, { "--store", away });
+    EXPECT_EQ(report.status, cli::kExitFailed) << "the line's own rows could not be read";
+    EXPECT_TRUE(Contains(report.err, "shown: the 2 rows that wait at this station for the server, marked (waiting)"))
+        << report.err;
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex (waiting)         2       0  100.0%")) << report.out;
+}
+
+TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
+{
+    for (const char* store : { "garbage", "host", "host=", "dbname='open", "http://db/production" }) {
+        SCOPED_TRACE(store);
+        test::CliRunResult run = Run({ "--store", store, "program" });
+        EXPECT_EQ(run.status, cli::kExitUsage);
+        EXPECT_TRUE(Contains(run.err, "--store takes a PostgreSQL URI")) << run.err;
+        EXPECT_EQ(RunCommand(cli::RunReport, { "--store", store }).status, cli::kExitUsage);
+    }
+    const std::string noServer = folder.File("no-server");
+    for (const std::string& store :
+        { "postgres://kvw@/none?host=" + noServer, "postgresql://kvw@/none?host=" + noServer,
+            "host=" + noServer + " dbname=none", "host = '" + noServer + "' user=kvw" }) {
+        SCOPED_TRACE(store);
+        test::CliRunResult report = RunCommand(cli::RunReport, { "--store", store });
+        EXPECT_EQ(report.status, cli::kExitFailed) << "taken, and the server is not there: " << report.err;
+        EXPECT_TRUE(Contains(report.err, "cannot reach the production server")) << report.err;
+    }
+    EXPECT_EQ(sim->LastExchange().code, -1);
+    EXPECT_TRUE(StationRows().empty());
+}
+
 TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)
 {
     ASSERT_EQ(Run({ "program", "program" }).status, cli::kExitOk);
