@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
+#include "cli/StoreOption.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/OperationNames.h"
@@ -162,6 +163,7 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
     if (options.noRecord)
         context.err << "kvw7310-cli: --no-record: this run leaves no production record\n";
+    WarnOfPasswordOnCommandLine(options.store, context);
     if (options.dryRun)
         return RunDryRun(options, context);
     if (options.IsGang())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/StoreOption.h"
 #include "platform/Terminal.h"
 #include "production/CsvExport.h"
 #include "production/ProductionDatabase.h"
@@ -61,6 +62,7 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
                     << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";
         return kExitUsage;
     }
+    WarnOfPasswordOnCommandLine(parsed->store, context);
     production::ProductionDatabase database(
         context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
     auto rows = database.store().Rows(parsed->filter);

@@ -61,6 +61,7 @@ void PrintUsage(std::ostream& stream)
 
 int Main(int argc, char** argv)
 {
+    kvw::KeepNewFilesPrivate();
     std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {
         PrintUsage(std::cerr);

@@ -37,40 +37,54 @@ bool TakeValue(const std::string& text, size_t& at)
 }
 
 // keyword = value, the keyword in letters and underscores.
-bool TakePair(const std::string& text, size_t& at)
+std::optional<ConnectionPair> TakePair(const std::string& text, size_t& at)
 {
+    ConnectionPair pair;
     size_t start = at;
     while (at < text.size() && (std::isalpha(static_cast<unsigned char>(text[at])) || text[at] == '_'))
         ++at;
     if (at == start)
-        return false;
+        return std::nullopt;
+    pair.keyword = text.substr(start, at - start);
     SkipSpaces(text, at);
     if (at >= text.size() || text[at] != '=')
-        return false;
+        return std::nullopt;
     ++at;
     SkipSpaces(text, at);
-    return TakeValue(text, at);
-}
-
-bool IsConnectionString(const std::string& text)
-{
-    size_t at = 0;
-    SkipSpaces(text, at);
-    if (at == text.size())
-        return false;
-    while (at < text.size()) {
-        if (!TakePair(text, at))
-            return false;
-        SkipSpaces(text, at);
-    }
-    return true;
+    pair.valueAt = at;
+    if (!TakeValue(text, at))
+        return std::nullopt;
+    pair.valueSize = at - pair.valueAt;
+    return pair;
 }
 
 } // namespace
 
+bool IsPostgresUri(const std::string& text)
+{
+    return text.starts_with("postgresql://") || text.starts_with("postgres://");
+}
+
+std::optional<std::vector<ConnectionPair>> ConnectionPairs(const std::string& text)
+{
+    std::vector<ConnectionPair> pairs;
+    size_t at = 0;
+    SkipSpaces(text, at);
+    while (at < text.size()) {
+        std::optional<ConnectionPair> pair = TakePair(text, at);
+        if (!pair)
+            return std::nullopt;
+        pairs.push_back(std::move(*pair));
+        SkipSpaces(text, at);
+    }
+    if (pairs.empty())
+        return std::nullopt;
+    return pairs;
+}
+
 std::string StoreAddressProblem(const std::string& text)
 {
-    if (text.starts_with("postgresql://") || text.starts_with("postgres://") || IsConnectionString(text))
+    if (IsPostgresUri(text) || ConnectionPairs(text))
         return {};
     // The text is not repeated: a mistyped address may hold a password.
     return "--store takes a PostgreSQL URI (postgresql://USER@HOST/DATABASE) or a connection string "

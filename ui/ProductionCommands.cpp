@@ -14,6 +14,7 @@
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
 #include "production/RecordedCommandRunner.h"
+#include "production/StoreSecrets.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionReportWindow.h"
 #include "ui/SerialNumberDialog.h"
@@ -196,7 +197,8 @@ void ProductionCommands::OnProductionReport()
 {
     if (!report_) {
         report_ = new ProductionReportWindow(
-            settings_.store, [this](const production::RowFilter& filter) { return ReadRows(filter); },
+            production::ShownConnection(settings_.store),
+            [this](const production::RowFilter& filter) { return ReadRows(filter); },
             [this](const std::string& connection) { ChangeStore(connection); }, files_, &owner_);
     }
     report_->show();
@@ -206,6 +208,9 @@ void ProductionCommands::OnProductionReport()
 
 void ProductionCommands::ChangeStore(const std::string& connection)
 {
+    // The field shows the connection with its password hidden: unchanged, it stays as it is.
+    if (connection == production::ShownConnection(settings_.store))
+        return;
     production::ProductionSettings changed = settings_;
     changed.store = connection;
     if (!OpenStore(changed))

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "production/LineServer.h"
 #include "production/LineStore.h"
 #include "production/PostgresConnection.h"
 #include "production/ProductionDatabase.h"
@@ -94,6 +95,22 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         EXPECT_EQ(number.value().number, 1u);
     }
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
+}
+
+TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)
+{
+    const std::string malformed = "postgresql://kvw:s3cret@[db/production";
+    PostgresConnection raw(malformed);
+    auto told = raw.Query("SELECT 1");
+    ASSERT_FALSE(told.ok());
+    ASSERT_NE(told.error().find("s3cret"), std::string::npos) << "the library repeats the address: " << told.error();
+
+    auto server = ConnectLineServer(malformed);
+    ASSERT_TRUE(server.ok());
+    auto hidden = server.value()->Query("SELECT 1");
+    ASSERT_FALSE(hidden.ok());
+    EXPECT_EQ(hidden.error().find("s3cret"), std::string::npos) << hidden.error();
+    EXPECT_NE(hidden.error().find("postgresql://kvw:***@[db/production"), std::string::npos) << hidden.error();
 }
 
 TEST_F(LineStoreTest, ARowTheServerHasAlreadyIsNotStoredTwice)

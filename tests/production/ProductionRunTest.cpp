@@ -265,6 +265,13 @@ TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
     }
     EXPECT_EQ(sim->LastExchange().code, -1);
     EXPECT_TRUE(StationRows().empty());
+
+    test::CliRunResult withPassword
+        = RunCommand(cli::RunReport, { "--store", "postgresql://kvw:s3cret@/none?host=" + noServer });
+    EXPECT_EQ(withPassword.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(withPassword.err, "warning: the password in --store can be read by other users"))
+        << withPassword.err;
+    EXPECT_FALSE(Contains(withPassword.err + withPassword.out, "s3cret")) << withPassword.err;
 }
 
 TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)

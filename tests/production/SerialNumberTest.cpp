@@ -133,6 +133,11 @@ TEST(ProductionSettingsTest, KeepsTheStoreAndTheSerialSettingBetweenRuns)
     ASSERT_TRUE(WriteProductionSettings(folder.path(), settings));
     EXPECT_EQ(ReadProductionSettings(folder.path()), settings);
 
+    ASSERT_TRUE(WriteProductionSettings(folder.path(), { .store = "postgresql://writer:s3cret@db/production" }));
+    EXPECT_EQ(folder.Read(kSettingsFileName).find("s3cret"), std::string::npos)
+        << "the password stays in libpq's places";
+    EXPECT_EQ(ReadProductionSettings(folder.path()).store, "postgresql://writer@db/production");
+
     folder.Write(kSettingsFileName, "Serial=0x10:9:le:1\r\nStore=host=db\r\n");
     EXPECT_EQ(ReadProductionSettings(folder.path()), (ProductionSettings { .store = "host=db" }))
         << "a setting that does not read is none";

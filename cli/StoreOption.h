@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/CliCommand.h"
+
+namespace kvw::cli {
+
+// A password given in --store works for the run, with a warning that other users of the
+// computer can read it in the list of processes.
+void WarnOfPasswordOnCommandLine(const std::optional<std::string>& store, CliContext& context);
+
+} // namespace kvw::cli
