@@ -31,6 +31,10 @@ int RunPorts(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kVersionUsage = "--version [--folder DIR]";
 int RunVersion(const std::vector<std::string>& args, CliContext& context);
 
+// The line server's production record set up, or brought up to this version (its administrator's).
+inline constexpr const char* kStoreUsage = "store init [--store postgresql://...]";
+int RunStore(const std::vector<std::string>& args, CliContext& context);
+
 // The production record: per chip and file, or every row as CSV.
 inline constexpr const char* kReportUsage
     = "report [--since DATE] [--chip NAME] [--csv] [--store postgresql://...] [--folder DIR]";

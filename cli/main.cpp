@@ -34,6 +34,10 @@ const std::vector<CliCommand> kCommands {
         "the production record per chip and file: passed, failed, yield, the most frequent failures;\n"
         "      --csv writes every row, oldest first, as CSV",
         kvw::cli::RunReport },
+    { "store", kvw::cli::kStoreUsage,
+        "create the line server's production record, or bring it up to this version (idempotent;\n"
+        "      its administrator's: the stations then need only SELECT, INSERT and UPDATE)",
+        kvw::cli::RunStore },
 };
 
 void PrintUsage(std::ostream& stream)

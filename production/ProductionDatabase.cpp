@@ -65,7 +65,7 @@ std::string ProductionDatabase::WaitingWarning()
     std::string count = !waiting.ok() ? "rows wait"
         : waiting.value() == 1        ? "1 row waits"
                                       : std::to_string(waiting.value()) + " rows wait";
-    return "the production server cannot be reached (" + sent.error() + "): " + count + " in " + localPath_
+    return "the production server has not taken the rows: " + sent.error() + "; " + count + " in " + localPath_
         + " to be sent";
 }
 

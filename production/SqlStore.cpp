@@ -10,8 +10,19 @@ namespace kvw::production {
 
 namespace {
 
-// Stations of a line that start together must not race to create the same tables.
+// Two administrators that set up one server at once must not race to create the same tables.
 constexpr const char* kSchemaLockSql = "SELECT pg_advisory_xact_lock(7310)";
+
+// The version of the tables: 1 counted serial numbers per whole setting text (serial_counters),
+// 2 per series (serial_series). A version is written only once its tables are all there.
+constexpr int kSchemaVersion = 2;
+constexpr const char* kVersionTableSql = "CREATE TABLE IF NOT EXISTS store_schema (version INTEGER NOT NULL)";
+constexpr const char* kVersionSql = "SELECT MAX(version) FROM store_schema";
+constexpr const char* kFirstVersionSql = "INSERT INTO store_schema (version) VALUES (CAST($1 AS INTEGER))";
+constexpr const char* kNewVersionSql = "UPDATE store_schema SET version = CAST($1 AS INTEGER)";
+constexpr const char* kHasVersionTableSql = "SELECT to_regclass('store_schema') IS NOT NULL";
+
+constexpr const char* kInitHint = "its administrator sets it up with kvw7310-cli store init --store CONNECTION";
 
 // The counters of the earlier schema, one per whole setting text ("0x1FF0:4:bcd:1000:1"): no
 // longer moved, only read, so that a series new here starts past every number they handed out
@@ -87,9 +98,49 @@ StoreStatus SqlStore::EnsureSchema()
 {
     if (schemaReady_)
         return StoreOk();
-    StoreStatus status = InTransaction(connection_, [this]() -> StoreStatus {
+    // The station's own file makes itself; a line's server is set up by its administrator, so
+    // that a station's role needs no right to change its tables.
+    StoreStatus status = connection_.dialect() == SqlDialect::Sqlite ? Initialize() : CheckSchema();
+    schemaReady_ = status.ok();
+    return status;
+}
+
+StoreResult<int> SqlStore::SchemaVersion()
+{
+    auto table = connection_.Query(kVersionSql);
+    if (!table.ok())
+        return StoreResult<int>::Failure(table.error());
+    std::optional<uint64_t> version;
+    if (table.value().size() == 1 && table.value()[0].size() == 1)
+        version = NumberIn(table.value()[0][0]);
+    return static_cast<int>(version.value_or(0));
+}
+
+StoreStatus SqlStore::CheckSchema()
+{
+    auto present = connection_.Query(kHasVersionTableSql);
+    if (!present.ok())
+        return StoreStatus::Failure(present.error());
+    if (present.value().size() != 1 || present.value()[0].size() != 1 || present.value()[0][0] != "t")
+        return StoreStatus::Failure(std::string("the production server holds no production record yet: ") + kInitHint);
+    auto version = SchemaVersion();
+    if (!version.ok())
+        return StoreStatus::Failure(version.error());
+    if (version.value() < kSchemaVersion)
+        return StoreStatus::Failure("the production server's record is of an earlier version ("
+            + std::to_string(version.value()) + "): " + kInitHint);
+    if (version.value() > kSchemaVersion)
+        return StoreStatus::Failure("the production server's record is of a later version ("
+            + std::to_string(version.value()) + ") than this program knows (" + std::to_string(kSchemaVersion)
+            + "): update the program");
+    return StoreOk();
+}
+
+StoreStatus SqlStore::Initialize()
+{
+    return InTransaction(connection_, [this]() -> StoreStatus {
         std::vector<std::string> statements { rows_.CreateSql(connection_.dialect()), kOldCountersSql, kSeriesTableSql,
-            kIssuedSql };
+            kIssuedSql, kVersionTableSql };
         if (connection_.dialect() == SqlDialect::Postgres)
             statements.insert(statements.begin(), kSchemaLockSql);
         for (const std::string& sql : statements) {
@@ -97,10 +148,18 @@ StoreStatus SqlStore::EnsureSchema()
             if (!result.ok())
                 return StoreStatus::Failure(result.error());
         }
-        return StoreOk();
+        auto version = SchemaVersion();
+        if (!version.ok())
+            return StoreStatus::Failure(version.error());
+        if (version.value() > kSchemaVersion)
+            return StoreStatus::Failure("the record is of a later version (" + std::to_string(version.value())
+                + ") than this program knows (" + std::to_string(kSchemaVersion) + "): update the program");
+        if (version.value() == kSchemaVersion)
+            return StoreOk();
+        auto written = connection_.Query(
+            version.value() == 0 ? kFirstVersionSql : kNewVersionSql, { std::to_string(kSchemaVersion) });
+        return written.ok() ? StoreOk() : Failed(written);
     });
-    schemaReady_ = status.ok();
-    return status;
 }
 
 StoreStatus SqlStore::Ready()

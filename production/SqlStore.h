@@ -7,8 +7,8 @@
 namespace kvw::production {
 
 // The production record in a database: the local SQLite file of one station or the PostgreSQL
-// server of a line. The tables are created on first use; a store of the earlier schema (counters
-// keyed by the whole setting text) is taken as it is.
+// server of a line. A store of the earlier schema (counters keyed by the whole setting text) is
+// brought up to date in place: its counters are kept, and read when a series is new.
 class SqlStore : public ProductionStore {
 public:
     // whenUnusable: how to recover when the database cannot be used ("move Production.db aside").
@@ -20,6 +20,11 @@ public:
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;
 
+    // Creates the tables, or brings those of an earlier version up to this one; idempotent. The
+    // station's own file does so itself on first use, a line's server only when its
+    // administrator asks (kvw7310-cli store init).
+    StoreStatus Initialize();
+
 private:
     struct KeptSeries {
         std::string format;
@@ -28,6 +33,9 @@ private:
     };
 
     StoreStatus EnsureSchema();
+    // A line's server: its tables are there, of this version.
+    StoreStatus CheckSchema();
+    StoreResult<int> SchemaVersion();
     // The series as kept, or none yet; forUpdate holds its row until the transaction ends.
     StoreResult<std::optional<KeptSeries>> FindSeries(const SerialSeries& series, bool forUpdate);
     // Where a series new here starts: at the start asked, or past what the earlier schema's

@@ -42,6 +42,7 @@ protected:
         lineConnection = test::PostgresConnectionString(folder.File("relay"), *database);
         direct_ = std::make_unique<PostgresConnection>(test::PostgresConnectionString(*socket, *database));
         server_ = std::make_unique<SqlStore>(*direct_);
+        ASSERT_TRUE(server_->Initialize().ok()) << "as the line's administrator would";
     }
 
     void ServerAway() { std::filesystem::remove(folder.File("relay/") + kSocketName); }
@@ -95,6 +96,59 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         EXPECT_EQ(number.value().number, 1u);
     }
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
+}
+
+// What the README grants a station's role on the line's server.
+constexpr const char* kStationGrants[] = {
+    "GRANT SELECT, INSERT ON production_rows, serial_numbers TO ",
+    "GRANT SELECT ON serial_counters, store_schema TO ",
+    "GRANT SELECT, INSERT, UPDATE ON serial_series TO ",
+    "GRANT USAGE ON SEQUENCE production_rows_seq_seq TO ",
+};
+
+TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
+{
+    auto socket = test::TestPostgresSocket();
+    if (!socket)
+        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+    auto database = test::FreshPostgresDatabase(*socket);
+    ASSERT_TRUE(database);
+    const std::string role = "station_" + database->substr(4);
+    PostgresConnection admin(test::PostgresConnectionString(*socket, *database));
+    PostgresConnection stationConnection("postgresql://" + role + "@/" + *database + "?host=" + *socket);
+    SqlStore station(stationConnection);
+    ASSERT_TRUE(admin.Query("CREATE ROLE " + role + " LOGIN").ok());
+
+    auto unset = station.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
+    ASSERT_FALSE(unset.ok());
+    EXPECT_NE(unset.error().find("holds no production record yet: its administrator sets it up with kvw7310-cli "
+                                 "store init"),
+        std::string::npos)
+        << unset.error();
+
+    SqlStore administrator(admin);
+    ASSERT_TRUE(administrator.Initialize().ok());
+    for (const char* grant : kStationGrants)
+        ASSERT_TRUE(admin.Query(grant + role).ok()) << grant;
+    SqlStore later(stationConnection);
+    EXPECT_TRUE(later.Ready().ok());
+    auto appended = later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
+    EXPECT_TRUE(appended.ok()) << appended.error();
+    EXPECT_TRUE(later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "a row sent twice";
+    auto rows = later.Rows({});
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    EXPECT_EQ(rows.value().size(), 1u);
+    for (uint64_t expected : { 1u, 2u }) {
+        auto number = later.AllocateSerial(kSeries);
+        ASSERT_TRUE(number.ok()) << number.error();
+        EXPECT_EQ(number.value().number, expected);
+    }
+    EXPECT_EQ(later.NextSerial(kSeries).value(), 3u);
+    for (const char* beyond : { "CREATE TABLE intruder (a INTEGER)", "DELETE FROM serial_numbers",
+             "UPDATE production_rows SET passed = 1", "DROP TABLE serial_series" })
+        EXPECT_FALSE(stationConnection.Query(beyond).ok()) << beyond;
+    (void)admin.Query("DROP OWNED BY " + role);
+    (void)admin.Query("DROP ROLE " + role);
 }
 
 TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "link/WriterCodes.h"
 #include "tests/cli/CliRunFixture.h"
+#include "tests/production/TestPostgres.h"
 
 namespace kvw {
 namespace {
@@ -233,9 +234,11 @@ TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
     for (int run = 1; run <= 2; ++run) {
         test::CliRunResult program = Run({ "--store", away, "program" });
         EXPECT_EQ(program.status, cli::kExitOk) << program.err;
-        EXPECT_TRUE(Contains(program.err, "kvw7310-cli: the production server cannot be reached (")) << program.err;
         EXPECT_TRUE(Contains(program.err,
-            (run == 1 ? "): 1 row waits in " : "): 2 rows wait in ") + folder.File("Production.db") + " to be sent\n"))
+            "kvw7310-cli: the production server has not taken the rows: cannot reach the production server: "))
+            << program.err;
+        EXPECT_TRUE(Contains(program.err,
+            (run == 1 ? "; 1 row waits in " : "; 2 rows wait in ") + folder.File("Production.db") + " to be sent\n"))
             << program.err;
     }
     test::CliRunResult report = RunCommand(cli::RunReport, { "--store", away });
@@ -272,6 +275,39 @@ TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
     EXPECT_TRUE(Contains(withPassword.err, "warning: the password in --store can be read by other users"))
         << withPassword.err;
     EXPECT_FALSE(Contains(withPassword.err + withPassword.out, "s3cret")) << withPassword.err;
+}
+
+TEST_F(ProductionRunTest, TheLinesAdministratorSetsUpTheServerAndAStationThatFindsNoneSaysSo)
+{
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>> {
+             {}, { "init" }, { "init", "--store", "garbage" }, { "drop", "--store", "host=db" } })
+        EXPECT_EQ(RunCommand(cli::RunStore, args).status, cli::kExitUsage);
+    auto socket = test::TestPostgresSocket();
+    if (!socket)
+        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+    auto database = test::FreshPostgresDatabase(*socket);
+    ASSERT_TRUE(database);
+    const std::string line = test::PostgresConnectionString(*socket, *database);
+
+    test::CliRunResult unset = Run({ "--store", line, "--serial", "0:4:le:1", "program" });
+    EXPECT_EQ(unset.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(unset.err,
+        "program refused: no serial number could be had: the production server "
+        "holds no production record yet: its administrator sets it up with kvw7310-cli "
+        "store init"))
+        << unset.err;
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing reached the Writer";
+    std::filesystem::remove(folder.File("Production.db"));
+
+    for (int time = 0; time < 2; ++time) {
+        test::CliRunResult init = RunCommand(cli::RunStore, { "init", "--store", line });
+        EXPECT_EQ(init.status, cli::kExitOk) << init.err;
+        EXPECT_TRUE(Contains(init.out, "is up to date")) << init.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Production.db"))) << "store init writes no local file";
+    test::CliRunResult program = Run({ "--store", line, "--serial", "0:4:le:1", "program" });
+    EXPECT_EQ(program.status, cli::kExitOk) << program.err;
+    EXPECT_TRUE(Contains(program.err, "program: serial number 1\n")) << program.err;
 }
 
 TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)

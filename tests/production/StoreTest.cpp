@@ -51,6 +51,10 @@ protected:
         connection_ = NewConnection();
         ASSERT_TRUE(connection_);
         store_ = std::make_unique<SqlStore>(*connection_);
+        // As the line's administrator would; the station's own file does so itself.
+        if (GetParam() == SqlDialect::Postgres) {
+            ASSERT_TRUE(store_->Initialize().ok());
+        }
     }
 
     std::unique_ptr<SqlConnection> NewConnection() const
@@ -205,6 +209,10 @@ TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain
 {
     // Counters keyed by the whole setting: two settings at one address counted the same numbers.
     for (const char* sql : {
+             "DROP TABLE IF EXISTS serial_counters",
+             "DROP TABLE IF EXISTS serial_numbers",
+             "DROP TABLE IF EXISTS serial_series",
+             "DROP TABLE IF EXISTS store_schema",
              "CREATE TABLE serial_counters (series TEXT PRIMARY KEY, next_number BIGINT NOT NULL)",
              "CREATE TABLE serial_numbers (series TEXT NOT NULL, number BIGINT NOT NULL, PRIMARY KEY (series, number))",
              "INSERT INTO serial_counters VALUES ('0x8:4:le:1:1', 3), ('0x8:4:le:1:2', 5), ('0x80:4:le:1:1', 41)",
@@ -214,18 +222,26 @@ TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain
         auto done = connection().Query(sql);
         ASSERT_TRUE(done.ok()) << done.error();
     }
-    ASSERT_TRUE(store().Append(FullRow("a", "2026-12-20T10:00:00.000Z")).ok()) << "the record still takes rows";
-    auto next = store().NextSerial(SeriesAt("0x8:4", 1));
+    SqlStore upgraded(connection()); // a store of the earlier version, opened afresh
+    if (GetParam() == SqlDialect::Postgres) {
+        auto refused = upgraded.Append(FullRow("a", "2026-12-20T10:00:00.000Z"));
+        ASSERT_FALSE(refused.ok()) << "a station does not change the server's tables";
+        EXPECT_NE(refused.error().find("store init"), std::string::npos) << refused.error();
+        ASSERT_TRUE(upgraded.Initialize().ok());
+        ASSERT_TRUE(upgraded.Initialize().ok()) << "twice is once";
+    }
+    ASSERT_TRUE(upgraded.Append(FullRow("a", "2026-12-20T10:00:00.000Z")).ok()) << "the record still takes rows";
+    auto next = upgraded.NextSerial(SeriesAt("0x8:4", 1));
     ASSERT_TRUE(next.ok()) << next.error();
     EXPECT_EQ(next.value(), 5u);
-    auto allocated = store().AllocateSerial(SeriesAt("0x8:4", 1));
+    auto allocated = upgraded.AllocateSerial(SeriesAt("0x8:4", 1));
     ASSERT_TRUE(allocated.ok()) << allocated.error();
     EXPECT_EQ(allocated.value().number, 5u) << "past every number the counters at 0x8:4 handed out";
     EXPECT_EQ(allocated.value().move, SeriesMove::Created);
-    auto elsewhere = store().AllocateSerial(SeriesAt("0x8:2", 1));
+    auto elsewhere = upgraded.AllocateSerial(SeriesAt("0x8:2", 1));
     ASSERT_TRUE(elsewhere.ok()) << elsewhere.error();
     EXPECT_EQ(elsewhere.value().number, 8u) << "a number noted without its counter counts too";
-    auto fresh = store().AllocateSerial(SeriesAt("0x10:4", 1));
+    auto fresh = upgraded.AllocateSerial(SeriesAt("0x10:4", 1));
     ASSERT_TRUE(fresh.ok()) << fresh.error();
     EXPECT_EQ(fresh.value().number, 1u) << "another place owes nothing to 0x8 or 0x80";
 }

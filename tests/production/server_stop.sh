@@ -28,6 +28,7 @@ cp "$data"/* "$work/station/"
 printf ':10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n' > "$work/station/image.hex"
 "$scripts/postgres.sh" start "$pg"
 store="postgresql://kvw@/postgres?host=$pg/socket"
+"$bin/kvw7310-cli" store init --store "$store" > /dev/null
 "$bin/writer-sim" --folder "$work/station/" --chip KV16A08 --link "$work/station/ports/COM1" > /dev/null &
 sim_pid=$!
 for _ in $(seq 100); do [ -e "$work/station/ports/COM1" ] && break; sleep 0.02; done

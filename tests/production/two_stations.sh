@@ -32,6 +32,7 @@ chmod 755 "$work"
 mkdir -p "$pg"
 "$scripts/postgres.sh" start "$pg"
 store="postgresql://kvw@/postgres?host=$pg/socket"
+"$bin/kvw7310-cli" store init --store "$store" > /dev/null
 failing_port=8 # station b's last Writer answers every program with a failed status
 refusal="program refused: no serial number could be had"
 
