@@ -7,9 +7,11 @@
 
 namespace kvw::cli {
 
-// Converts an Intel HEX file to its flat binary image.
-inline constexpr const char* kHex2BinUsage = "hex2bin INPUT OUTPUT [--fill HH] [--limit BYTES]";
-int RunHex2Bin(const std::vector<std::string>& args, CliContext& context);
+// Converts a firmware file of any format to its flat binary image from chip address 0; hex2bin is
+// its older name.
+inline constexpr const char* kConvertUsage = "convert INPUT OUTPUT [--fill HH] [--limit BYTES] [--base ADDR]";
+inline constexpr const char* kHex2BinUsage = "hex2bin INPUT OUTPUT [--fill HH] [--limit BYTES] [--base ADDR]";
+int RunConvert(const std::vector<std::string>& args, CliContext& context);
 
 // Lists the chip catalogue in the order of the chip list.
 inline constexpr const char* kCatalogUsage = "catalog [--folder DIR]";
@@ -42,7 +44,8 @@ int RunReport(const std::vector<std::string>& args, CliContext& context);
 
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
-    = "[--folder DIR] [--port PORTS] [--chip NAME] [--open FILE [--at HEXTEXT] [--fill zero|full|keep]]\n"
+    = "[--folder DIR] [--port PORTS] [--chip NAME]\n"
+      "              [--open FILE [--at HEXTEXT] [--base ADDR] [--fill zero|full|keep]]\n"
       "              [--config N] [--auto-set erase,blank,program,verify,compare,security] [--repeat N]\n"
       "              [--until-fail] [-q] [-v] [--trace FILE] [--dry-run] [--no-record]\n"
       "              [--store postgresql://...] [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] COMMAND...\n"

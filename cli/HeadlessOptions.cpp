@@ -122,7 +122,7 @@ private:
 
     static bool TakesValue(const std::string& name)
     {
-        static constexpr const char* kValued[] = { "--folder", "--port", "--chip", "--open", "--at", "--fill",
+        static constexpr const char* kValued[] = { "--folder", "--port", "--chip", "--open", "--at", "--base", "--fill",
             "--config", "--auto-set", "--trace", "--repeat", "--store", "--serial" };
         return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
     }
@@ -152,11 +152,13 @@ private:
         } else if (name == "--open") {
             // The record keeps the file's full path, as the file dialog gives it.
             options.open = OpenRequest { Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*value))) };
-        } else if (name == "--at" || name == "--fill") {
+        } else if (name == "--at" || name == "--base" || name == "--fill") {
             if (!options.open)
                 return name + " belongs after --open";
             if (name == "--at") {
                 options.open->startAddressText = *value;
+            } else if (name == "--base") {
+                options.open->baseAddressText = *value;
             } else {
                 auto fill = ParseFill(*value);
                 if (!fill)

@@ -18,10 +18,13 @@ const std::vector<CliCommand> kCommands {
     { "catalog", kvw::cli::kCatalogUsage, "list the chip catalogue in the order of the chip list",
         kvw::cli::RunCatalog },
     { "info", kvw::cli::kInfoUsage, "print a chip's size in bytes, then its information text", kvw::cli::RunInfo },
-    { "hex2bin", kvw::cli::kHex2BinUsage, "convert an Intel HEX file to its flat image (fill FF, limit 16 MiB)",
-        kvw::cli::RunHex2Bin },
+    { "convert", kvw::cli::kConvertUsage,
+        "convert a binary, Intel HEX, Motorola S-record or ELF file to its flat image from chip address 0\n"
+        "      (fill FF, limit 16 MiB); --base: the file address that is chip address 0",
+        kvw::cli::RunConvert },
+    { "hex2bin", kvw::cli::kHex2BinUsage, "the same as convert", kvw::cli::RunConvert },
     { "isp", kvw::cli::kIspUsage,
-        "replace the Writer's firmware with FILE (.bin or .hex) after connecting as start-up does;\n"
+        "replace the Writer's firmware with FILE (any format convert reads) after connecting as start-up does;\n"
         "      exit 0 ISP Update =>PASS, 1 =>CANCEL",
         kvw::cli::RunIsp },
     { "ports", kvw::cli::kPortsUsage,

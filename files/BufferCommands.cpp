@@ -7,6 +7,7 @@
 
 #include "doc/SysDoc.h"
 #include "files/ChosenFile.h"
+#include "files/FirmwareImage.h"
 #include "files/IntelHex.h"
 #include "platform/FilePath.h"
 #include "platform/OutOfMemory.h"
@@ -21,55 +22,65 @@ void ShowOpenFail(Prompts& prompts, const std::string& lowerName)
     prompts.Show({ "OPEN " + lowerName + " FILE FAIL!" });
 }
 
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 struct LoadedBytes {
     OpenResult result;
     std::vector<uint8_t> bytes; // at most deviceSize bytes of the file or its image
 };
 
-// dataFolder receives the converted image, as a record of the last conversion; none when
-// empty, for a check that changes nothing.
-LoadedBytes ReadHexFile(uint32_t deviceSize, const std::string& dataFolder, const std::string& path, uint8_t fillByte,
-    Prompts& prompts, const std::string& lowerName)
+OpenResult ResultOf(ImageStatus status)
 {
-    HexImage converted = IntelHexFileToImage(path, deviceSize, fillByte);
-    if (converted.status == HexStatus::Unreadable) {
-        ShowOpenFail(prompts, lowerName);
-        return { OpenResult::CannotOpen, {} };
+    switch (status) {
+    case ImageStatus::Loaded:
+        return OpenResult::Loaded;
+    case ImageStatus::UnknownKind:
+        return OpenResult::UnknownKind;
+    case ImageStatus::CannotOpen:
+        return OpenResult::CannotOpen;
+    case ImageStatus::OutOfMemory:
+        return OpenResult::OutOfMemory;
+    case ImageStatus::NoData:
+    case ImageStatus::OtherFormat:
+    case ImageStatus::Malformed:
+    case ImageStatus::OutsideChip:
+        break;
     }
-    if (converted.status != HexStatus::Ok) {
-        prompts.Show({ HexStatusMessage(converted.status) });
-        return { OpenResult::HexRejected, {} };
-    }
-    if (!dataFolder.empty() && !WriteFileBytes(dataFolder + kTempImageName, converted.image)) {
-        ShowOpenFail(prompts, lowerName);
-        return { OpenResult::CannotOpen, {} };
-    }
-    if (converted.image.size() > deviceSize)
-        converted.image.resize(deviceSize);
-    return { OpenResult::Loaded, std::move(converted.image) };
+    return OpenResult::Refused;
 }
 
+// dataFolder receives the image of a file that is not binary, as a record of the last
+// conversion; none when empty, for a check that changes nothing.
 LoadedBytes ReadTargetFile(
     uint32_t deviceSize, const std::string& dataFolder, const OpenRequest& request, Prompts& prompts)
 {
-    std::string lowerName = LowerFileName(request.path);
-    uint8_t hexFill = request.fill == BufferFill::AllZero ? 0x00 : 0xFF;
-    switch (KindOf(lowerName)) {
-    case FileKind::Binary: {
-        auto bytes = ReadFilePrefix(request.path, deviceSize);
-        if (!bytes) {
-            ShowOpenFail(prompts, lowerName);
-            return { OpenResult::CannotOpen, {} };
+    ImageRequest image { .limit = deviceSize,
+        .fill = request.fill == BufferFill::AllZero ? uint8_t { 0x00 } : uint8_t { 0xFF } };
+    const std::string baseText = Trimmed(request.baseAddressText);
+    if (!baseText.empty()) {
+        image.base = ParseBaseAddress(baseText);
+        if (!image.base) {
+            prompts.Show({ "The base address " + baseText + " is not a hexadecimal address such as 0x08000000." });
+            return { OpenResult::BadBase, {} };
         }
-        return { OpenResult::Loaded, std::move(*bytes) };
     }
-    case FileKind::IntelHex:
-        return ReadHexFile(deviceSize, dataFolder, request.path, hexFill, prompts, lowerName);
-    case FileKind::Unknown:
-        break;
+    FirmwareImage read = ReadFirmwareImage(request.path, image);
+    if (read.status != ImageStatus::Loaded) {
+        prompts.Show({ read.message });
+        return { ResultOf(read.status), {} };
     }
-    prompts.Show({ "Cannot open " + lowerName + ": only binary (.bin) and Intel HEX (.hex) files can be loaded." });
-    return { OpenResult::UnknownKind, {} };
+    if (read.kind != FileKind::Binary && !dataFolder.empty()
+        && !WriteFileBytes(dataFolder + kTempImageName, read.image)) {
+        ShowOpenFail(prompts, LowerFileName(request.path));
+        return { OpenResult::CannotOpen, {} };
+    }
+    if (read.image.size() > deviceSize)
+        read.image.resize(deviceSize);
+    return { OpenResult::Loaded, std::move(read.image) };
 }
 
 // Everything is allocated before the buffer or the document changes.

@@ -16,13 +16,17 @@ struct OpenRequest {
     std::string path; // the chosen file
     std::string startAddressText = "0x0000";
     BufferFill fill = BufferFill::AllFull;
+    // The file address that is chip address 0, in hexadecimal; empty for none. A binary file
+    // carries no addresses and loads as it stands.
+    std::string baseAddressText;
 };
 
 enum class OpenResult {
     Loaded,
-    UnknownKind, // neither ".bin" nor ".hex" in the name
+    UnknownKind, // the name tells no format
     CannotOpen, // the file (or the temporary image) could not be opened
-    HexRejected, // the reader refused a record
+    Refused, // the reader refused the file: a bad record, no data, another format, data outside the chip
+    BadBase, // the base address is not a hexadecimal number
     BufferUnavailable, // not held by this copy, or the chip size is not one the Writer can address
     OutOfMemory,
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "platform/FilePath.h"
 
@@ -24,7 +25,35 @@ FileKind KindOf(const std::string& lowerName)
         return FileKind::Binary;
     if (containsFromSecond(".hex"))
         return FileKind::IntelHex;
+    for (const FileFormat& format : kFileFormats) {
+        std::string_view endings = format.endings;
+        while (!endings.empty()) {
+            const std::string_view ending = endings.substr(0, endings.find(' '));
+            if (lowerName.size() > ending.size() && lowerName.ends_with(ending))
+                return format.kind;
+            endings.remove_prefix(std::min(endings.size(), ending.size() + 1));
+        }
+    }
     return FileKind::Unknown;
+}
+
+const FileFormat& FormatOf(FileKind kind)
+{
+    for (const FileFormat& format : kFileFormats)
+        if (format.kind == kind)
+            return format;
+    return kFileFormats[0];
+}
+
+std::string OtherFormatsNote()
+{
+    std::string note;
+    for (const FileFormat& format : kFileFormats) {
+        if (format.kind == FileKind::Binary || format.kind == FileKind::IntelHex)
+            continue;
+        note += std::string(note.empty() ? " Also read: " : ", ") + format.name + " (" + format.endings + ")";
+    }
+    return note + ".";
 }
 
 std::optional<std::vector<uint8_t>> ReadFilePrefix(const std::string& path, uint32_t maximum)

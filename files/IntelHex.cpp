@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <new>
 
-#include "platform/FilePath.h"
+#include "files/FilePieces.h"
+#include "files/HexDigits.h"
+#include "files/ImageBuilder.h"
 
 namespace kvw {
 
@@ -27,17 +26,6 @@ enum RecordType : uint8_t {
     kIgnoredFF = 0xFF,
 };
 
-constexpr std::array<uint8_t, 256> kDigitValues = [] {
-    std::array<uint8_t, 256> values {};
-    for (int c = 0; c < 10; ++c)
-        values['0' + c] = static_cast<uint8_t>(c);
-    for (int c = 0; c < 6; ++c) {
-        values['a' + c] = static_cast<uint8_t>(10 + c);
-        values['A' + c] = static_cast<uint8_t>(10 + c);
-    }
-    return values;
-}();
-
 // The white space that separates words, as C's isspace sees it; a carriage return is one of
 // them, so CR LF line ends need no special case.
 constexpr std::array<bool, 256> kSeparators = [] {
@@ -52,9 +40,10 @@ bool IsSeparator(char c)
     return kSeparators[static_cast<unsigned char>(c)];
 }
 
+// A character that is not a digit counts 0.
 uint8_t DigitValue(char c)
 {
-    return kDigitValues[static_cast<unsigned char>(c)];
+    return kHexDigits[static_cast<unsigned char>(c)] & 0x0F;
 }
 
 uint8_t PairValue(const char* pair)
@@ -66,31 +55,22 @@ uint8_t PairValue(const char* pair)
 // the next piece completes it, so a file never needs to be in memory whole.
 class HexReader {
 public:
-    HexReader(uint32_t limit, uint8_t fillByte)
-        : limit_(limit)
-        , fillByte_(fillByte)
+    explicit HexReader(ImageBuilder& builder)
+        : builder_(builder)
     {
     }
-
-    // A data record gives at most one byte for two characters of text; reserving that much
-    // spares the copies of a growing image, and reserved memory that is never touched costs
-    // nothing.
-    void Reserve(uint64_t textSize) { image_.reserve(std::min<uint64_t>(textSize / 2, uint64_t { limit_ } + 256)); }
 
     HexStatus ReadPiece(std::string_view piece);
     // The text has ended: a word still open is complete.
     HexStatus Finish();
-    std::vector<uint8_t> TakeImage() { return std::move(image_); }
 
 private:
     HexStatus ReadWord(std::string_view word);
     HexStatus ReadRecord(std::string_view word);
-    HexStatus PlaceData(uint64_t address, const char* digits, size_t count);
+    void PlaceData(uint64_t address, const char* digits, size_t count);
 
-    uint32_t limit_;
-    uint8_t fillByte_;
+    ImageBuilder& builder_;
     uint64_t base_ = 0;
-    std::vector<uint8_t> image_;
     // The start of a word that the last piece cut off; a record word longer than this is bad
     // whatever follows, so no more of it is kept.
     std::string openWord_;
@@ -161,7 +141,8 @@ HexStatus HexReader::ReadRecord(std::string_view word)
 
     switch (type) {
     case kData:
-        return PlaceData(base_ + address, data, count);
+        PlaceData(base_ + address, data, count);
+        return HexStatus::Ok;
     case kSegmentAddress:
     case kLinearAddress: {
         if (pairs < kHeaderBytes + 2)
@@ -180,48 +161,30 @@ HexStatus HexReader::ReadRecord(std::string_view word)
     }
 }
 
-HexStatus HexReader::PlaceData(uint64_t address, const char* digits, size_t count)
+// Past a byte outside the chip the records are still read, for the file's address range.
+void HexReader::PlaceData(uint64_t address, const char* digits, size_t count)
 {
-    if (address > limit_)
-        return HexStatus::SizeExceeded;
-    const uint64_t end = address + count;
-    if (image_.size() < end)
-        image_.resize(end, fillByte_);
-    uint8_t* out = image_.data() + address;
+    uint8_t* out = builder_.Place(address, count);
+    if (out == nullptr)
+        return;
     for (size_t i = 0; i < count; ++i)
         out[i] = PairValue(digits + 2 * i);
-    return HexStatus::Ok;
 }
 
-// What to reserve for the image's text: the size of a regular file, nothing for a pipe.
-uint64_t RegularFileSize(const std::string& path)
+HexImage Converted(HexStatus status, ImageBuilder& builder)
 {
-    std::error_code error;
-    const std::filesystem::path name = PathFromUtf8(path);
-    if (!std::filesystem::is_regular_file(name, error))
-        return 0;
-    const uintmax_t size = std::filesystem::file_size(name, error);
-    return error ? 0 : static_cast<uint64_t>(size);
-}
-
-HexStatus ReadFileInPieces(std::FILE* file, HexReader& reader)
-{
-    std::vector<char> piece(kHexFilePiece);
-    for (;;) {
-        const size_t got = std::fread(piece.data(), 1, piece.size(), file);
-        if (got == 0)
-            return std::ferror(file) ? HexStatus::Unreadable : reader.Finish();
-        HexStatus status = reader.ReadPiece({ piece.data(), got });
-        if (status != HexStatus::Ok)
-            return status;
-    }
-}
-
-HexImage Converted(HexStatus status, HexReader& reader)
-{
+    // Reading went on past a record beyond the limit only to find the file's range: that record
+    // came first, so it decides.
+    if (builder.Status() != PlaceStatus::Ok)
+        status = HexStatus::SizeExceeded;
     if (status != HexStatus::Ok)
         return { status, {} };
-    return { HexStatus::Ok, reader.TakeImage() };
+    return { HexStatus::Ok, builder.TakeImage() };
+}
+
+Placement SpecPlacement(uint32_t limit, uint8_t fillByte)
+{
+    return { .limit = limit, .fill = fillByte, .base = 0, .recordsRunPastLimit = true };
 }
 
 } // namespace
@@ -258,15 +221,33 @@ uint32_t HexTextToNumber(std::string_view text)
     return value;
 }
 
+HexStatus ReadIntelHexText(std::string_view hexText, ImageBuilder& builder)
+{
+    HexReader reader(builder);
+    builder.Reserve(hexText.size() / 2);
+    HexStatus status = reader.ReadPiece(hexText);
+    return status == HexStatus::Ok ? reader.Finish() : status;
+}
+
+HexStatus ReadIntelHexFile(const std::string& path, ImageBuilder& builder)
+{
+    HexReader reader(builder);
+    builder.Reserve(RegularFileSize(path) / 2);
+    HexStatus status = HexStatus::Ok;
+    const PiecesRead read = ReadFileInPieces(path, [&](std::string_view piece) {
+        status = reader.ReadPiece(piece);
+        return status == HexStatus::Ok;
+    });
+    if (read == PiecesRead::Unreadable)
+        return HexStatus::Unreadable;
+    return read == PiecesRead::Stopped ? status : reader.Finish();
+}
+
 HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillByte)
 {
     try {
-        HexReader reader(limit, fillByte);
-        reader.Reserve(hexText.size());
-        HexStatus status = reader.ReadPiece(hexText);
-        if (status == HexStatus::Ok)
-            status = reader.Finish();
-        return Converted(status, reader);
+        ImageBuilder builder(SpecPlacement(limit, fillByte));
+        return Converted(ReadIntelHexText(hexText, builder), builder);
     } catch (const std::bad_alloc&) {
         return { HexStatus::OutOfMemory, {} };
     }
@@ -274,15 +255,9 @@ HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillB
 
 HexImage IntelHexFileToImage(const std::string& path, uint32_t limit, uint8_t fillByte)
 {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(OpenFile(path, "rb"), &std::fclose);
-    if (!file)
-        return { HexStatus::Unreadable, {} };
-    // The pieces are read straight into the reader's buffer, not copied through stdio's own.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     try {
-        HexReader reader(limit, fillByte);
-        reader.Reserve(RegularFileSize(path));
-        return Converted(ReadFileInPieces(file.get(), reader), reader);
+        ImageBuilder builder(SpecPlacement(limit, fillByte));
+        return Converted(ReadIntelHexFile(path, builder), builder);
     } catch (const std::bad_alloc&) {
         return { HexStatus::OutOfMemory, {} };
     }

@@ -39,8 +39,14 @@ uint32_t HexTextToNumber(std::string_view text);
 // runs past it; the caller takes no more than it needs. Any bad record rejects the whole file.
 HexImage IntelHexToImage(std::string_view hexText, uint32_t limit, uint8_t fillByte);
 
-// The same for a file, read in pieces of kHexFilePiece bytes: the text is never in memory whole.
-inline constexpr size_t kHexFilePiece = 1 << 17;
+// The same for a file, read in pieces of kFilePiece bytes: the text is never in memory whole.
 HexImage IntelHexFileToImage(const std::string& path, uint32_t limit, uint8_t fillByte);
+
+class ImageBuilder;
+
+// The records' bytes into the builder, which keeps the file's address range and decides what
+// lies outside the chip; Ok says only that every record could be read.
+HexStatus ReadIntelHexText(std::string_view hexText, ImageBuilder& builder);
+HexStatus ReadIntelHexFile(const std::string& path, ImageBuilder& builder);
 
 } // namespace kvw

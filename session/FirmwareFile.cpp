@@ -2,55 +2,43 @@
 
 #include <algorithm>
 
-#include "files/ChosenFile.h"
+#include "files/FirmwareImage.h"
+#include "files/IntelHex.h"
 #include "link/WriterCodes.h"
 
 namespace kvw {
 
 namespace {
 
-constexpr uint8_t kHexFill = 0xFF;
+constexpr uint8_t kFill = 0xFF;
 
-FirmwareFile Failure(FirmwareStatus status, HexStatus hexStatus = HexStatus::Ok)
+FirmwareFile Failure(FirmwareStatus status, std::string message = {})
 {
-    return { .status = status, .hexStatus = hexStatus, .bytes = {} };
-}
-
-FirmwareFile ReadBinary(const std::string& path)
-{
-    std::optional<std::vector<uint8_t>> bytes = ReadFilePrefix(path, kFirmwareLimit);
-    if (!bytes)
-        return Failure(FirmwareStatus::CannotOpen);
-    return { .status = FirmwareStatus::Read, .hexStatus = HexStatus::Ok, .bytes = std::move(*bytes) };
-}
-
-// A rejected HEX file only ends this update, never the program.
-FirmwareFile ReadHex(const std::string& path, const std::string& imageFolder)
-{
-    HexImage converted = IntelHexFileToImage(path, kFirmwareLimit, kHexFill);
-    if (converted.status == HexStatus::Unreadable)
-        return Failure(FirmwareStatus::CannotOpen);
-    if (converted.status != HexStatus::Ok)
-        return Failure(FirmwareStatus::BadHex, converted.status);
-    if (!WriteFileBytes(imageFolder + kTempImageName, converted.image))
-        return Failure(FirmwareStatus::CannotOpen);
-    converted.image.resize(std::min<size_t>(converted.image.size(), kFirmwareLimit));
-    return { .status = FirmwareStatus::Read, .hexStatus = HexStatus::Ok, .bytes = std::move(converted.image) };
+    return { .status = status, .message = std::move(message), .bytes = {} };
 }
 
 } // namespace
 
+// A rejected file only ends this update, never the program.
 FirmwareFile ReadFirmwareFile(const std::string& path, const std::string& imageFolder)
 {
-    switch (KindOf(LowerFileName(path))) {
-    case FileKind::Binary:
-        return ReadBinary(path);
-    case FileKind::IntelHex:
-        return ReadHex(path, imageFolder);
-    case FileKind::Unknown:
+    FirmwareImage read = ReadFirmwareImage(path, { .limit = kFirmwareLimit, .fill = kFill, .base = {} });
+    switch (read.status) {
+    case ImageStatus::Loaded:
+    case ImageStatus::NoData:
         break;
+    case ImageStatus::UnknownKind:
+        return Failure(FirmwareStatus::UnknownKind);
+    case ImageStatus::OutsideChip:
+        // No base can be given here: the firmware's addresses are the Writer's own.
+        return Failure(FirmwareStatus::Refused, HexStatusMessage(HexStatus::SizeExceeded));
+    default:
+        return Failure(FirmwareStatus::Refused, std::move(read.message));
     }
-    return Failure(FirmwareStatus::UnknownKind);
+    if (read.kind != FileKind::Binary && !WriteFileBytes(imageFolder + kTempImageName, read.image))
+        return Failure(FirmwareStatus::Refused, "OPEN " + LowerFileName(path) + " FILE FAIL!");
+    read.image.resize(std::min<size_t>(read.image.size(), kFirmwareLimit));
+    return { .status = FirmwareStatus::Read, .message = {}, .bytes = std::move(read.image) };
 }
 
 } // namespace kvw

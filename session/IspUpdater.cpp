@@ -4,7 +4,6 @@
 #include <array>
 
 #include "files/ChosenFile.h"
-#include "files/IntelHex.h"
 #include "link/WriterCodes.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
@@ -48,14 +47,11 @@ bool IspUpdater::OpenFirmwareFile(const std::string& path)
     case FirmwareStatus::Read:
         break;
     case FirmwareStatus::UnknownKind:
-        engine_.prompts().Show(
-            { "ISP file " + fileName + " is neither a binary (.bin) nor an Intel HEX (.hex) file." });
+        engine_.prompts().Show({ "ISP file " + fileName + " is neither a binary (.bin) nor an Intel HEX (.hex) file."
+            + OtherFormatsNote() });
         break;
-    case FirmwareStatus::CannotOpen:
-        engine_.prompts().Show({ "OPEN " + fileName + " FILE FAIL!" });
-        break;
-    case FirmwareStatus::BadHex:
-        engine_.prompts().Show({ HexStatusMessage(file.hexStatus) });
+    case FirmwareStatus::Refused:
+        engine_.prompts().Show({ file.message });
         break;
     }
     firmware = std::move(file.bytes);

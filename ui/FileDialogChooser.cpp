@@ -2,11 +2,26 @@
 
 #include <QFile>
 
+#include "files/ChosenFile.h"
+
 namespace kvw::ui {
 namespace {
 
 const QString kBinaryFilter = QStringLiteral("BIN files (*.bin)");
 const QString kHexFilter = QStringLiteral("HEX files (*.hex)");
+
+// The formats read beside binary and Intel HEX, after their two filters.
+QStringList OtherFormatFilters()
+{
+    QStringList filters;
+    for (const FileFormat& format : kFileFormats) {
+        if (format.kind == FileKind::Binary || format.kind == FileKind::IntelHex)
+            continue;
+        QString patterns = QString::fromLatin1(format.endings).replace(QStringLiteral("."), QStringLiteral("*."));
+        filters << QStringLiteral("%1 files (%2)").arg(QString::fromLatin1(format.name), patterns);
+    }
+    return filters;
+}
 
 std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStringList& filters)
 {
@@ -28,7 +43,8 @@ std::optional<std::string> ChosenPath(QFileDialog& dialog)
 
 std::unique_ptr<QFileDialog> FileDialogChooser::MakeOpenDialog(QWidget* parent)
 {
-    auto dialog = MakeDialog(parent, QFileDialog::AcceptOpen, { kBinaryFilter, kHexFilter });
+    auto dialog
+        = MakeDialog(parent, QFileDialog::AcceptOpen, QStringList { kBinaryFilter, kHexFilter } + OtherFormatFilters());
     dialog->setFileMode(QFileDialog::ExistingFile);
     return dialog;
 }
@@ -46,7 +62,8 @@ std::unique_ptr<QFileDialog> FileDialogChooser::MakeSaveDialog(QWidget* parent, 
 
 std::unique_ptr<QFileDialog> FileDialogChooser::MakeFirmwareDialog(QWidget* parent)
 {
-    auto dialog = MakeDialog(parent, QFileDialog::AcceptOpen, { kHexFilter, kBinaryFilter });
+    auto dialog
+        = MakeDialog(parent, QFileDialog::AcceptOpen, QStringList { kHexFilter, kBinaryFilter } + OtherFormatFilters());
     dialog->setFileMode(QFileDialog::ExistingFile);
     return dialog;
 }

@@ -20,6 +20,8 @@ constexpr int kFileNameId = 1025;
 constexpr int kAllZeroId = 1026;
 constexpr int kAllFullId = 1027;
 constexpr int kDontCareId = 1028;
+// Ours beside the dialog's own: the file address that is chip address 0, empty for none.
+constexpr int kBaseAddressId = 1040;
 
 struct FillOption {
     int id;
@@ -39,18 +41,21 @@ constexpr std::array kControls148 {
     DialogItem { Text, kNoControlId, "Form Buffer Address:", 10, 27, 70, 8 },
     DialogItem { Edit, kAddressId, "0x0000", 82, 25, 50, 12 },
     DialogItem { Text, kNoControlId, "H", 135, 27, 8, 8 },
-    DialogItem { GroupBox, kNoControlId, "Buffer Initial Data", 10, 44, 180, 58 },
-    DialogItem { RadioButton, kAllZeroId, "All Zero (0x00h)", 20, 57, 90, 10 },
-    DialogItem { RadioButton, kAllFullId, "All Full (0xFFh)", 20, 71, 90, 10 },
-    DialogItem { RadioButton, kDontCareId, "Don't Care", 20, 85, 90, 10 },
-    DialogItem { DefaultButton, 1, "OK", 40, 110, 50, 14 },
-    DialogItem { Button, 2, "Cancel", 110, 110, 50, 14 },
+    DialogItem { Text, kNoControlId, "Base address:", 10, 43, 70, 8 },
+    DialogItem { Edit, kBaseAddressId, "", 82, 41, 50, 12 },
+    DialogItem { Text, kNoControlId, "H", 135, 43, 8, 8 },
+    DialogItem { GroupBox, kNoControlId, "Buffer Initial Data", 10, 60, 180, 58 },
+    DialogItem { RadioButton, kAllZeroId, "All Zero (0x00h)", 20, 73, 90, 10 },
+    DialogItem { RadioButton, kAllFullId, "All Full (0xFFh)", 20, 87, 90, 10 },
+    DialogItem { RadioButton, kDontCareId, "Don't Care", 20, 101, 90, 10 },
+    DialogItem { DefaultButton, 1, "OK", 40, 126, 50, 14 },
+    DialogItem { Button, 2, "Cancel", 110, 126, 50, 14 },
 };
 
 constexpr DialogTemplate kDialog148 {
     .caption = "Load & Buffer Setting",
     .width = 200,
-    .height = 132,
+    .height = 148,
     .items = kControls148,
 };
 
@@ -64,11 +69,17 @@ LoadBufferDialog::LoadBufferDialog(std::string path, QWidget* parent)
     control<QLabel>(kFileNameId)->setText(QFileInfo(shownPath).fileName());
     control<QLabel>(kFileNameId)->setToolTip(shownPath);
     control<QRadioButton>(kAllFullId)->setChecked(true);
+    control<QLineEdit>(kBaseAddressId)
+        ->setToolTip(
+            QStringLiteral("The file address that is chip address 0, for a file linked above the chip (such as "
+                           "0x08000000); empty when the file's addresses are the chip's"));
 }
 
 OpenRequest LoadBufferDialog::Request() const
 {
-    OpenRequest request { .path = path_, .startAddressText = ToAnsi(control<QLineEdit>(kAddressId)->text()) };
+    OpenRequest request { .path = path_,
+        .startAddressText = ToAnsi(control<QLineEdit>(kAddressId)->text()),
+        .baseAddressText = ToAnsi(control<QLineEdit>(kBaseAddressId)->text()) };
     for (const FillOption& option : kFillOptions)
         if (control<QRadioButton>(option.id)->isChecked())
             request.fill = option.fill;

@@ -7,6 +7,7 @@
 
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
+#include "files/ChosenFile.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 
@@ -133,13 +134,46 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
         { .intent = "unknown record type",
             .name = "bad.hex",
             .contents = ":00000007F9\n",
-            .result = OpenResult::HexRejected,
+            .result = OpenResult::Refused,
             .message = "Unkonw Intel HEX type!" },
-        { .intent = "record above the chip",
+        { .intent = "record above the chip: the range and the hint beside the message",
             .name = "far.hex",
             .contents = ":0130000001CE\n",
-            .result = OpenResult::HexRejected,
-            .message = "Load File Size is Exceed!" },
+            .result = OpenResult::Refused,
+            .message = "Load File Size is Exceed! (far.hex: its data lie at 0x00003000-0x00003000, beyond the chip's "
+                       "0x00002000 bytes; give the base address, the file address of chip address 0, such as "
+                       "0x00003000)" },
+        { .intent = "HEX without a data record",
+            .name = "words.hex",
+            .contents = "no records here\n:00000001FF\n",
+            .result = OpenResult::Refused,
+            .message = "Cannot load words.hex: the file holds no data." },
+        { .intent = "empty binary file",
+            .name = "empty.bin",
+            .contents = "",
+            .result = OpenResult::Refused,
+            .message = "Cannot load empty.bin: the file holds no data." },
+        { .intent = "a PNG named .hex",
+            .name = "photo.hex",
+            .contents = "\x89PNG\r\n\x1a\n",
+            .result = OpenResult::Refused,
+            .message = "Cannot load photo.hex: the file is a PNG image, not Intel HEX." },
+        { .intent = "an ELF named .hex",
+            .name = "app.hex",
+            .contents = "\x7F"
+                        "ELF\x01\x01\x01",
+            .result = OpenResult::Refused,
+            .message = "Cannot load app.hex: the file is an ELF file, not Intel HEX." },
+        { .intent = "S-records named .elf",
+            .name = "app.elf",
+            .contents = "S1050000AABB95\n",
+            .result = OpenResult::Refused,
+            .message = "Cannot load app.elf: the file is Motorola S-records, not ELF." },
+        { .intent = "an S-record with a wrong checksum, by its line",
+            .name = "app.s19",
+            .contents = "S00600004844521B\nS1050000AABB96\n",
+            .result = OpenResult::Refused,
+            .message = "Cannot load app.s19: line 2: the checksum is 96, the record's bytes give 95." },
         { .intent = "neither .bin nor .hex",
             .name = "notes.txt",
             .contents = "hello",
@@ -154,6 +188,7 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
         if (c.message) {
             EXPECT_EQ(prompts.shown[0].text, c.message);
         }
+        EXPECT_FALSE(folder.Exists(kTempImageName)) << "nothing converted is left";
         EXPECT_EQ(Buffer(), buffer);
         EXPECT_TRUE(*doc.settings == before);
     }
@@ -166,11 +201,44 @@ TEST_F(BufferCommandsTest, RefusedFilesLeaveBufferAndDocumentAsTheyWere)
     EXPECT_EQ(Buffer(), buffer) << "a missing file applies no fill";
 }
 
-TEST_F(BufferCommandsTest, EmptyFileAtZeroWrapsTheEndAddress)
+TEST_F(BufferCommandsTest, BaseAddressMakesAFileLinkedAboveTheChipLoad)
 {
-    ASSERT_EQ(Open("empty.bin", ""), OpenResult::Loaded);
-    EXPECT_EQ(doc.settings->bufferSize, 0u);
-    EXPECT_EQ(doc.settings->bufferEndAddress, 0xFFFFFFFFu);
+    // Two bytes at 0x08000010 in each format: at chip address 0x10 with the base, refused without.
+    struct Case {
+        const char* name;
+        const char* contents;
+    } cases[] = {
+        { "app.hex", ":020000040800F2\n:02001000AABB89\n:00000001FF\n" },
+        { "app.s37", "S30708000010AABB7B\n" },
+        { "app.bin", "\xAA\xBB" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("in/" + std::string(c.name), c.contents);
+        OpenRequest request { .path = folder.File("in/" + std::string(c.name)), .baseAddressText = " 0x08000000 " };
+        ASSERT_EQ(OpenIntoBuffer(doc, request, prompts), OpenResult::Loaded);
+        const std::string buffer = Buffer();
+        // A binary file has no addresses: its first byte is chip address 0 whatever the base.
+        const size_t at = std::string(c.name).ends_with(".bin") ? 0 : 0x10;
+        EXPECT_EQ(buffer.substr(at, 2), "\xAA\xBB");
+        EXPECT_EQ(buffer.find_first_not_of('\xFF'), at);
+        // The panel, the record and the production row take these, whatever the format.
+        EXPECT_EQ(doc.settings->filePath, request.path + "\n");
+        EXPECT_EQ(doc.settings->bufferSize, at + 2);
+    }
+    prompts.shown.clear();
+    EXPECT_EQ(Open("app.s37", "S30708000010AABB7B\n"), OpenResult::Refused);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_NE(prompts.shown[0].text.find("0x08000010-0x08000011"), std::string::npos) << prompts.shown[0].text;
+
+    prompts.shown.clear();
+    OpenRequest below { .path = folder.File("in/app.s37"), .baseAddressText = "0x08000020" };
+    EXPECT_EQ(OpenIntoBuffer(doc, below, prompts), OpenResult::Refused);
+    OpenRequest typo { .path = folder.File("in/app.s37"), .baseAddressText = "0x0800_0000" };
+    EXPECT_EQ(OpenIntoBuffer(doc, typo, prompts), OpenResult::BadBase);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].text,
+        "Cannot load app.s37: its data lie at 0x08000010-0x08000011, below the base address 0x08000020.");
 }
 
 TEST_F(BufferCommandsTest, NewEmptiesTheBufferButKeepsTheEndAddress)

@@ -150,6 +150,29 @@ TEST_F(RunStyleTest, ADryRunTellsEveryInputThatWouldStopTheRun)
     EXPECT_EQ(sim->LastExchange().code, -1);
 }
 
+TEST_F(RunStyleTest, ADryRunReadsEveryFormatWithItsBase)
+{
+    folder.Write("app.s37", "S30708000010AABB7B\n"); // two bytes at 0x08000010
+    folder.Write("empty.hex", "no records here\n");
+    const std::vector<std::string> open { "--dry-run", "--chip", "KV16A08", "--open", folder.File("app.s37") };
+    std::vector<std::string> based = open;
+    based.insert(based.end(), { "--base", "0x08000000", "erase" });
+    CliRunResult run = Run(based);
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_NE(run.out.find(folder.File("app.s37") + " loads"), std::string::npos) << run.out;
+
+    std::vector<std::string> unbased = open;
+    unbased.push_back("erase");
+    CliRunResult above = Run(unbased);
+    EXPECT_EQ(above.status, cli::kExitRejected);
+    EXPECT_NE(above.err.find("0x08000010-0x08000011"), std::string::npos) << above.err;
+
+    CliRunResult empty = Run({ "--dry-run", "--chip", "KV16A08", "--open", folder.File("empty.hex"), "erase" });
+    EXPECT_EQ(empty.status, cli::kExitRejected);
+    EXPECT_NE(empty.err.find("Cannot load empty.hex: the file holds no data."), std::string::npos) << empty.err;
+    EXPECT_EQ(sim->LastExchange().code, -1);
+}
+
 TEST(TerminalProgressTiming, TellsElapsedRateAndTimeLeft)
 {
     const struct {

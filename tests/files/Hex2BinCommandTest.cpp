@@ -27,10 +27,10 @@ protected:
         std::string err;
     };
 
-    Outcome Run(const std::string& args) const
+    Outcome Run(const std::string& args, const std::string& name = "hex2bin") const
     {
-        std::string command
-            = "cd '" + folder_.path() + "' && '" + ProgramFolder() + "/kvw7310-cli' hex2bin " + args + " 2>stderr.txt";
+        std::string command = "cd '" + folder_.path() + "' && '" + ProgramFolder() + "/kvw7310-cli' " + name + " "
+            + args + " 2>stderr.txt";
         int raw = std::system(command.c_str());
         Outcome outcome { WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, folder_.Read("stderr.txt") };
         std::filesystem::remove(folder_.File("stderr.txt"));
@@ -71,8 +71,11 @@ TEST_F(Hex2BinCommand, ARejectedFileLeavesTheOutputAsItWas)
     };
     const Case cases[] = {
         { "unknown record type", ":0100000042BD\n:00000006FA\n", "", "Unkonw Intel HEX type!\n" },
-        { "record above the limit", kFourBytesAt16, "--limit 15", "Load File Size is Exceed!\n" },
+        { "record above the limit", kFourBytesAt16, "--limit 15",
+            "Load File Size is Exceed! (in.hex: its data lie at 0x00000010-0x00000013, beyond the chip's 0x0000000F "
+            "bytes; give the base address, the file address of chip address 0, such as 0x00000010)\n" },
         { "byte count beyond the record's digits", ":0400100001\n", "", "Bad Intel HEX record!\n" },
+        { "no data record", "text\n:00000001FF\n", "", "Cannot load in.hex: the file holds no data.\n" },
     };
     for (const auto& c : cases) {
         folder_.Write("in.hex", c.hex);
@@ -86,6 +89,20 @@ TEST_F(Hex2BinCommand, ARejectedFileLeavesTheOutputAsItWas)
         EXPECT_EQ(folder_.Read("old.bin"), "previous image") << c.intent;
         EXPECT_EQ(FileCount(), 2u) << c.intent;
     }
+}
+
+TEST_F(Hex2BinCommand, ConvertTakesEveryFormatFromChipAddressZero)
+{
+    // Two bytes at 0x08000010: the image starts at the base, so they land at offset 0x10.
+    folder_.Write("app.s37", "S00600004844521B\nS30708000010AABB7B\nS70508000000F2\n");
+    Outcome outcome = Run("app.s37 out.bin --base 0x08000000", "convert");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(folder_.Read("out.bin"), std::string(16, '\xFF') + "\xAA\xBB");
+
+    Outcome beyond = Run("app.s37 out2.bin", "convert");
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_NE(beyond.err.find("0x08000010-0x08000011"), std::string::npos) << beyond.err;
+    EXPECT_FALSE(folder_.Exists("out2.bin"));
 }
 
 TEST_F(Hex2BinCommand, AMissingInputIsReportedByItsLowerCasedName)
@@ -118,11 +135,14 @@ TEST_F(Hex2BinCommand, BadArgumentsGiveTheUsageLine)
         "in.hex out.bin --limit -1", // negative
         "in.hex out.bin --limit 4294967296", // more than 32 bits
         "in.hex out.bin --verbose", // unknown option
+        "in.hex out.bin --base 0x0800_0000", // not hexadecimal
+        "in.hex out.bin --base", // option without its value
     };
     for (const char* args : cases) {
         Outcome outcome = Run(args);
         EXPECT_EQ(outcome.status, 64) << args;
-        EXPECT_EQ(outcome.err, "usage: kvw7310-cli hex2bin INPUT OUTPUT [--fill HH] [--limit BYTES]\n") << args;
+        EXPECT_EQ(outcome.err, "usage: kvw7310-cli convert INPUT OUTPUT [--fill HH] [--limit BYTES] [--base ADDR]\n")
+            << args;
         EXPECT_FALSE(folder_.Exists("out.bin")) << args;
     }
 }

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
-#include <random>
 #include <string>
 
 #include "files/IntelHex.h"
-#include "tests/support/TempFolder.h"
+#include "tests/files/OtherTools.h"
 
 namespace kvw {
 namespace {
+
+using test::Installed;
+using test::RandomBytes;
+using test::RunIn;
 
 // HEX files made by common tools from a random binary must convert to the bytes the same tool
 // gives back. The tools fill holes with zeros.
@@ -29,33 +31,13 @@ void PrintTo(const ToolCase& c, std::ostream* out)
 
 class HexFromTools : public testing::TestWithParam<ToolCase> { };
 
-std::string RandomBytes(size_t size)
-{
-    std::mt19937 generator(static_cast<unsigned>(size));
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string bytes(size, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(byte(generator));
-    return bytes;
-}
-
-bool Installed(const char* tool)
-{
-    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int RunIn(const test::TempFolder& folder, const char* command)
-{
-    return std::system(("cd '" + folder.path() + "' && " + command).c_str());
-}
-
 TEST_P(HexFromTools, ConvertsToTheToolsOwnImage)
 {
     const ToolCase& c = GetParam();
     if (!Installed(c.tool))
         GTEST_SKIP() << c.tool << " is not installed";
     test::TempFolder folder;
-    folder.Write("random.bin", RandomBytes(c.size));
+    folder.Write("random.bin", RandomBytes(c.size, static_cast<unsigned>(c.size)));
     ASSERT_EQ(RunIn(folder, c.toHex), 0) << c.toHex;
     ASSERT_EQ(RunIn(folder, c.toBin), 0) << c.toBin;
     ASSERT_NE(folder.Read("made.hex").find(c.mustHold), std::string::npos) << c.intent;

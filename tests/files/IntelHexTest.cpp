@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/FilePieces.h"
 #include "tests/support/TempFolder.h"
 
 namespace kvw {
@@ -233,7 +234,7 @@ TEST(IntelHexFile, AWordCutByTheEndOfAPieceReadsAsAWhole)
     for (const auto& c : cases) {
         const std::string word = c.after.empty() ? c.word.substr(0, c.word.size() - 1) : c.word;
         for (size_t cut = 1; cut < word.size(); ++cut) {
-            const std::string text = std::string(kHexFilePiece - cut, ' ') + word + c.after;
+            const std::string text = std::string(kFilePiece - cut, ' ') + word + c.after;
             folder.Write("cut.hex", text);
             const HexImage fromText = IntelHexToImage(text, 0x10000, 0xFF);
             const HexImage fromFile = IntelHexFileToImage(folder.File("cut.hex"), 0x10000, 0xFF);

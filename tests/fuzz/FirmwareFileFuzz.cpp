@@ -56,7 +56,8 @@ bool ReadsBinary(const std::vector<uint8_t>& content)
 }
 
 // A HEX firmware is the reader's image with 0xFF fill, cut at 64 KB; the whole image is left as
-// the temporary image. A refused text is reported with the reader's reason.
+// the temporary image. A refused text is reported with the reader's reason; a text with no data
+// record is an empty firmware.
 bool ReadsHex(const std::vector<uint8_t>& content)
 {
     const std::string path = Folder() + "firmware.hex";
@@ -66,8 +67,12 @@ bool ReadsHex(const std::vector<uint8_t>& content)
     const kvw::FirmwareFile file = kvw::ReadFirmwareFile(path, Folder());
     const kvw::HexImage expected = kvw::IntelHexToImage(
         std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), kvw::kFirmwareLimit, 0xFF);
+    // A text that plainly is another format is refused as that, before its records are read.
+    if (file.status == kvw::FirmwareStatus::Refused && file.message.find(": the file is ") != std::string::npos)
+        return file.bytes.empty();
     if (expected.status != kvw::HexStatus::Ok)
-        return file.status == kvw::FirmwareStatus::BadHex && file.hexStatus == expected.status && file.bytes.empty();
+        return file.status == kvw::FirmwareStatus::Refused && file.message == kvw::HexStatusMessage(expected.status)
+            && file.bytes.empty();
     const size_t used = std::min<size_t>(expected.image.size(), kvw::kFirmwareLimit);
     return file.status == kvw::FirmwareStatus::Read
         && file.bytes == std::vector<uint8_t>(expected.image.begin(), expected.image.begin() + static_cast<long>(used))

@@ -361,13 +361,20 @@ TEST(IspUpdate, EveryCancelBeforeTheSecondAnswerSendsNothing)
         { .intent = "neither .bin nor .hex",
             .name = "writer.txt",
             .contents = "firmware",
-            .messages
-            = { kFirstQuestion, "ISP file writer.txt is neither a binary (.bin) nor an Intel HEX (.hex) file.",
+            .messages = { kFirstQuestion,
+                "ISP file writer.txt is neither a binary (.bin) nor an Intel HEX (.hex) file. Also read: Motorola "
+                "S-record "
+                "(.srec .s19 .s28 .s37 .mot .s), ELF (.elf .axf .out).",
                 "ISP Open File Fail!" } },
         { .intent = "a HEX record of unknown type",
             .name = "bad.hex",
             .contents = ":00000007F9\n",
             .messages = { kFirstQuestion, "Unkonw Intel HEX type!", "ISP Open File Fail!" } },
+        { .intent = "a PNG named .hex",
+            .name = "logo.hex",
+            .contents = "\x89PNG\r\n",
+            .messages = { kFirstQuestion, "Cannot load logo.hex: the file is a PNG image, not Intel HEX.",
+                "ISP Open File Fail!" } },
         { .intent = "a HEX record beyond 64 KB",
             .name = "big.hex",
             .contents = ":020000021000EC\n:0100010000FE\n",

@@ -378,6 +378,7 @@ private slots:
         QCOMPARE(Text(dialog, 1025), QString("Firmware.BIN"));
         QCOMPARE(ControlOf<QLineEdit>(dialog, 1023)->text(), QString("0x0000"));
         QCOMPARE(CheckedIds(dialog), QList<int> { 1027 });
+        QCOMPARE(ControlOf<QLineEdit>(dialog, 1040)->text(), QString()); // no base address
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         SaveScreenshot(dialog, "load-buffer-dialog");
@@ -388,6 +389,9 @@ private slots:
         kvw::OpenRequest request = dialog.Request();
         QCOMPARE(request.path, std::string("/work/images/Firmware.BIN"));
         QCOMPARE(request.startAddressText, std::string("2000")); // the typed address stays
+        QCOMPARE(request.baseAddressText, std::string());
+        ControlOf<QLineEdit>(dialog, 1040)->setText("0x08000000");
+        QCOMPARE(dialog.Request().baseAddressText, std::string("0x08000000"));
         QCOMPARE(request.fill, kvw::BufferFill::DontCare);
         Click(dialog, 1026);
         QCOMPARE(CheckedIds(dialog), QList<int> { 1026 });
@@ -496,7 +500,9 @@ private slots:
     void fileDialogsOfferTheBinaryFilterFirst()
     {
         auto open = kvw::ui::FileDialogChooser::MakeOpenDialog(nullptr);
-        QCOMPARE(open->nameFilters(), (QStringList { "BIN files (*.bin)", "HEX files (*.hex)" }));
+        const QStringList others { "Motorola S-record files (*.srec *.s19 *.s28 *.s37 *.mot *.s)",
+            "ELF files (*.elf *.axf *.out)" };
+        QCOMPARE(open->nameFilters(), (QStringList { "BIN files (*.bin)", "HEX files (*.hex)" } + others));
         QCOMPARE(open->selectedNameFilter(), QString("BIN files (*.bin)"));
         QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
@@ -506,7 +512,7 @@ private slots:
         QCOMPARE(save->defaultSuffix(), QString());
         QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
         auto firmware = kvw::ui::FileDialogChooser::MakeFirmwareDialog(nullptr);
-        QCOMPARE(firmware->nameFilters(), (QStringList { "HEX files (*.hex)", "BIN files (*.bin)" }));
+        QCOMPARE(firmware->nameFilters(), (QStringList { "HEX files (*.hex)", "BIN files (*.bin)" } + others));
         QCOMPARE(firmware->selectedNameFilter(), QString("HEX files (*.hex)"));
     }
 

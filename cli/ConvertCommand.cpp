@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <ostream>
@@ -8,18 +6,19 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "files/IntelHex.h"
+#include "files/FirmwareImage.h"
 #include "platform/WholeFile.h"
 
 namespace kvw::cli {
 
 namespace {
 
-struct Hex2BinArgs {
+struct ConvertArgs {
     std::string input;
     std::string output;
     uint8_t fill = 0xFF;
     uint32_t limit = 16777216;
+    std::optional<uint64_t> base;
 };
 
 // The whole text must be the number, nothing before or after it.
@@ -33,9 +32,9 @@ template <typename Number> std::optional<Number> ParseWhole(const std::string& t
     return value;
 }
 
-std::optional<Hex2BinArgs> ParseArgs(const std::vector<std::string>& args)
+std::optional<ConvertArgs> ParseArgs(const std::vector<std::string>& args)
 {
-    Hex2BinArgs parsed;
+    ConvertArgs parsed;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -49,6 +48,10 @@ std::optional<Hex2BinArgs> ParseArgs(const std::vector<std::string>& args)
             if (!limit)
                 return std::nullopt;
             parsed.limit = *limit;
+        } else if (args[i] == "--base" && hasValue) {
+            parsed.base = ParseBaseAddress(args[++i]);
+            if (!parsed.base)
+                return std::nullopt;
         } else if (args[i].starts_with("--")) {
             return std::nullopt;
         } else {
@@ -62,30 +65,20 @@ std::optional<Hex2BinArgs> ParseArgs(const std::vector<std::string>& args)
     return parsed;
 }
 
-std::string Lowered(std::string text)
-{
-    std::transform(
-        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
-int RunHex2Bin(const std::vector<std::string>& args, CliContext& context)
+int RunConvert(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<Hex2BinArgs> parsed = ParseArgs(args);
+    std::optional<ConvertArgs> parsed = ParseArgs(args);
     if (!parsed) {
-        context.err << "usage: kvw7310-cli " << kHex2BinUsage << "\n";
+        context.err << "usage: kvw7310-cli " << kConvertUsage << "\n";
         return kExitUsage;
     }
-    HexImage converted = IntelHexFileToImage(parsed->input, parsed->limit, parsed->fill);
-    if (converted.status == HexStatus::Unreadable) {
-        context.err << "OPEN " << Lowered(parsed->input) << " FILE FAIL!\n";
-        return kExitRejected;
-    }
-    if (converted.status != HexStatus::Ok) {
-        context.err << HexStatusMessage(converted.status) << "\n";
-        return kExitRejected;
+    FirmwareImage converted
+        = ReadFirmwareImage(parsed->input, { .limit = parsed->limit, .fill = parsed->fill, .base = parsed->base });
+    if (converted.status != ImageStatus::Loaded) {
+        context.err << converted.message << "\n";
+        return converted.status == ImageStatus::OutOfMemory ? kExitFailed : kExitRejected;
     }
     // OUTPUT is either the whole image or what it was before.
     const std::string_view bytes(reinterpret_cast<const char*>(converted.image.data()), converted.image.size());
