@@ -45,6 +45,13 @@ StoreStatus LineStore::Ready()
 
 StoreStatus LineStore::SendWaiting()
 {
+    StoreStatus sent = SendAll();
+    lastSendProblem_ = sent.ok() ? "" : sent.error();
+    return sent;
+}
+
+StoreStatus LineStore::SendAll()
+{
     auto waiting = outbox_.Waiting();
     if (!waiting.ok())
         return StoreStatus::Failure(waiting.error());

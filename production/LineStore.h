@@ -23,11 +23,16 @@ public:
 
     // Sends the waiting rows, oldest first, until the server refuses one.
     StoreStatus SendWaiting();
+    // Why the last sending stopped short; empty when it sent every row.
+    const std::string& lastSendProblem() const { return lastSendProblem_; }
 
 private:
+    StoreStatus SendAll();
+
     ProductionStore& server_;
     Outbox& outbox_;
     std::string whenUnusable_;
+    std::string lastSendProblem_;
 };
 
 } // namespace kvw::production

@@ -56,17 +56,15 @@ bool ProductionDatabase::SendWaiting()
 
 std::string ProductionDatabase::WaitingWarning()
 {
-    if (!line_)
-        return {};
-    StoreStatus sent = line_->SendWaiting();
-    if (sent.ok())
+    // The last sending's word: trying again would wait on a server that is away once more.
+    if (!line_ || line_->lastSendProblem().empty())
         return {};
     auto waiting = outbox_->Count();
     std::string count = !waiting.ok() ? "rows wait"
         : waiting.value() == 1        ? "1 row waits"
                                       : std::to_string(waiting.value()) + " rows wait";
-    return "the production server has not taken the rows: " + sent.error() + "; " + count + " in " + localPath_
-        + " to be sent";
+    return "the production server has not taken the rows: " + line_->lastSendProblem() + "; " + count + " in "
+        + localPath_ + " to be sent";
 }
 
 StoreResult<std::vector<ProductionRow>> ProductionDatabase::WaitingRows(const RowFilter& filter)

@@ -37,7 +37,7 @@ public:
 
     // Rows kept while the server was away go now; true when none is left waiting.
     bool SendWaiting();
-    // When rows still wait for the line's server after trying once more: why, and how many;
+    // When rows still wait for the line's server after its last sending: why, and how many;
     // empty when none waits.
     std::string WaitingWarning();
     // The rows the filter takes that wait for the line's server, marked as waiting; none for a
