@@ -109,6 +109,7 @@ production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
 production::RecordedRun ProductionCommands::Recorded(production::RecordedRun run)
 {
     FindNextSerial(recorder_->serial());
+    waitingWarning_ = QString::fromStdString(database_->WaitingWarning());
     return run;
 }
 
@@ -116,8 +117,10 @@ void ProductionCommands::ShowRecorded(const production::RecordedRun& run)
 {
     // A series new in the store shows, so a store lost and started again cannot restart the
     // numbers unseen.
-    if (auto* window = qobject_cast<QMainWindow*>(&owner_); window && !run.notice.empty())
-        window->statusBar()->showMessage(QString::fromStdString(run.notice));
+    // Rows that wait for the line's server show after every run until they are sent.
+    QString said = run.notice.empty() ? waitingWarning_ : QString::fromStdString(run.notice);
+    if (auto* window = qobject_cast<QMainWindow*>(&owner_); window && !said.isEmpty())
+        window->statusBar()->showMessage(said);
     Tell(run);
     panel_.SetSerialText(nextSerial_);
     if (report_)

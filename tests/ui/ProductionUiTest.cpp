@@ -153,6 +153,23 @@ private slots:
         QCOMPARE(f.bench.sim->LastExchange().code, -1);
     }
 
+    void rowsWaitingForTheServerAreToldAfterEveryRun()
+    {
+        ProductionFixture f;
+        f.commands->OnProductionReport();
+        kvw::ui::ProductionReportWindow* report = f.commands->reportWindow();
+        report->storeEdit()->setText(
+            QString::fromStdString("postgresql://kvw@/none?host=" + f.bench.folder.File("nowhere")));
+        report->ApplyStore();
+        for (const char* waiting : { "; 1 row waits in ", "; 2 rows wait in " }) {
+            QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+            QString said = f.owner.statusBar()->currentMessage();
+            QVERIFY2(said.startsWith(QStringLiteral("the production server has not taken the rows")), qPrintable(said));
+            QVERIFY2(said.contains(QString::fromLatin1(waiting)), qPrintable(said));
+        }
+        QVERIFY2(f.bench.Log().back().starts_with("Program =>PASS"), "the chip is programmed, its row kept");
+    }
+
     // The production window's Writers record through the main window's store, each chip with a
     // number of its own, stamped into what it was sent.
     void theProductionWindowsWritersRecordAndStampEachTheirOwnNumber()
