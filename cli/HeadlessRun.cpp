@@ -164,6 +164,8 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
     if (options.noRecord)
         context.err << "kvw7310-cli: --no-record: this run leaves no production record\n";
     WarnOfPasswordOnCommandLine(options.store, context);
+    if (!options.noRecord && !EnvironmentStoreIsSound(options.store, context))
+        return kExitUsage;
     if (options.dryRun)
         return RunDryRun(options, context);
     if (options.IsGang())

@@ -63,6 +63,8 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     }
     WarnOfPasswordOnCommandLine(parsed->store, context);
+    if (!EnvironmentStoreIsSound(parsed->store, context))
+        return kExitUsage;
     production::ProductionDatabase database(
         context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
     auto rows = database.store().Rows(parsed->filter);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,31 @@ namespace {
 
 using production::ProductionRow;
 using Bytes = std::vector<uint8_t>;
+
+// A variable of the environment set for a while, as it was afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value)
+        : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // kvw7310-cli against the simulated Writer, with the record in the folder's Production.db.
 class ProductionRunTest : public test::CliRunFixture {
@@ -256,6 +283,13 @@ TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
         EXPECT_EQ(run.status, cli::kExitUsage);
         EXPECT_TRUE(Contains(run.err, "--store takes a PostgreSQL URI")) << run.err;
         EXPECT_EQ(RunCommand(cli::RunReport, { "--store", store }).status, cli::kExitUsage);
+    }
+    {
+        ScopedEnvironment environment("KVW_PRODUCTION_STORE", "garbage");
+        test::CliRunResult fromEnvironment = Run({ "program" });
+        EXPECT_EQ(fromEnvironment.status, cli::kExitUsage);
+        EXPECT_TRUE(Contains(fromEnvironment.err, "KVW_PRODUCTION_STORE: --store takes")) << fromEnvironment.err;
+        EXPECT_EQ(RunCommand(cli::RunReport, {}).status, cli::kExitUsage);
     }
     const std::string noServer = folder.File("no-server");
     for (const std::string& store :
