@@ -4,6 +4,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "cli/StopReason.h"
 #include "doc/TextSegment.h"
 #include "gang/GangRunner.h"
 
@@ -79,8 +80,9 @@ void GangDisplay::OnLogLine(size_t station, const TextSegment& line)
     std::lock_guard lock(mutex_);
     ClearBars();
     out_ << labels_[station] << ": " << line.text << "\n" << std::flush;
+    StopIfClosed(out_);
     if (!line.reason.empty())
-        err_ << labels_[station] << ": reason: " << line.reason << "\n" << std::flush;
+        err_ << labels_[station] << ": reason: " << ShownReason(line.reason) << "\n" << std::flush;
     DrawBars();
 }
 

@@ -15,7 +15,6 @@
 #include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
 #include "platform/Terminal.h"
-#include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
 #include "production/RecordedCommandRunner.h"
 
@@ -60,10 +59,10 @@ bool OnTerminal(const CliContext& context)
     return &context.err == &std::cerr && ErrorStreamIsTerminal();
 }
 
-// Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C.
+// Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C (the
+// runner's own stop, which every station follows).
 bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_token stop)
 {
-    std::stop_callback stopAll(stop, [&runner] { runner.StopAll(); });
     bool everyRoundPassed = true;
     for (int round = 0; (options.untilFail || round < options.repeat) && !stop.stop_requested(); ++round) {
         everyRoundPassed = runner.RunAll() && everyRoundPassed;
@@ -82,14 +81,14 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
 
     SystemClock clock;
-    std::optional<production::LockedStore> store;
+    // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
+    std::optional<std::stop_callback<std::function<void()>>> interruptStore;
     if (production) {
-        // Rows kept while the line's server was away go first.
-        (void)production->SendWaiting();
-        // The Writers' threads share the one store through a lock (LockedStore says why not a
-        // connection each).
-        store.emplace(production->store());
-        plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
+        // Rows kept while the line's server was away go first, beside the run.
+        production->SendWaitingSoon();
+        interruptStore.emplace(context.stop, [production] { production->Interrupt(); });
+        // The Writers' threads share it.
+        plan->commandRunner = [&, store = &production->store(), station = production::StationName()](WriterApp& app) {
             return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, options.serial);
         };
     }
@@ -99,7 +98,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
     }
     GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context));
-    GangRunner runner(std::move(*plan), ports, clock, display);
+    GangRunner runner(std::move(*plan), ports, clock, display, context.stop);
     display.Follow(runner);
     bool passed = RunRounds(runner, options, context.stop);
     display.StopFollowing();

@@ -192,6 +192,9 @@ private:
 
     static std::string PortOption(const std::string& value, HeadlessOptions& options)
     {
+        // A number outside them would open another Writer's port by its low byte.
+        if (std::optional<int> outside = ComNumberOutsideRange(value))
+            return "--port: COM" + std::to_string(*outside) + " is outside the COM numbers 1 to 255";
         // One port is the run of one Writer; a list, a range or all is the gang run. A device path
         // would take the commas of a list in.
         options.port = value.find(',') == std::string::npos ? ParsePortChoice(value) : std::nullopt;

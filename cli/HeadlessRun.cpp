@@ -3,8 +3,10 @@
 // record written at the end as closing the window does.
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <stop_token>
 #include <variant>
 
 #include "cli/CliCommand.h"
@@ -50,8 +52,8 @@ public:
         recorder_.emplace(program_.app(), production_->store(), program_.clock(), production::StationName(),
             [] { return std::chrono::system_clock::now(); });
         recorder_->SetSerial(options.serial);
-        // Rows kept while the line's server was away go first.
-        (void)production_->SendWaiting();
+        // Rows kept while the line's server was away go first, beside the run.
+        production_->SendWaitingSoon();
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -148,6 +150,11 @@ private:
     CliContext& context_;
     CliProgram program_;
     std::optional<production::ProductionDatabase> production_; // none with --no-record
+    // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
+    std::stop_callback<std::function<void()>> interruptStore_ { context_.stop, [this] {
+                                                                   if (production_)
+                                                                       production_->Interrupt();
+                                                               } };
     std::optional<production::ProductionRecorder> recorder_;
 };
 

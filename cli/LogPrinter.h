@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/StopReason.h"
 #include "doc/LogFollower.h"
 
 namespace kvw::cli {
@@ -13,8 +14,9 @@ public:
     LogPrinter(SysDoc& doc, std::ostream& out, std::ostream& err)
         : follower_(doc, [&out, &err](const TextSegment& line) {
             out << line.text << "\n" << std::flush;
+            StopIfClosed(out);
             if (!line.reason.empty())
-                err << "reason: " << line.reason << "\n" << std::flush;
+                err << "reason: " << ShownReason(line.reason) << "\n" << std::flush;
         })
     {
     }

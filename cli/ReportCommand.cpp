@@ -67,10 +67,13 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     production::ProductionDatabase database(
         context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
+    std::stop_callback interrupt(context.stop, [&database] { database.Interrupt(); });
     auto rows = database.store().Rows(parsed->filter);
     int status = kExitOk;
     if (!rows.ok()) {
         context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";
+        if (context.stop.stop_requested())
+            return kExitInterrupted;
         // A station of a line still shows what it holds for the server.
         rows = database.WaitingRows(parsed->filter);
         if (!rows.ok() || rows.value().empty())

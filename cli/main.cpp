@@ -78,7 +78,7 @@ int Main(int argc, char** argv)
         PrintUsage(std::cout);
         return kvw::cli::kExitOk;
     }
-    return kvw::RunInterruptibly([&](std::stop_token stop) {
+    int status = kvw::RunInterruptibly([&](std::stop_token stop) {
         kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr,
             stop };
         for (const auto& command : kCommands) {
@@ -87,6 +87,10 @@ int Main(int argc, char** argv)
         }
         return kvw::cli::RunHeadless(args, context);
     });
+    // A run that another signal stopped ends as a shell reports that signal (SIGTERM 143, a
+    // closed output 141), though the program handled it.
+    int signal = kvw::StoppingSignal();
+    return status == kvw::cli::kExitInterrupted && signal != 0 ? 128 + signal : status;
 }
 
 } // namespace

@@ -4,17 +4,31 @@
 
 namespace kvw {
 
-GangRunner::GangRunner(GangPlan plan, const std::vector<StationPort>& ports, Clock& clock, StationEvents& events)
-    : plan_(std::move(plan))
+GangRunner::GangRunner(
+    GangPlan plan, const std::vector<StationPort>& ports, Clock& clock, StationEvents& events, std::stop_token gangStop)
+    : plan_(std::make_shared<const GangPlan>(std::move(plan)))
 {
     for (const StationPort& port : ports)
-        stations_.push_back(std::make_unique<Station>(stations_.size(), port, plan_, clock, events));
+        stations_.push_back(std::make_unique<Station>(stations_.size(), port, clock, events, gangStop));
+}
+
+bool GangRunner::SetPlan(GangPlan plan)
+{
+    if (AnyRunning())
+        return false;
+    plan_ = std::make_shared<const GangPlan>(std::move(plan));
+    return true;
 }
 
 void GangRunner::StartAll()
 {
     for (auto& station : stations_)
-        station->Start();
+        station->Start(plan_);
+}
+
+bool GangRunner::StartOne(size_t index)
+{
+    return index < stations_.size() && stations_[index]->Start(plan_);
 }
 
 void GangRunner::StopAll()

@@ -38,7 +38,32 @@ std::optional<std::vector<StationPort>> ComRange(const std::string& item)
     return ports;
 }
 
+std::optional<int> OutsideRange(const std::string& text)
+{
+    std::optional<PortChoice> spec = ParsePortChoice(text);
+    if (!spec || !spec->comNumber || (*spec->comNumber >= 1 && *spec->comNumber <= PortNames::kHighestPort))
+        return std::nullopt;
+    return spec->comNumber;
+}
+
 } // namespace
+
+std::optional<int> ComNumberOutsideRange(const std::string& text)
+{
+    std::stringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        std::optional<int> outside = OutsideRange(item);
+        // A range's dash is not a minus sign: "-3" is the number, "1-300" the range.
+        if (size_t dash = item.find('-', 1); !outside && dash != std::string::npos) {
+            outside = OutsideRange(item.substr(0, dash));
+            if (!outside)
+                outside = OutsideRange(item.substr(dash + 1));
+        }
+        if (outside)
+            return outside;
+    }
+    return std::nullopt;
+}
 
 std::optional<PortList> ParsePortList(const std::string& text)
 {

@@ -19,4 +19,8 @@ struct PortList {
 // comes twice.
 std::optional<PortList> ParsePortList(const std::string& text);
 
+// The first COM number outside 1 to 255 that text names, as one port, an item of a list or an
+// end of a range ("257", "COM0", "1,-255", "250-256"); nullopt when it names none.
+std::optional<int> ComNumberOutsideRange(const std::string& text);
+
 } // namespace kvw

@@ -1,16 +1,17 @@
 #include "gang/Station.h"
 
+#include "gang/GangPlan.h"
 #include "gang/StationEvents.h"
 #include "gang/StationRun.h"
 
 namespace kvw {
 
-Station::Station(size_t index, StationPort port, const GangPlan& plan, Clock& clock, StationEvents& events)
+Station::Station(size_t index, StationPort port, Clock& clock, StationEvents& events, std::stop_token gangStop)
     : index_(index)
     , port_(std::move(port))
-    , plan_(plan)
     , clock_(clock)
     , events_(events)
+    , gangStop_(std::move(gangStop))
 {
 }
 
@@ -20,18 +21,24 @@ Station::~Station()
     Wait();
 }
 
-bool Station::Start()
+bool Station::Start(std::shared_ptr<const GangPlan> plan)
 {
     if (running_.exchange(true))
         return false;
     Wait();
-    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    std::stop_source runStop;
+    {
+        std::lock_guard lock(stopMutex_);
+        runStop_ = runStop;
+    }
+    thread_ = std::thread([this, plan = std::move(plan), runStop] { Run(plan, runStop); });
     return true;
 }
 
 void Station::RequestStop()
 {
-    thread_.request_stop();
+    std::lock_guard lock(stopMutex_);
+    runStop_.request_stop();
 }
 
 void Station::Wait()
@@ -52,9 +59,11 @@ std::string Station::LastFailureReason() const
     return lastFailureReason_;
 }
 
-void Station::Run(std::stop_token stop)
+void Station::Run(std::shared_ptr<const GangPlan> plan, std::stop_source runStop)
 {
-    StationResult result = RunStation(index_, port_, plan_, clock_, progress_, events_, stop);
+    // Runs at once when the gang was stopped before this run started.
+    std::stop_callback gangStopped(gangStop_, [&runStop] { runStop.request_stop(); });
+    StationResult result = RunStation(index_, port_, *plan, clock_, progress_, events_, runStop.get_token());
     ++(result.passed ? passCount_ : failCount_);
     {
         std::lock_guard lock(resultMutex_);

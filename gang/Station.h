@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "gang/StationPort.h"
@@ -16,19 +18,22 @@ class Clock;
 class StationEvents;
 struct GangPlan;
 
-// One Writer of a gang: runs the plan on a thread of its own, keeps its last result and its
+// One Writer of a gang: runs a plan on a thread of its own, keeps its last result and its
 // pass and fail counts. Nothing it does waits on another Writer.
+// Start and Wait belong to the thread that owns the station; RequestStop may come from any thread.
 class Station {
 public:
-    Station(size_t index, StationPort port, const GangPlan& plan, Clock& clock, StationEvents& events);
+    // gangStop, for the station's whole life, stops every run it makes, also one that starts after it
+    // was asked; empty: only RequestStop stops a run.
+    Station(size_t index, StationPort port, Clock& clock, StationEvents& events, std::stop_token gangStop = {});
     ~Station(); // asks the run to stop and waits for it
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
-    // Starts a run; false when one is still going.
-    bool Start();
+    // Starts a run of plan, which the run keeps for itself until it ends; false when one is still going.
+    bool Start(std::shared_ptr<const GangPlan> plan);
 
-    // The running command ends as it would; no further command starts.
+    // The running command ends as it would; no further command of this run starts.
     void RequestStop();
 
     void Wait();
@@ -42,13 +47,13 @@ public:
     int failCount() const { return failCount_; }
 
 private:
-    void Run(std::stop_token stop);
+    void Run(std::shared_ptr<const GangPlan> plan, std::stop_source runStop);
 
     size_t index_;
     StationPort port_;
-    const GangPlan& plan_;
     Clock& clock_;
     StationEvents& events_;
+    std::stop_token gangStop_;
     StationProgress progress_;
     std::atomic<bool> running_ = false;
     std::atomic<int> passCount_ = 0;
@@ -56,7 +61,9 @@ private:
     mutable std::mutex resultMutex_;
     std::optional<StationResult> lastResult_;
     std::string lastFailureReason_;
-    std::jthread thread_; // last, so that it ends before the members it uses go
+    std::mutex stopMutex_; // the run's stop source is replaced by Start while RequestStop may use it
+    std::stop_source runStop_;
+    std::thread thread_; // last, so that it ends before the members it uses go
 };
 
 } // namespace kvw

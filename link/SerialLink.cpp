@@ -51,6 +51,9 @@ void SerialLink::Purge()
 
 void SerialLink::Close()
 {
+    // After a stop nobody waits for what is still queued for the line.
+    if (open_ && StopRequested())
+        port_->DiscardOutput();
     if (open_)
         port_->Close();
     open_ = false;

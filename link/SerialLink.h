@@ -67,6 +67,7 @@ public:
     // Every later wait looks at this token; a default token never stops.
     void SetStopToken(std::stop_token token) { stop_ = std::move(token); }
     bool StopRequested() const { return stop_.stop_requested(); }
+    const std::stop_token& stopToken() const { return stop_; }
 
     bool isOpen() const { return open_; }
     int firstByteMs() const { return firstByteMs_; }

@@ -25,6 +25,7 @@ public:
     void Close() override { port_->Close(); }
     bool SetBitRate(uint32_t rate) override { return port_->SetBitRate(rate); }
     void Purge() override { port_->Purge(); }
+    void DiscardOutput() override { port_->DiscardOutput(); }
     std::optional<size_t> Write(std::span<const uint8_t> bytes) override;
     std::optional<size_t> Read(std::span<uint8_t> buffer) override;
     PortWait WaitForData(int timeoutMs) override { return port_->WaitForData(timeoutMs); }

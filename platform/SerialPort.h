@@ -42,6 +42,10 @@ public:
     // Discards both queues and ends a break.
     virtual void Purge() = 0;
 
+    // Discards what is written but has not left for the line yet, so that a port closed after a
+    // stop closes at once rather than once the queue has drained.
+    virtual void DiscardOutput() = 0;
+
     // The number of bytes written before the bound ran out; nullopt when the write failed
     // (no open port, or the device is gone).
     virtual std::optional<size_t> Write(std::span<const uint8_t> bytes) = 0;

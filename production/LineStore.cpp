@@ -1,58 +1,147 @@
 #include "production/LineStore.h"
 
+#include <memory>
+
+#include "production/SqlConnection.h"
+
 namespace kvw::production {
 
-LineStore::LineStore(ProductionStore& server, Outbox& outbox, std::string whenUnusable)
+namespace {
+
+// The rows of a run that has ended go now if the server answers at once; else at the next start.
+constexpr std::chrono::milliseconds kLastSend { 1000 };
+constexpr int kSendKey = 1;
+
+std::string Seconds(std::chrono::milliseconds bound)
+{
+    return std::to_string(bound.count() / 1000)
+        + (bound.count() % 1000 ? "." + std::to_string(bound.count() % 1000 / 100) : "") + " s";
+}
+
+} // namespace
+
+LineStore::LineStore(ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox,
+    std::chrono::milliseconds answerBound, std::string whenUnusable)
     : server_(server)
+    , serverConnection_(serverConnection)
     , outbox_(outbox)
+    , answerBound_(answerBound)
     , whenUnusable_(std::move(whenUnusable))
 {
 }
 
+LineStore::~LineStore()
+{
+    (void)sender_.Drain(kLastSend);
+    Interrupt();
+}
+
+void LineStore::Interrupt()
+{
+    serverConnection_.Interrupt();
+    sender_.Stop();
+}
+
+// The sender goes on with its call, which its own bound ends; nobody waits for it any more.
+void LineStore::ReleaseWaiting()
+{
+    sender_.ReleaseWaiting();
+}
+
+template <typename T> StoreResult<T> LineStore::Ask(std::function<StoreResult<T>()> call, bool first)
+{
+    // Shared with the sender, which may still run the call after this caller has given up.
+    auto answer = std::make_shared<std::optional<StoreResult<T>>>();
+    ServerQueue::Ran ran
+        = sender_.RunWithin([answer, call = std::move(call)] { answer->emplace(call()); }, answerBound_, first);
+    if (ran == ServerQueue::Ran::Stopped)
+        return StoreResult<T>::Failure("production server: stopped");
+    if (ran == ServerQueue::Ran::TimedOut)
+        return StoreResult<T>::Failure("no answer from the production server within " + Seconds(answerBound_));
+    return std::move(**answer);
+}
+
 StoreStatus LineStore::Append(const ProductionRow& row)
 {
-    StoreStatus kept = outbox_.Keep(row);
-    if (!kept.ok())
-        return server_.Append(row); // the station's disk failed: the server alone has to do
-    (void)SendWaiting(); // a server that is down gets the row later
+    StoreStatus kept = [&] {
+        std::lock_guard lock(outboxMutex_);
+        return outbox_.Keep(row);
+    }();
+    if (!kept.ok()) // the station's disk failed: the server alone has to do
+        return Ask<Done>([this, row] { return server_.Append(row); });
+    SendWaitingSoon(); // a server that is down gets the row later
     return StoreOk();
 }
 
 StoreResult<std::vector<ProductionRow>> LineStore::Rows(const RowFilter& filter)
 {
-    (void)SendWaiting();
-    return server_.Rows(filter);
+    SendWaitingSoon();
+    return Ask<std::vector<ProductionRow>>([this, filter] { return server_.Rows(filter); });
 }
 
+// A number goes ahead of the rows waiting: a Writer stands by for it.
 StoreResult<SerialAllocation> LineStore::AllocateSerial(const SerialSeries& series)
 {
-    (void)SendWaiting();
-    return server_.AllocateSerial(series);
+    return Ask<SerialAllocation>([this, series] { return server_.AllocateSerial(series); }, true);
 }
 
 StoreResult<uint64_t> LineStore::NextSerial(const SerialSeries& series)
 {
-    return server_.NextSerial(series);
+    return Ask<uint64_t>([this, series] { return server_.NextSerial(series); }, true);
 }
 
 StoreStatus LineStore::Ready()
 {
+    std::lock_guard lock(outboxMutex_);
     StoreStatus outbox = outbox_.Ready();
     if (!outbox.ok())
         return StoreStatus::Failure(outbox.error() + "; " + whenUnusable_);
     return StoreOk();
 }
 
+std::string LineStore::LastSendProblem()
+{
+    (void)sender_.Drain(kLastSend);
+    std::lock_guard lock(outboxMutex_);
+    return lastSendProblem_;
+}
+
+StoreResult<uint64_t> LineStore::WaitingCount()
+{
+    std::lock_guard lock(outboxMutex_);
+    return outbox_.Count();
+}
+
+StoreResult<std::vector<ProductionRow>> LineStore::WaitingRows(const RowFilter& filter)
+{
+    std::lock_guard lock(outboxMutex_);
+    return outbox_.Waiting(filter);
+}
+
 StoreStatus LineStore::SendWaiting()
 {
+    return Ask<Done>([this] { return SendNow(); });
+}
+
+void LineStore::SendWaitingSoon()
+{
+    sender_.Post(kSendKey, [this] { (void)SendNow(); });
+}
+
+StoreStatus LineStore::SendNow()
+{
     StoreStatus sent = SendAll();
+    std::lock_guard lock(outboxMutex_);
     lastSendProblem_ = sent.ok() ? "" : sent.error();
     return sent;
 }
 
 StoreStatus LineStore::SendAll()
 {
-    auto waiting = outbox_.Waiting();
+    auto waiting = [&] {
+        std::lock_guard lock(outboxMutex_);
+        return outbox_.Waiting();
+    }();
     if (!waiting.ok())
         return StoreStatus::Failure(waiting.error());
     for (const ProductionRow& row : waiting.value()) {
@@ -61,6 +150,7 @@ StoreStatus LineStore::SendAll()
         StoreStatus sent = server_.Append(row);
         if (!sent.ok())
             return sent;
+        std::lock_guard lock(outboxMutex_);
         StoreStatus forgotten = outbox_.Forget(row.id);
         if (!forgotten.ok())
             return forgotten;

@@ -8,9 +8,9 @@ namespace kvw::production {
 
 // Lets one caller at a time through to another store, whose connections are not for several
 // threads at once (a transaction of one would take in the statements of another). The Writers
-// of a gang share their station's store through it: one lock around the store, rather than a
-// connection per Writer, so the outbox has one sender and a number's transaction is never
-// interleaved; a store call is short beside programming a chip.
+// of a gang share a station's own database through it: one lock around the store, rather than a
+// connection per Writer, so a number's transaction is never interleaved; a call to the station's
+// disk is short beside programming a chip. Never for a store that waits on the network.
 class LockedStore : public ProductionStore {
 public:
     explicit LockedStore(ProductionStore& store);

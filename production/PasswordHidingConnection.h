@@ -16,6 +16,7 @@ public:
     SqlDialect dialect() const override { return connection_->dialect(); }
     StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) override;
     StoreStatus CanWrite() override;
+    void Interrupt() override { connection_->Interrupt(); }
 
 private:
     std::unique_ptr<SqlConnection> connection_;

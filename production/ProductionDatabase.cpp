@@ -5,6 +5,7 @@
 
 #include "production/LineServer.h"
 #include "production/LineStore.h"
+#include "production/LockedStore.h"
 #include "production/Outbox.h"
 #include "production/RefusedStore.h"
 #include "production/SqlStore.h"
@@ -19,6 +20,7 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
     const std::string moveAside = "move " + localPath_ + " aside to start a new one; ";
     if (serverConnection.empty()) {
         localStore_ = std::make_unique<SqlStore>(*local_, moveAside + "its numbers would start again");
+        lockedLocal_ = std::make_unique<LockedStore>(*localStore_);
         return;
     }
     auto server = ConnectLineServer(serverConnection);
@@ -29,8 +31,8 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
     server_ = std::move(server.value());
     serverStore_ = std::make_unique<SqlStore>(*server_);
     outbox_ = std::make_unique<Outbox>(*local_);
-    line_ = std::make_unique<LineStore>(
-        *serverStore_, *outbox_, moveAside + "the rows waiting in it would not reach the server");
+    line_ = std::make_unique<LineStore>(*serverStore_, *server_, *outbox_, std::chrono::seconds(10),
+        moveAside + "the rows waiting in it would not reach the server");
 }
 
 ProductionDatabase::~ProductionDatabase() = default;
@@ -41,7 +43,7 @@ ProductionStore& ProductionDatabase::store()
         return *line_;
     if (refused_)
         return *refused_;
-    return *localStore_;
+    return *lockedLocal_;
 }
 
 std::string ProductionDatabase::refusal() const
@@ -57,19 +59,36 @@ bool ProductionDatabase::SendWaiting()
 std::string ProductionDatabase::WaitingWarning()
 {
     // The last sending's word: trying again would wait on a server that is away once more.
-    if (!line_ || line_->lastSendProblem().empty())
+    if (!line_)
         return {};
-    auto waiting = outbox_->Count();
+    std::string problem = line_->LastSendProblem();
+    auto waiting = line_->WaitingCount();
+    if (waiting.ok() && waiting.value() == 0)
+        return {};
+    if (problem.empty())
+        problem = "no answer yet";
     std::string count = !waiting.ok() ? "rows wait"
         : waiting.value() == 1        ? "1 row waits"
                                       : std::to_string(waiting.value()) + " rows wait";
-    return "the production server has not taken the rows: " + line_->lastSendProblem() + "; " + count + " in "
-        + localPath_ + " to be sent";
+    return "the production server has not taken the rows: " + problem + "; " + count + " in " + localPath_
+        + " to be sent";
 }
 
 StoreResult<std::vector<ProductionRow>> ProductionDatabase::WaitingRows(const RowFilter& filter)
 {
-    return outbox_ ? outbox_->Waiting(filter) : std::vector<ProductionRow> {};
+    return line_ ? line_->WaitingRows(filter) : std::vector<ProductionRow> {};
+}
+
+void ProductionDatabase::SendWaitingSoon()
+{
+    if (line_)
+        line_->SendWaitingSoon();
+}
+
+void ProductionDatabase::Interrupt()
+{
+    if (line_)
+        line_->Interrupt();
 }
 
 std::string ChosenServerConnection(const std::optional<std::string>& option)

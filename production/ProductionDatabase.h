@@ -9,6 +9,7 @@
 namespace kvw::production {
 
 class LineStore;
+class LockedStore;
 class Outbox;
 class RefusedStore;
 class SqlConnection;
@@ -22,6 +23,7 @@ inline constexpr const char* kStoreEnvironmentVariable = "KVW_PRODUCTION_STORE";
 // The store a station uses: Production.db in the program's folder on its own, or the line's
 // PostgreSQL server with Production.db as its outbox. A build that cannot reach a line's server
 // refuses one: every call of the store then fails, with the reason refusal() gives.
+// Its store is for several threads at once, as the Writers of a gang use it.
 class ProductionDatabase {
 public:
     // folder ends in '/'; an empty serverConnection means the station works alone.
@@ -43,11 +45,17 @@ public:
     // The rows the filter takes that wait for the line's server, marked as waiting; none for a
     // station on its own.
     StoreResult<std::vector<ProductionRow>> WaitingRows(const RowFilter& filter);
+    // The same beside the caller, which goes on at once.
+    void SendWaitingSoon();
+    // From any thread: a call to the line's server under way ends at once and none follows; the
+    // rows stay on the station for the next start.
+    void Interrupt();
 
 private:
     std::string localPath_;
     std::unique_ptr<SqliteConnection> local_;
     std::unique_ptr<SqlStore> localStore_;
+    std::unique_ptr<LockedStore> lockedLocal_;
     std::unique_ptr<SqlConnection> server_;
     std::unique_ptr<SqlStore> serverStore_;
     std::unique_ptr<Outbox> outbox_;

@@ -1,6 +1,7 @@
 #include "production/ProductionRecorder.h"
 
 #include <filesystem>
+#include <stop_token>
 
 #include "app/WriterApp.h"
 #include "doc/SysDoc.h"
@@ -84,6 +85,11 @@ std::string ProductionRecorder::Stamp(RecordedRun& run)
     std::string problem = StampProblem(*serial_, doc);
     if (!problem.empty())
         return problem;
+    // A stop of the command ends its wait for the line's server too.
+    const std::stop_token& stop = app_.engine().stopToken();
+    if (stop.stop_requested())
+        return "no serial number could be had: stopped";
+    std::stop_callback release(stop, [this] { store_.ReleaseWaiting(); });
     SerialSeries series = SeriesOf(*serial_, doc.settings->deviceName);
     auto allocated = store_.AllocateSerial(series);
     if (!allocated.ok())

@@ -42,6 +42,9 @@ public:
     // Whether a row could be stored now, asked before a chip is touched: what is wrong and how
     // to recover when it could not. A line's server that is away is no reason (its rows wait).
     virtual StoreStatus Ready() = 0;
+    // From any thread: every call now waiting for the line's server returns at once, failed as
+    // stopped; later calls go on. A store that never waits on the network has nothing to end.
+    virtual void ReleaseWaiting() { }
 
     // Why no call of this store can succeed (a store this build cannot use); empty when it can.
     virtual std::string Refusal() const { return {}; }

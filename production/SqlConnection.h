@@ -28,6 +28,9 @@ public:
     // Whether a transaction could write now (a file that is damaged or cannot be written says so
     // here, before a chip is touched); a server is asked by its statements alone.
     virtual StoreStatus CanWrite() { return StoreOk(); }
+    // From any thread: a statement under way on the network ends at once, and every later one
+    // fails. A session that never waits on the network has nothing to end.
+    virtual void Interrupt() { }
 };
 
 } // namespace kvw::production

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with warnings as errors, runs every test, then
-# runs the tests again in an address + undefined-behaviour sanitizer build, and the Windows
+# runs the tests again in an address + undefined-behaviour sanitizer build, the threaded ones in a
+# thread sanitizer build, and the Windows
 # programs, cross-built with mingw-w64, under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +31,13 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKVW_WERROR=ON -DKVW_SANI
 cmake --build build-sanitize -j "$jobs"
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The code that runs on several threads once more under ThreadSanitizer: the session's, the gang's,
+# the production record's and the command line's tests only, to keep the step short.
+tsan_tests="session_tests app_tests gang_tests production_tests production_run_tests headless_tests interrupt_tests gang_cli_tests"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON -DKVW_TSAN=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target $tsan_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L "^(${tsan_tests// /|})\$"
 
 # Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
 scripts/fuzz.sh

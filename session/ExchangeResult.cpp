@@ -110,7 +110,7 @@ std::string Reason(const ExchangeResult& result)
     case Failure::BufferUnavailable:
         return "the buffer image is not available";
     case Failure::Cancelled:
-        return "cancelled";
+        return kCancelledReason;
     }
     return "";
 }

@@ -71,4 +71,7 @@ std::string Hex(uint32_t value);
 // Empty for a pass.
 std::string Reason(const ExchangeResult& result);
 
+// The reason of an exchange that a stop ended.
+inline constexpr const char* kCancelledReason = "cancelled";
+
 } // namespace kvw

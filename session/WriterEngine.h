@@ -76,6 +76,7 @@ public:
     // Writer is then left inside its exchange, so the next exchange first waits until the
     // Writer has given it up (a quiet line for quietMs) and clears the link.
     void SetStopToken(std::stop_token token) { link_.SetStopToken(std::move(token)); }
+    const std::stop_token& stopToken() const { return link_.stopToken(); }
     void SetResyncQuietMs(int quietMs) { resyncQuietMs_ = quietMs; }
 
     // Laid over the image by program and transfer (a serial number); verify expects its sum too.

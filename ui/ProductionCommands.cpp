@@ -10,7 +10,6 @@
 #include "app/WriterApp.h"
 #include "doc/SysDoc.h"
 #include "platform/Prompts.h"
-#include "production/LockedStore.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
 #include "production/RecordedCommandRunner.h"
@@ -79,11 +78,11 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
     return worker_.run(
         [this, settings] {
             recorder_.reset();
-            store_.reset();
+            store_ = nullptr;
             database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings.store);
             // Rows kept while the line's server was away go first.
-            (void)database_->SendWaiting();
-            store_ = std::make_unique<production::LockedStore>(database_->store());
+            database_->SendWaitingSoon();
+            store_ = &database_->store();
             recorder_ = std::make_unique<production::ProductionRecorder>(
                 app_, *store_, clock_, production::StationName(), [] { return std::chrono::system_clock::now(); });
             recorder_->SetSerial(settings.serial);
@@ -163,7 +162,7 @@ CommandRunnerFactory ProductionCommands::GangRecording()
 {
     if (!store_)
         return {};
-    return [store = store_.get(), &clock = clock_, serial = settings_.serial, station = production::StationName()](
+    return [store = store_, &clock = clock_, serial = settings_.serial, station = production::StationName()](
                WriterApp& app) {
         return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial);
     };

@@ -22,7 +22,7 @@ class WriterApp;
 } // namespace kvw
 
 namespace kvw::production {
-class LockedStore;
+class ProductionStore;
 class ProductionDatabase;
 class ProductionRecorder;
 struct RecordedRun;
@@ -91,8 +91,8 @@ private:
     WorkerRuns worker_;
     production::ProductionSettings settings_; // the GUI thread's
     std::unique_ptr<production::ProductionDatabase> database_;
-    // The worker and the production window's Writers share the store through it.
-    std::unique_ptr<production::LockedStore> store_;
+    // The database's, which the worker and the production window's Writers share.
+    production::ProductionStore* store_ = nullptr;
     std::unique_ptr<production::ProductionRecorder> recorder_;
     QString nextSerial_; // written on the worker, shown after it
     QString waitingWarning_; // likewise

@@ -28,9 +28,9 @@ std::vector<GangCommand> AutoRunOnly()
     return { GangCommand::AutoRun() };
 }
 
-QString AutoRunSet(const SysDoc& document)
+QString AutoRunSet(const RecordItems& settings)
 {
-    QString set = FromAnsi(document.settings->autoContent).trimmed();
+    QString set = FromAnsi(settings.autoContent).trimmed();
     set.replace(QLatin1Char('\n'), QStringLiteral(", "));
     return set.isEmpty() ? QStringLiteral("nothing chosen") : set;
 }
@@ -128,9 +128,10 @@ bool ProductionWindow::FindWriters()
     return true;
 }
 
+// While Writers run, the idle ones join them on the plan the running ones have.
 void ProductionWindow::StartAll()
 {
-    if (!runner_ || mainWindowBusy_() || !RefreshPlan())
+    if (!runner_ || mainWindowBusy_() || (!AnyRunning() && !RefreshPlan()))
         return;
     runner_->StartAll();
     Refresh();
@@ -142,7 +143,7 @@ void ProductionWindow::StartOne(size_t tile)
         return;
     if (!AnyRunning() && !RefreshPlan())
         return;
-    runner_->station(tile).Start();
+    runner_->StartOne(tile);
     Refresh();
 }
 
@@ -177,8 +178,7 @@ bool ProductionWindow::RefreshPlan()
     std::optional<GangPlan> plan = CurrentPlan();
     if (!plan)
         return false;
-    runner_->SetPlan(std::move(*plan));
-    return true;
+    return runner_->SetPlan(std::move(*plan));
 }
 
 QString ProductionWindow::planText() const
@@ -186,15 +186,22 @@ QString ProductionWindow::planText() const
     return plan_->text();
 }
 
+// While Writers run they keep the plan they started with, whatever the main window changes.
 void ProductionWindow::Refresh()
 {
-    plan_->setText(QStringLiteral("Every Writer runs what the main window holds: chip %1; buffer %2 (%3 bytes, "
-                                  "sum %4 H); configuration %5; auto run: %6.")
-                       .arg(FromAnsi(document_.settings->deviceName), FromAnsi(document_.settings->filePath))
-                       .arg(document_.settings->bufferSize)
-                       .arg(document_.settings->bufferSum, 0, 16)
-                       .arg(document_.settings->deviceFuseSize)
-                       .arg(AutoRunSet(document_)));
+    const bool running = AnyRunning();
+    const RecordItems& settings = running ? runner_->plan().settings : *document_.settings;
+    QString text = QStringLiteral("%1: chip %2; buffer %3 (%4 bytes, sum %5 H); configuration %6; auto run: %7.")
+                       .arg(running ? QStringLiteral("The Writers run what the main window held at Start")
+                                    : QStringLiteral("Every Writer runs what the main window holds"),
+                           FromAnsi(settings.deviceName), FromAnsi(settings.filePath))
+                       .arg(settings.bufferSize)
+                       .arg(settings.bufferSum, 0, 16)
+                       .arg(settings.deviceFuseSize)
+                       .arg(AutoRunSet(settings));
+    if (running)
+        text += QStringLiteral(" Changes in the main window apply once every Writer is idle.");
+    plan_->setText(text);
     for (size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->ShowStation(runner_->station(i));
 }

@@ -2,9 +2,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <string.h>
 
 #include <exception>
 #include <thread>
+
+#include "platform/StopRequest.h"
 
 namespace kvw {
 
@@ -16,17 +19,26 @@ constexpr int kEndedSignal = SIGUSR1;
 
 } // namespace
 
+std::string SignalName(int signal)
+{
+    const char* name = ::sigabbrev_np(signal);
+    return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
+}
+
 int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
 {
     // Blocked here before the command's thread starts, so that it inherits the mask and the
-    // signal waits for sigwait below.
+    // signals wait for sigwait below.
     sigset_t waited;
     sigemptyset(&waited);
-    sigaddset(&waited, SIGINT);
-    sigaddset(&waited, kEndedSignal);
+    for (int stopping : { SIGINT, SIGTERM, SIGHUP, kEndedSignal })
+        sigaddset(&waited, stopping);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
+    // A write to a closed pipe fails instead of ending the program before its record is written.
+    ::signal(SIGPIPE, SIG_IGN);
 
     std::stop_source stop;
+    SetRunningStop(&stop);
     int status = 0;
     std::exception_ptr failure;
     const pthread_t waiter = pthread_self();
@@ -41,10 +53,11 @@ int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)
     // The ended signal comes exactly once and is taken here, so none is left pending when the
     // mask is lifted.
     for (int received = 0; received != kEndedSignal;) {
-        if (sigwait(&waited, &received) == 0 && received == SIGINT)
-            stop.request_stop();
+        if (sigwait(&waited, &received) == 0 && received != kEndedSignal)
+            StopAsSignalled(received);
     }
     worker.join();
+    SetRunningStop(nullptr);
     pthread_sigmask(SIG_UNBLOCK, &waited, nullptr);
     if (failure)
         std::rethrow_exception(failure);

@@ -140,6 +140,12 @@ bool PosixSerialPort::SetBitRate(uint32_t rate)
     return ::tcsetattr(fd_, TCSANOW, &settings) == 0;
 }
 
+void PosixSerialPort::DiscardOutput()
+{
+    if (fd_ >= 0)
+        ::tcflush(fd_, TCOFLUSH);
+}
+
 void PosixSerialPort::Purge()
 {
     if (fd_ < 0)

@@ -24,6 +24,7 @@ public:
     void Close() override;
     bool SetBitRate(uint32_t rate) override;
     void Purge() override;
+    void DiscardOutput() override;
     std::optional<size_t> Write(std::span<const uint8_t> bytes) override;
     std::optional<size_t> Read(std::span<uint8_t> buffer) override;
     PortWait WaitForData(int timeoutMs) override;

@@ -2,21 +2,21 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include <csignal>
+#include <string>
+
+#include "platform/StopRequest.h"
 
 namespace kvw {
 
 namespace {
 
-// The stop of the command now running; the console calls its handler on a thread of its own.
-std::atomic<std::stop_source*> running { nullptr };
-
+// The console calls its handler on a thread of its own.
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE; // closing the console or logging off ends the program as usual
-    if (std::stop_source* stop = running.load())
-        stop->request_stop();
+    StopAsSignalled(SIGINT);
     return TRUE;
 }
 
@@ -25,19 +25,24 @@ class ConsoleControlHandler {
 public:
     explicit ConsoleControlHandler(std::stop_source& stop)
     {
-        running = &stop;
+        SetRunningStop(&stop);
         ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     }
     ~ConsoleControlHandler()
     {
         ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-        running = nullptr;
+        SetRunningStop(nullptr);
     }
     ConsoleControlHandler(const ConsoleControlHandler&) = delete;
     ConsoleControlHandler& operator=(const ConsoleControlHandler&) = delete;
 };
 
 } // namespace
+
+std::string SignalName(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "signal " + std::to_string(signal);
+}
 
 // The console's handler already runs beside the command, so the command keeps this thread.
 int RunInterruptibly(const std::function<int(std::stop_token stop)>& command)

@@ -106,6 +106,12 @@ bool Win32SerialPort::SetBitRate(uint32_t rate)
     return ::SetCommState(Native(handle_), &line) != 0;
 }
 
+void Win32SerialPort::DiscardOutput()
+{
+    if (handle_)
+        ::PurgeComm(Native(handle_), PURGE_TXABORT | PURGE_TXCLEAR);
+}
+
 void Win32SerialPort::Purge()
 {
     if (!handle_)

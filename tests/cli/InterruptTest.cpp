@@ -11,6 +11,7 @@
 
 #include "cli/CliCommand.h"
 #include "doc/SysDoc.h"
+#include "production/SqliteConnection.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,6 +38,90 @@ TEST(Interrupt, CtrlCEndsTheCommandWithItsFailLineWritesTheRecordAndExits130)
     EXPECT_EQ(status, cli::kExitInterrupted);
     EXPECT_EQ(cli.ReadAll(), "Program =>FAIL\n") << "the verify after it does not run";
     EXPECT_NE(folder.Read(kRecordFileName).find("KV192D1"), std::string::npos) << "the record is written";
+}
+
+// A folder with the sample chips and a 192 KB target file.
+struct TargetFolder {
+    TargetFolder()
+    {
+        folder.CopySampleData();
+        folder.Write("target.bin", std::string(192 * 1024, '\x5A'));
+    }
+
+    test::TempFolder folder;
+};
+
+// The ports/COM1 link to a paced Writer of chip, in a folder of its own.
+struct PacedLine : TargetFolder {
+    explicit PacedLine(const std::string& chip)
+        : writer({ test::BinFile("writer-sim"), "--folder", folder.path(), "--chip", chip, "--link",
+            folder.File("ports/COM1"), "--paced" })
+    {
+    }
+
+    // kvw7310-cli with args after the folder, its stderr to err.txt, in shell form.
+    std::vector<std::string> Cli(const std::string& shell, const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> command { "/bin/bash", "-c", shell, "err", folder.File("err.txt"),
+            test::BinFile("kvw7310-cli"), "--folder", folder.path() };
+        command.insert(command.end(), args.begin(), args.end());
+        return command;
+    }
+
+    std::vector<std::string> RowsOperations() const
+    {
+        production::SqliteConnection station(folder.File("Production.db"));
+        auto rows = station.Query("SELECT operations FROM production_rows ORDER BY time_utc, seq");
+        std::vector<std::string> operations;
+        for (const auto& row : rows.ok() ? rows.value() : production::SqlTable {})
+            operations.push_back(row[0].value_or(""));
+        return operations;
+    }
+
+    test::ChildProcess writer;
+};
+
+// SIGTERM and SIGHUP end a run as Ctrl+C does, then the program ends as a shell reports the
+// signal; the port is left as it was found, so the next run opens it at once.
+TEST(Interrupt, TerminationSignalsEndTheRunAsCtrlCDoesAndLeaveThePortFree)
+{
+    for (int signal : { SIGTERM, SIGHUP }) {
+        SCOPED_TRACE(signal);
+        PacedLine line("KV192D1");
+        ASSERT_FALSE(line.writer.ReadLine().empty()) << "writer-sim did not start";
+        const std::string exec = "exec \"${@:2}\" 2> \"$1\"";
+        test::ChildProcess cli(line.Cli(exec,
+            { "--port", "1", "--chip", "KV192D1", "--open", line.folder.File("target.bin"), "program", "verify" }));
+        ASSERT_EQ(cli.ReadLine(), "PROGRAM...");
+        EXPECT_EQ(cli.Finish(signal), 128 + signal);
+        EXPECT_EQ(cli.ReadAll(), "Program =>FAIL\n");
+        EXPECT_NE(line.folder.Read("err.txt").find(
+                      "reason: stopped by " + std::string(signal == SIGTERM ? "SIGTERM" : "SIGHUP")),
+            std::string::npos)
+            << line.folder.Read("err.txt");
+        EXPECT_NE(line.folder.Read(kRecordFileName).find("KV192D1"), std::string::npos) << "the record is written";
+        EXPECT_EQ(line.RowsOperations(), std::vector<std::string> { "program:FAIL" });
+
+        test::ChildProcess again(line.Cli(exec, { "--port", "1", "--chip", "KV192D1", "connect" }));
+        EXPECT_EQ(again.Finish(), cli::kExitOk) << line.folder.Read("err.txt");
+    }
+}
+
+// kvw7310-cli ... | head -1: the first write after head has gone stops the run as SIGPIPE would.
+TEST(Interrupt, AClosedOutputStopsTheRunWithItsRowRecorded)
+{
+    PacedLine line("KV16A08");
+    ASSERT_FALSE(line.writer.ReadLine().empty()) << "writer-sim did not start";
+    test::ChildProcess cli(line.Cli("\"${@:2}\" 2> \"$1\" | head -1; echo \"status ${PIPESTATUS[0]}\"",
+        { "--port", "1", "--chip", "KV16A08", "--open", line.folder.File("target.bin"), "erase", "blank", "program",
+            "verify" }));
+    EXPECT_EQ(cli.ReadLine(), "ERASE...");
+    EXPECT_EQ(cli.ReadLine(), "status 141") << line.folder.Read("err.txt");
+    EXPECT_EQ(cli.Finish(), 0);
+    std::vector<std::string> rows = line.RowsOperations();
+    ASSERT_FALSE(rows.empty()) << "the erase under way when the output closed is recorded";
+    EXPECT_EQ(rows[0], "erase:PASS");
+    EXPECT_LT(rows.size(), 4u) << "the run stopped";
 }
 
 } // namespace

@@ -56,6 +56,37 @@ TEST(PortListTest, RefusesWhatNamesNoPortOrAPortTwice)
         EXPECT_FALSE(ParsePortList(text)) << text;
 }
 
+// Only 1 to 255 are COM numbers: no form of --port reaches another port by the number's low byte.
+TEST(PortListTest, ACOMNumberOutsideOneTo255IsRefusedInEveryForm)
+{
+    struct Case {
+        const char* text;
+        std::optional<int> outside;
+    } cases[] = {
+        { "257", 257 },
+        { "0", 0 },
+        { "256", 256 },
+        { "COM257", 257 },
+        { "-255", -255 },
+        { "1,300", 300 },
+        { "250-256", 256 },
+        { "COM0-COM3", 0 },
+        { "1-3,255", std::nullopt },
+        { "/dev/serial/by-id/usb-FTDI-if00", std::nullopt },
+        { "all", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ComNumberOutsideRange(c.text), c.outside);
+        auto parsed = cli::ParseHeadlessOptions({ "--port", c.text, "erase" });
+        ASSERT_EQ(std::holds_alternative<std::string>(parsed), c.outside.has_value());
+        if (c.outside) {
+            EXPECT_EQ(std::get<std::string>(parsed),
+                "--port: COM" + std::to_string(*c.outside) + " is outside the COM numbers 1 to 255");
+        }
+    }
+}
+
 TEST(PortListTest, OnePortIsTheSingleRunAndAnythingElseTheGang)
 {
     struct Case {

@@ -76,6 +76,7 @@ public:
     void Close() override { }
     bool SetBitRate(uint32_t) override { return true; }
     void Purge() override { line_.pending.clear(); }
+    void DiscardOutput() override { }
     std::optional<size_t> Write(std::span<const uint8_t> bytes) override
     {
         line_.writes.emplace_back(bytes.begin(), bytes.end());

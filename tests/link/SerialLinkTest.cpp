@@ -176,5 +176,46 @@ TEST_F(LinkOnPty, ABusyDeviceIsToldApart)
     EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Busy);
 }
 
+// A port that only notes which of its calls came, in order.
+class NotingPort final : public SerialPort {
+public:
+    explicit NotingPort(std::vector<std::string>& calls)
+        : calls_(calls)
+    {
+    }
+
+    PortOpenStatus Open(const std::string&) override { return PortOpenStatus::Open; }
+    void Close() override { calls_.push_back("close"); }
+    bool SetBitRate(uint32_t) override { return true; }
+    void Purge() override { }
+    void DiscardOutput() override { calls_.push_back("discard"); }
+    std::optional<size_t> Write(std::span<const uint8_t> bytes) override { return bytes.size(); }
+    std::optional<size_t> Read(std::span<uint8_t>) override { return 0; }
+    PortWait WaitForData(int) override { return PortWait::TimedOut; }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+// After a stop the port closes without waiting for the queued output to leave (a real serial
+// device would drain it first); otherwise what was sent still goes.
+TEST(SerialLinkClose, AfterAStopDiscardsTheQueuedOutputFirst)
+{
+    for (bool stopped : { false, true }) {
+        SCOPED_TRACE(stopped);
+        std::vector<std::string> calls;
+        FakeClock clock;
+        SerialLink link(std::make_unique<NotingPort>(calls), clock, [](int) { return std::string("/dev/null"); });
+        ASSERT_TRUE(link.Open(1));
+        std::stop_source stop;
+        if (stopped)
+            stop.request_stop();
+        link.SetStopToken(stop.get_token());
+        link.Close();
+        EXPECT_EQ(
+            calls, stopped ? (std::vector<std::string> { "discard", "close" }) : std::vector<std::string> { "close" });
+    }
+}
+
 } // namespace
 } // namespace kvw

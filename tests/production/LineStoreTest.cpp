@@ -177,7 +177,7 @@ TEST_F(LineStoreTest, ARowTheServerHasAlreadyIsNotStoredTwice)
     SqlStore server(connection);
     ASSERT_TRUE(server.Append(RowNamed("twice", "2026-12-20T10:00:00.000Z")).ok());
 
-    LineStore line(server, outbox, "move it aside");
+    LineStore line(server, connection, outbox);
     EXPECT_TRUE(line.SendWaiting().ok());
     EXPECT_EQ(IdsOnTheServer(), std::vector<std::string> { "twice" });
     auto waiting = outbox.Waiting();

@@ -8,7 +8,10 @@ namespace kvw::test {
 
 void FakeClock::Sleep(uint32_t milliseconds)
 {
-    sleeps.push_back(milliseconds);
+    {
+        std::lock_guard lock(sleepsMutex_);
+        sleeps.push_back(milliseconds);
+    }
     now_ += milliseconds;
     if (onSleep)
         onSleep(milliseconds);

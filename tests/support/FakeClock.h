@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace kvw::test {
 
 // Virtual time: Sleep returns at once and advances the clock; PollFd waits for real (a peer may
 // be writing) but a time-out advances the clock by exactly its length, so a silent peer costs
-// the virtual time the program would have waited.
+// the virtual time the program would have waited. Several threads may share one: the time only grows.
 class FakeClock final : public Clock, public DescriptorWait {
 public:
     void Sleep(uint32_t milliseconds) override;
@@ -20,11 +22,12 @@ public:
     int PollFd(int fd, short events, int timeoutMs) override;
 
     std::string timeOfDay = "12:34:56";
-    std::vector<uint32_t> sleeps; // every Sleep, in order
+    std::vector<uint32_t> sleeps; // every Sleep, in order; read it once the threads that sleep are done
     std::function<void(uint32_t milliseconds)> onSleep; // after each Sleep
 
 private:
-    uint64_t now_ = 0;
+    std::mutex sleepsMutex_;
+    std::atomic<uint64_t> now_ = 0;
 };
 
 } // namespace kvw::test

@@ -1,15 +1,23 @@
 #include <QDir>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "catalog/TargetSelection.h"
 #include "doc/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
+#include "production/ProductionStore.h"
+#include "production/RecordedCommandRunner.h"
+#include "production/SerialSetting.h"
 #include "sim/WriterSim.h"
 #include "tests/support/RecordingPrompts.h"
+#include "tests/support/RunGate.h"
 #include "tests/support/TempFolder.h"
 #include "ui/ProductionWindow.h"
 #include "ui/WriterTile.h"
@@ -63,6 +71,56 @@ struct LineFixture {
     kvw::test::RecordingPrompts prompts;
     std::unique_ptr<kvw::SysDoc> document;
     std::vector<std::unique_ptr<kvw::sim::WriterSim>> writers;
+};
+
+// A line's server that has stopped answering: a number is never given, until the waits are released.
+class SilentStore final : public kvw::production::ProductionStore {
+public:
+    using Status = kvw::production::StoreStatus;
+    template <typename T> using Result = kvw::production::StoreResult<T>;
+
+    Status Append(const kvw::production::ProductionRow&) override { return kvw::production::StoreOk(); }
+    Result<std::vector<kvw::production::ProductionRow>> Rows(const kvw::production::RowFilter&) override
+    {
+        return std::vector<kvw::production::ProductionRow> {};
+    }
+    Result<kvw::production::SerialAllocation> AllocateSerial(const kvw::production::SerialSeries&) override
+    {
+        return Result<kvw::production::SerialAllocation>::Failure(Silence());
+    }
+    Result<uint64_t> NextSerial(const kvw::production::SerialSeries&) override
+    {
+        return Result<uint64_t>::Failure(Silence());
+    }
+    Status Ready() override { return kvw::production::StoreOk(); }
+    void ReleaseWaiting() override
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+        changed_.notify_all();
+    }
+
+    int Waiting()
+    {
+        std::lock_guard lock(mutex_);
+        return waiting;
+    }
+
+private:
+    // Waits until released, or a minute; why no answer came.
+    std::string Silence()
+    {
+        std::unique_lock lock(mutex_);
+        ++waiting;
+        const int releases = releases_;
+        bool released = changed_.wait_for(lock, std::chrono::seconds(60), [&] { return releases_ != releases; });
+        return released ? "production server: stopped" : "no answer within 60 s";
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int waiting = 0;
+    int releases_ = 0;
 };
 
 void WaitForTheWriters(ProductionWindow& window)
@@ -166,6 +224,60 @@ private slots:
                     || window.tile(i).reasonText().contains(QLatin1String("cancelled")),
                 qPrintable(window.tile(i).reasonText()));
         }
+    }
+
+    // Start all while the Writers run, after the main window's auto run set changed: the running
+    // Writers keep what they started with, and the window says so until they are idle.
+    void startAllWhileRunningChangesNothingUnderTheWriters()
+    {
+        LineFixture line;
+        kvw::test::RunGate gate;
+        int runs = 0;
+        ProductionWindow window(
+            *line.document, [] { return false; }, [&] { return gate.Holding(runs); }, nullptr);
+        QVERIFY(window.UsePortText(QStringLiteral("1,3")));
+        window.StartAll();
+        gate.WaitForHeld(2);
+        kvw::ApplyAutoSelection(*line.document, true, 1);
+        window.StartAll();
+        window.Refresh();
+        QVERIFY2(window.planText().contains(QLatin1String("held at Start"))
+                && window.planText().contains(QLatin1String("Verify Sum")),
+            qPrintable(window.planText()));
+        gate.Open();
+        WaitForTheWriters(window);
+        QCOMPARE(runs, 2);
+        QVERIFY(line.Logged("COM1: Program =>PASS")); // the auto run they started with
+        QVERIFY2(!window.planText().contains(QLatin1String("Verify Sum")), qPrintable(window.planText()));
+    }
+
+    // Closing the window while every Writer waits for a serial number the server never gives.
+    void closeWhileTheServerIsSilentEndsEveryWriterAtOnce()
+    {
+        LineFixture line;
+        SilentStore store;
+        kvw::SystemClock clock;
+        auto serial = std::get<kvw::production::SerialSetting>(kvw::production::ParseSerialSetting("0x8:4:le:1"));
+        ProductionWindow window(
+            *line.document, [] { return false; },
+            [&]() -> kvw::CommandRunnerFactory {
+                return [&](kvw::WriterApp& app) {
+                    return std::make_unique<kvw::production::RecordedCommandRunner>(
+                        app, store, clock, "line-2", serial);
+                };
+            },
+            nullptr);
+        QVERIFY(window.UsePortText(QStringLiteral("1,3")));
+        window.show();
+        window.StartAll();
+        QTRY_COMPARE_WITH_TIMEOUT(store.Waiting(), 2, kRunTimeoutMs);
+        window.close(); // the window's Close, as Escape and the title bar's button
+        QVERIFY(!window.AnyRunning());
+        QVERIFY(!window.isVisible());
+        window.Refresh();
+        for (size_t i = 0; i < window.tileCount(); ++i)
+            QVERIFY2(window.tile(i).reasonText().contains(QLatin1String("stopped")),
+                qPrintable(window.tile(i).reasonText()));
     }
 };
 
