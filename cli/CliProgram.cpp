@@ -71,12 +71,12 @@ void CliProgram::UsePort(const PortChoice& port)
 
 int CliProgram::ConnectAtStartup()
 {
-    const bool accepted = app_.ConnectAtStartup().accepted;
+    const bool accepted = app_.ConnectAtStartup().accepted();
     if (auto unavailable = PortUnavailable())
         return *unavailable;
     if (accepted)
         return kExitOk;
-    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc_.settings->comPort & 0xFF)
+    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << doc_.settings->ComNumber()
                  << "; nothing more was sent\n";
     return kExitNoWriter;
 }
@@ -88,7 +88,7 @@ int CliProgram::Connect()
     prompts_.ResultTo(nullptr);
     const std::string& version = app_.firmwareVersionText;
     context_.out << version << (version.ends_with('\n') ? "" : "\n");
-    return PortUnavailable().value_or(outcome.accepted ? kExitOk : kExitFailed);
+    return PortUnavailable().value_or(outcome.accepted() ? kExitOk : kExitFailed);
 }
 
 // The device and why it would not open, on one line: the connection's own message said only
@@ -98,7 +98,7 @@ std::optional<int> CliProgram::PortUnavailable() const
     const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
     if (!status || *status == PortOpenStatus::Open)
         return std::nullopt;
-    const int port = doc_.settings->comPort & 0xFF;
+    const int port = doc_.settings->ComNumber();
     const std::optional<std::string> device
         = engine_.pinnedDevice() ? engine_.pinnedDevice() : PortNames(doc_.folders.settings).DevicePath(port);
     context_.err << "kvw7310-cli: COM" << port << " (" << device.value_or("no device for this number")

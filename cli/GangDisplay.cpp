@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "cli/StopReason.h"
-#include "doc/TextSegment.h"
+#include "document/TextSegment.h"
 #include "gang/GangRunner.h"
 
 namespace kvw::cli {

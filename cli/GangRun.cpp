@@ -9,30 +9,24 @@
 #include "cli/Commands.h"
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
-#include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
 #include "platform/Terminal.h"
-#include "production/ProductionDatabase.h"
-#include "production/RecordedCommandRunner.h"
+#include "production/ProductionSetup.h"
 
 namespace kvw::cli {
 
 namespace {
 
-std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
+std::vector<const CommandRow*> GangCommands(const HeadlessOptions& options)
 {
-    std::vector<GangCommand> commands;
+    std::vector<const CommandRow*> commands;
     for (const HeadlessCommand& command : options.commands) {
-        if (command.name == "auto")
-            commands.push_back(GangCommand::AutoRun());
-        else if (command.name == "compare")
-            commands.push_back(GangCommand::Compare());
-        else if (std::optional<Operation> operation = OperationNamed(command.name))
-            commands.push_back(GangCommand::ForOperation(command.name, *operation));
         // connect: every Writer connects first
+        if (command.row->action != CommandAction::Connect)
+            commands.push_back(command.row);
     }
     return commands;
 }
@@ -40,7 +34,7 @@ std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
 std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
 {
     if (!options.ports)
-        return { StationPort { .comNumber = doc.settings->comPort & 0xFF } };
+        return { StationPort { .comNumber = doc.settings->ComNumber() } };
     if (options.ports->all)
         return ProbeWriters(doc.folders, clock);
     return options.ports->ports;
@@ -72,8 +66,8 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
     return everyRoundPassed;
 }
 
-int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program,
-    production::ProductionDatabase* production)
+int RunGangOf(
+    const HeadlessOptions& options, CliContext& context, CliProgram& program, production::ProductionSetup* production)
 {
     SysDoc& doc = program.doc();
     std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
@@ -84,13 +78,8 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
     // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
     std::optional<std::stop_callback<std::function<void()>>> interruptStore;
     if (production) {
-        // Rows kept while the line's server was away go first, beside the run.
-        production->SendWaitingSoon();
         interruptStore.emplace(context.stop, [production] { production->Interrupt(); });
-        // The Writers' threads share it.
-        plan->commandRunner = [&, store = &production->store(), station = production::StationName()](WriterApp& app) {
-            return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, options.serial);
-        };
+        plan->commandRunner = production->GangRecording(clock, options.serial);
     }
     std::vector<StationPort> ports = GangPorts(options, doc, clock);
     if (ports.empty()) {
@@ -113,12 +102,12 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
     CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
-    std::optional<production::ProductionDatabase> production; // none with --no-record
+    std::optional<production::ProductionSetup> production; // none with --no-record
     if (!options.noRecord)
         production.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // A store this build cannot use stops the run before the options change anything.
-    if (production && !production->refusal().empty()) {
-        context.err << "kvw7310-cli: " << production->refusal() << "\n";
+    if (production::StoreStatus refusal = production ? production->refusal() : production::StoreOk(); !refusal.ok()) {
+        context.err << "kvw7310-cli: " << refusal.text() << "\n";
         program.Close();
         return kExitRejected;
     }

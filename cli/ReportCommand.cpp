@@ -71,7 +71,7 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
     auto rows = database.store().Rows(parsed->filter);
     int status = kExitOk;
     if (!rows.ok()) {
-        context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";
+        context.err << "kvw7310-cli: the production record cannot be read: " << rows.text() << "\n";
         if (context.stop.stop_requested())
             return kExitInterrupted;
         // A station of a line still shows what it holds for the server.

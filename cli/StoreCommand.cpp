@@ -34,13 +34,13 @@ int RunStore(const std::vector<std::string>& args, CliContext& context)
     WarnOfPasswordOnCommandLine(option, context);
     auto server = production::ConnectLineServer(connection);
     if (!server.ok()) {
-        context.err << "kvw7310-cli: " << server.error() << "\n";
+        context.err << "kvw7310-cli: " << server.text() << "\n";
         return kExitFailed;
     }
     production::SqlStore store(*server.value());
     production::StoreStatus done = store.Initialize();
     if (!done.ok()) {
-        context.err << "kvw7310-cli: the production record could not be set up: " << done.error() << "\n";
+        context.err << "kvw7310-cli: the production record could not be set up: " << done.text() << "\n";
         return kExitFailed;
     }
     context.out << "the production record on " << production::ShownConnection(connection) << " is up to date\n";

@@ -26,7 +26,11 @@ bool AnswersAsWriter(const ProgramFolders& folders, int port, Clock& clock)
     SilentPrompts prompts;
     NullProgress progress;
     WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
-    return engine.Connect(port, folders) && DecideConnection(ConnectPath::Startup, engine.Handshake()).accepted;
+    if (!engine.Connect(port, folders))
+        return false;
+    uint8_t version = 0;
+    ExchangeResult handshake = engine.Handshake(version);
+    return DecideConnection(ConnectPath::Startup, handshake, version).accepted();
 }
 
 } // namespace

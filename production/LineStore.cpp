@@ -55,9 +55,10 @@ template <typename T> StoreResult<T> LineStore::Ask(std::function<StoreResult<T>
     ServerQueue::Ran ran
         = sender_.RunWithin([answer, call = std::move(call)] { answer->emplace(call()); }, answerBound_, first);
     if (ran == ServerQueue::Ran::Stopped)
-        return StoreResult<T>::Failure("production server: stopped");
+        return StoreResult<T>::Failure(StoreFailure::Unreachable, "production server: stopped");
     if (ran == ServerQueue::Ran::TimedOut)
-        return StoreResult<T>::Failure("no answer from the production server within " + Seconds(answerBound_));
+        return StoreResult<T>::Failure(
+            StoreFailure::Unreachable, "no answer from the production server within " + Seconds(answerBound_));
     return std::move(**answer);
 }
 
@@ -95,7 +96,7 @@ StoreStatus LineStore::Ready()
     std::lock_guard lock(outboxMutex_);
     StoreStatus outbox = outbox_.Ready();
     if (!outbox.ok())
-        return StoreStatus::Failure(outbox.error() + "; " + whenUnusable_);
+        return StoreStatus::Failure(outbox.kind(), outbox.text() + "; " + whenUnusable_);
     return StoreOk();
 }
 
@@ -132,7 +133,7 @@ StoreStatus LineStore::SendNow()
 {
     StoreStatus sent = SendAll();
     std::lock_guard lock(outboxMutex_);
-    lastSendProblem_ = sent.ok() ? "" : sent.error();
+    lastSendProblem_ = sent.ok() ? "" : sent.text();
     return sent;
 }
 
@@ -143,7 +144,7 @@ StoreStatus LineStore::SendAll()
         return outbox_.Waiting();
     }();
     if (!waiting.ok())
-        return StoreStatus::Failure(waiting.error());
+        return StoreStatus::FailureOf(waiting);
     for (const ProductionRow& row : waiting.value()) {
         // Forgotten only once the server has it: a crash in between sends it again, and the
         // server keeps the first copy.

@@ -20,7 +20,7 @@ public:
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;
-    std::string Refusal() const override { return store_.Refusal(); } // fixed when the store is made
+    StoreStatus Refusal() const override { return store_.Refusal(); } // fixed when the store is made
 
 private:
     ProductionStore& store_;

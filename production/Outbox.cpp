@@ -9,7 +9,7 @@ namespace {
 
 StoreStatus StatusOf(const StoreResult<SqlTable>& result)
 {
-    return result.ok() ? StoreOk() : StoreStatus::Failure(result.error());
+    return result.ok() ? StoreOk() : StoreStatus::FailureOf(result);
 }
 
 } // namespace
@@ -46,11 +46,11 @@ StoreResult<std::vector<ProductionRow>> Outbox::Waiting(const RowFilter& filter)
     using Result = StoreResult<std::vector<ProductionRow>>;
     StoreStatus table = EnsureTable();
     if (!table.ok())
-        return Result::Failure(table.error());
+        return Result::FailureOf(table);
     std::vector<SqlValue> params;
     auto found = local_.Query(table_.SelectSql(filter, params), params);
     if (!found.ok())
-        return Result::Failure(found.error());
+        return Result::FailureOf(found);
     std::vector<ProductionRow> rows = RowsFromTable(found.value());
     for (ProductionRow& row : rows)
         row.waiting = true;
@@ -59,15 +59,16 @@ StoreResult<std::vector<ProductionRow>> Outbox::Waiting(const RowFilter& filter)
 
 StoreResult<uint64_t> Outbox::Count()
 {
+    using Result = StoreResult<uint64_t>;
     StoreStatus table = EnsureTable();
     if (!table.ok())
-        return StoreResult<uint64_t>::Failure(table.error());
+        return Result::FailureOf(table);
     auto counted = local_.Query(table_.CountSql());
     if (!counted.ok())
-        return StoreResult<uint64_t>::Failure(counted.error());
+        return Result::FailureOf(counted);
     const SqlTable& rows = counted.value();
     if (rows.size() != 1 || rows[0].size() != 1 || !rows[0][0])
-        return StoreResult<uint64_t>::Failure("the outbox gave no count");
+        return Result::Failure(StoreFailure::Failed, "the outbox gave no count");
     return std::stoull(*rows[0][0]);
 }
 

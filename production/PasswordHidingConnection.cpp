@@ -16,13 +16,13 @@ StoreResult<SqlTable> PasswordHidingConnection::Query(const std::string& sql, co
     auto result = connection_->Query(sql, params);
     if (result.ok())
         return result;
-    return StoreResult<SqlTable>::Failure(HidePasswords(result.error(), connectionString_));
+    return StoreResult<SqlTable>::Failure(result.kind(), HidePasswords(result.text(), connectionString_));
 }
 
 StoreStatus PasswordHidingConnection::CanWrite()
 {
     StoreStatus status = connection_->CanWrite();
-    return status.ok() ? status : StoreStatus::Failure(HidePasswords(status.error(), connectionString_));
+    return status.ok() ? status : StoreStatus::Failure(status.kind(), HidePasswords(status.text(), connectionString_));
 }
 
 } // namespace kvw::production

@@ -17,7 +17,7 @@ public:
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;
-    std::string Refusal() const override { return reason_; }
+    StoreStatus Refusal() const override { return StoreStatus::Failure(StoreFailure::Refused, reason_); }
 
 private:
     std::string reason_;

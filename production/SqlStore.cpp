@@ -66,11 +66,6 @@ std::optional<uint64_t> NumberIn(const SqlValue& cell)
     return number;
 }
 
-StoreStatus Failed(const StoreResult<SqlTable>& result)
-{
-    return StoreStatus::Failure(result.error());
-}
-
 std::string UsedUp(uint64_t number, const SerialSeries& series)
 {
     return "the serial numbers are used up: the next one, " + std::to_string(number)
@@ -109,7 +104,7 @@ StoreResult<int> SqlStore::SchemaVersion()
 {
     auto table = connection_.Query(kVersionSql);
     if (!table.ok())
-        return StoreResult<int>::Failure(table.error());
+        return StoreResult<int>::FailureOf(table);
     std::optional<uint64_t> version;
     if (table.value().size() == 1 && table.value()[0].size() == 1)
         version = NumberIn(table.value()[0][0]);
@@ -120,19 +115,21 @@ StoreStatus SqlStore::CheckSchema()
 {
     auto present = connection_.Query(kHasVersionTableSql);
     if (!present.ok())
-        return StoreStatus::Failure(present.error());
+        return StoreStatus::FailureOf(present);
     if (present.value().size() != 1 || present.value()[0].size() != 1 || present.value()[0][0] != "t")
-        return StoreStatus::Failure(std::string("the production server holds no production record yet: ") + kInitHint);
+        return StoreStatus::Failure(
+            StoreFailure::Failed, std::string("the production server holds no production record yet: ") + kInitHint);
     auto version = SchemaVersion();
     if (!version.ok())
-        return StoreStatus::Failure(version.error());
+        return StoreStatus::FailureOf(version);
     if (version.value() < kSchemaVersion)
-        return StoreStatus::Failure("the production server's record is of an earlier version ("
-            + std::to_string(version.value()) + "): " + kInitHint);
+        return StoreStatus::Failure(StoreFailure::Failed,
+            "the production server's record is of an earlier version (" + std::to_string(version.value())
+                + "): " + kInitHint);
     if (version.value() > kSchemaVersion)
-        return StoreStatus::Failure("the production server's record is of a later version ("
-            + std::to_string(version.value()) + ") than this program knows (" + std::to_string(kSchemaVersion)
-            + "): update the program");
+        return StoreStatus::Failure(StoreFailure::Refused,
+            "the production server's record is of a later version (" + std::to_string(version.value())
+                + ") than this program knows (" + std::to_string(kSchemaVersion) + "): update the program");
     return StoreOk();
 }
 
@@ -146,19 +143,20 @@ StoreStatus SqlStore::Initialize()
         for (const std::string& sql : statements) {
             auto result = connection_.Query(sql);
             if (!result.ok())
-                return StoreStatus::Failure(result.error());
+                return StoreStatus::FailureOf(result);
         }
         auto version = SchemaVersion();
         if (!version.ok())
-            return StoreStatus::Failure(version.error());
+            return StoreStatus::FailureOf(version);
         if (version.value() > kSchemaVersion)
-            return StoreStatus::Failure("the record is of a later version (" + std::to_string(version.value())
-                + ") than this program knows (" + std::to_string(kSchemaVersion) + "): update the program");
+            return StoreStatus::Failure(StoreFailure::Refused,
+                "the record is of a later version (" + std::to_string(version.value()) + ") than this program knows ("
+                    + std::to_string(kSchemaVersion) + "): update the program");
         if (version.value() == kSchemaVersion)
             return StoreOk();
         auto written = connection_.Query(
             version.value() == 0 ? kFirstVersionSql : kNewVersionSql, { std::to_string(kSchemaVersion) });
-        return written.ok() ? StoreOk() : Failed(written);
+        return written.ok() ? StoreOk() : StoreStatus::FailureOf(written);
     });
 }
 
@@ -169,7 +167,7 @@ StoreStatus SqlStore::Ready()
         status = connection_.CanWrite();
     if (status.ok() || whenUnusable_.empty())
         return status;
-    return StoreStatus::Failure(status.error() + "; " + whenUnusable_);
+    return StoreStatus::Failure(status.kind(), status.text() + "; " + whenUnusable_);
 }
 
 StoreStatus SqlStore::Append(const ProductionRow& row)
@@ -179,7 +177,7 @@ StoreStatus SqlStore::Append(const ProductionRow& row)
         return schema;
     auto result = connection_.Query(rows_.InsertSql(), FieldsOf(row));
     if (!result.ok())
-        return StoreStatus::Failure(result.error());
+        return StoreStatus::FailureOf(result);
     return StoreOk();
 }
 
@@ -188,12 +186,12 @@ StoreResult<std::vector<ProductionRow>> SqlStore::Rows(const RowFilter& filter)
     using Result = StoreResult<std::vector<ProductionRow>>;
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
-        return Result::Failure(schema.error());
+        return Result::FailureOf(schema);
     std::vector<SqlValue> params;
     std::string sql = rows_.SelectSql(filter, params);
     auto table = connection_.Query(sql, params);
     if (!table.ok())
-        return Result::Failure(table.error());
+        return Result::FailureOf(table);
     return RowsFromTable(table.value());
 }
 
@@ -206,14 +204,14 @@ StoreResult<std::optional<SqlStore::KeptSeries>> SqlStore::FindSeries(const Seri
         sql += " FOR UPDATE";
     auto table = connection_.Query(sql, { series.name });
     if (!table.ok())
-        return Result::Failure(table.error());
+        return Result::FailureOf(table);
     if (table.value().empty())
         return std::optional<KeptSeries> {};
     const auto& row = table.value()[0];
     auto step = row.size() == 3 ? NumberIn(row[1]) : std::nullopt;
     auto next = row.size() == 3 ? NumberIn(row[2]) : std::nullopt;
     if (!step || !next || !row[0])
-        return Result::Failure("the store's serial series " + series.name + " does not read");
+        return Result::Failure(StoreFailure::Corrupt, "the store's serial series " + series.name + " does not read");
     return std::optional<KeptSeries> { KeptSeries { *row[0], *step, *next } };
 }
 
@@ -221,7 +219,7 @@ StoreResult<uint64_t> SqlStore::FirstNumber(const SerialSeries& series)
 {
     auto table = connection_.Query(kOldFloorSql, { series.place + ":%" });
     if (!table.ok())
-        return StoreResult<uint64_t>::Failure(table.error());
+        return StoreResult<uint64_t>::FailureOf(table);
     std::optional<uint64_t> floor;
     if (table.value().size() == 1 && table.value()[0].size() == 1)
         floor = NumberIn(table.value()[0][0]);
@@ -233,18 +231,18 @@ StoreResult<SerialAllocation> SqlStore::AllocateSerial(const SerialSeries& serie
     using Result = StoreResult<SerialAllocation>;
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
-        return Result::Failure(schema.error());
+        return Result::FailureOf(schema);
     SerialAllocation allocation;
     StoreStatus status = InTransaction(connection_, [&]() -> StoreStatus {
         auto taken = Take(series);
         if (!taken.ok())
-            return StoreStatus::Failure(taken.error());
+            return StoreStatus::FailureOf(taken);
         allocation = taken.value();
         auto issued = connection_.Query(kIssueSql, { series.name, std::to_string(allocation.number) });
-        return issued.ok() ? StoreOk() : Failed(issued);
+        return issued.ok() ? StoreOk() : StoreStatus::FailureOf(issued);
     });
     if (!status.ok())
-        return Result::Failure(status.error());
+        return Result::FailureOf(status);
     return allocation;
 }
 
@@ -253,34 +251,35 @@ StoreResult<SerialAllocation> SqlStore::Take(const SerialSeries& series)
     using Result = StoreResult<SerialAllocation>;
     auto kept = FindSeries(series, true);
     if (!kept.ok())
-        return Result::Failure(kept.error());
+        return Result::FailureOf(kept);
     if (!kept.value()) {
         auto first = FirstNumber(series);
         if (!first.ok())
-            return Result::Failure(first.error());
+            return Result::FailureOf(first);
         if (first.value() > series.last)
-            return Result::Failure(UsedUp(first.value(), series));
+            return Result::Failure(StoreFailure::UsedUp, UsedUp(first.value(), series));
         auto created = connection_.Query(kCreateSeriesSql,
             { series.name, series.format, std::to_string(series.step), std::to_string(first.value() + series.step) });
         if (!created.ok())
-            return Result::Failure(created.error());
+            return Result::FailureOf(created);
         if (!created.value().empty())
             return SerialAllocation { first.value(), SeriesMove::Created, first.value() };
         // Another station created it a moment ago: go on from where it left it.
         kept = FindSeries(series, true);
         if (!kept.ok() || !kept.value())
-            return Result::Failure(kept.ok() ? "the store lost serial series " + series.name : kept.error());
+            return kept.ok() ? Result::Failure(StoreFailure::Failed, "the store lost serial series " + series.name)
+                             : Result::FailureOf(kept);
     }
     const KeptSeries& found = *kept.value();
     std::string mismatch = SeriesMismatch(series, found.format, found.step);
     if (!mismatch.empty())
-        return Result::Failure(mismatch);
+        return Result::Failure(StoreFailure::Refused, mismatch);
     SerialAllocation allocation = Continuing(series, found.next);
     if (allocation.number > series.last)
-        return Result::Failure(UsedUp(allocation.number, series));
+        return Result::Failure(StoreFailure::UsedUp, UsedUp(allocation.number, series));
     auto moved = connection_.Query(kMoveSeriesSql, { std::to_string(allocation.number + series.step), series.name });
     if (!moved.ok())
-        return Result::Failure(moved.error());
+        return Result::FailureOf(moved);
     return allocation;
 }
 
@@ -289,15 +288,15 @@ StoreResult<uint64_t> SqlStore::NextSerial(const SerialSeries& series)
     using Result = StoreResult<uint64_t>;
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
-        return Result::Failure(schema.error());
+        return Result::FailureOf(schema);
     auto kept = FindSeries(series, false);
     if (!kept.ok())
-        return Result::Failure(kept.error());
+        return Result::FailureOf(kept);
     if (!kept.value())
         return FirstNumber(series);
     std::string mismatch = SeriesMismatch(series, kept.value()->format, kept.value()->step);
     if (!mismatch.empty())
-        return Result::Failure(mismatch);
+        return Result::Failure(StoreFailure::Refused, mismatch);
     return Continuing(series, kept.value()->next).number;
 }
 

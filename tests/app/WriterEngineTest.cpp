@@ -21,6 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The handshake's version, or how it failed.
+struct Answer {
+    Failure kind;
+    uint8_t version;
+    bool operator==(const Answer&) const = default;
+};
+
+Answer Ask(WriterEngine& engine)
+{
+    uint8_t version = 0;
+    ExchangeResult result = engine.Handshake(version);
+    return { result.kind, version };
+}
+
 constexpr const char* kChip = "KV16A08";
 
 class EngineOnSim : public ::testing::Test {
@@ -58,10 +72,11 @@ TEST_F(EngineOnSim, EveryWorkedReplyComesOverTheLineAndIsDecidedAsListed)
     for (const auto& worked : test::kWorkedReplies) {
         StartWriter(port, worked.reply);
         ASSERT_TRUE(engine.Connect(port, folder.Folders()));
-        uint8_t reply = engine.Handshake();
+        uint8_t reply = 0;
+        ExchangeResult handshake = engine.Handshake(reply);
         EXPECT_EQ(reply, worked.reply);
-        EXPECT_EQ(DecideConnection(ConnectPath::Startup, reply).message.text, worked.startupText);
-        EXPECT_EQ(DecideConnection(ConnectPath::Menu, reply).message.text, worked.menuText);
+        EXPECT_EQ(DecideConnection(ConnectPath::Startup, handshake, reply).message.text, worked.startupText);
+        EXPECT_EQ(DecideConnection(ConnectPath::Menu, handshake, reply).message.text, worked.menuText);
         ++port;
     }
 }
@@ -73,7 +88,7 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
     StartWriter(1, 0xE7, silent);
     ASSERT_TRUE(engine.Connect(1, folder.Folders()));
     uint64_t start = clock.NowMs();
-    EXPECT_EQ(engine.Handshake(), 0xFF);
+    EXPECT_EQ(Ask(engine), (Answer { Failure::NoReply, 0 }));
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
     EXPECT_EQ(ElapsedSince(start), 710u); // 100 ms pause, 110 ms read time-out, 500 ms pause
     EXPECT_TRUE(engine.link().isOpen()) << "a silent Writer leaves the port open";
@@ -83,7 +98,7 @@ TEST_F(EngineOnSim, OnlyTheLowEightBitsOfComPortCount)
 {
     StartWriter(4);
     EXPECT_TRUE(engine.Connect(260, folder.Folders()));
-    EXPECT_EQ(engine.Handshake(), 0xE7);
+    EXPECT_EQ(Ask(engine), (Answer { Failure::None, 0xE7 }));
 }
 
 TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
@@ -94,8 +109,10 @@ TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
     EXPECT_FALSE(engine.Connect(3, folder.Folders()));
     EXPECT_EQ(engine.folders().settings, folder.path());
     EXPECT_EQ(engine.lastOpenStatus(), PortOpenStatus::NoDevice);
-    EXPECT_EQ(engine.Handshake(), 0xFF);
-    EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xFF).message.text, test::kNoRespond);
+    uint8_t version = 0;
+    ExchangeResult handshake = engine.Handshake(version);
+    EXPECT_EQ(handshake.kind, Failure::LineGone);
+    EXPECT_EQ(DecideConnection(ConnectPath::Startup, handshake, version).message.text, test::kNoRespond);
 
     ExchangeResult erase = engine.Erase(kChip);
     EXPECT_EQ(erase.step, Step::OperationCode);

@@ -52,7 +52,7 @@ protected:
     {
         std::vector<std::string> ids;
         auto rows = server_->Rows({});
-        EXPECT_TRUE(rows.ok()) << rows.error();
+        EXPECT_TRUE(rows.ok()) << rows.text();
         for (const ProductionRow& row : rows.value())
             ids.push_back(row.id);
         return ids;
@@ -76,7 +76,8 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         EXPECT_TRUE(station.store().Append(RowNamed("b", "2026-12-20T10:00:01.000Z")).ok());
         auto number = station.store().AllocateSerial(kSeries);
         ASSERT_FALSE(number.ok()) << "no number without the server";
-        EXPECT_NE(number.error().find("cannot reach the production server"), std::string::npos) << number.error();
+        EXPECT_EQ(number.kind(), StoreFailure::Unreachable) << number.text();
+        EXPECT_NE(number.text().find("cannot reach the production server"), std::string::npos) << number.text();
         EXPECT_FALSE(station.SendWaiting());
     }
     ServerBack();
@@ -92,7 +93,7 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         // The next operation sends it.
         EXPECT_TRUE(station.store().Append(RowNamed("d", "2026-12-20T10:00:03.000Z")).ok());
         auto number = station.store().AllocateSerial(kSeries);
-        ASSERT_TRUE(number.ok()) << number.error();
+        ASSERT_TRUE(number.ok()) << number.text();
         EXPECT_EQ(number.value().number, 1u);
     }
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
@@ -121,10 +122,11 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
 
     auto unset = station.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
     ASSERT_FALSE(unset.ok());
-    EXPECT_NE(unset.error().find("holds no production record yet: its administrator sets it up with kvw7310-cli "
-                                 "store init"),
+    EXPECT_EQ(unset.kind(), StoreFailure::Failed);
+    EXPECT_NE(unset.text().find("holds no production record yet: its administrator sets it up with kvw7310-cli "
+                                "store init"),
         std::string::npos)
-        << unset.error();
+        << unset.text();
 
     SqlStore administrator(admin);
     ASSERT_TRUE(administrator.Initialize().ok());
@@ -133,14 +135,14 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
     SqlStore later(stationConnection);
     EXPECT_TRUE(later.Ready().ok());
     auto appended = later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
-    EXPECT_TRUE(appended.ok()) << appended.error();
+    EXPECT_TRUE(appended.ok()) << appended.text();
     EXPECT_TRUE(later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "a row sent twice";
     auto rows = later.Rows({});
-    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_TRUE(rows.ok()) << rows.text();
     EXPECT_EQ(rows.value().size(), 1u);
     for (uint64_t expected : { 1u, 2u }) {
         auto number = later.AllocateSerial(kSeries);
-        ASSERT_TRUE(number.ok()) << number.error();
+        ASSERT_TRUE(number.ok()) << number.text();
         EXPECT_EQ(number.value().number, expected);
     }
     EXPECT_EQ(later.NextSerial(kSeries).value(), 3u);
@@ -157,14 +159,14 @@ TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)
     PostgresConnection raw(malformed);
     auto told = raw.Query("SELECT 1");
     ASSERT_FALSE(told.ok());
-    ASSERT_NE(told.error().find("s3cret"), std::string::npos) << "the library repeats the address: " << told.error();
+    ASSERT_NE(told.text().find("s3cret"), std::string::npos) << "the library repeats the address: " << told.text();
 
     auto server = ConnectLineServer(malformed);
     ASSERT_TRUE(server.ok());
     auto hidden = server.value()->Query("SELECT 1");
     ASSERT_FALSE(hidden.ok());
-    EXPECT_EQ(hidden.error().find("s3cret"), std::string::npos) << hidden.error();
-    EXPECT_NE(hidden.error().find("postgresql://kvw:***@[db/production"), std::string::npos) << hidden.error();
+    EXPECT_EQ(hidden.text().find("s3cret"), std::string::npos) << hidden.text();
+    EXPECT_NE(hidden.text().find("postgresql://kvw:***@[db/production"), std::string::npos) << hidden.text();
 }
 
 TEST_F(LineStoreTest, ARowTheServerHasAlreadyIsNotStoredTwice)

@@ -49,10 +49,11 @@ TEST(RecorderRefusalTest, AStoreThatCannotBeUsedRefusesBeforeTheChip)
 
             for (RecordedRun run : { recorder.RunOperation(Operation::Program), recorder.RunAuto() }) {
                 EXPECT_FALSE(run.ran);
-                EXPECT_FALSE(run.passed);
-                EXPECT_TRUE(run.problem.starts_with("the production record cannot be used: ")) << run.problem;
-                for (const std::string& told : c.told)
-                    EXPECT_NE(run.problem.find(told), std::string::npos) << run.problem;
+                EXPECT_EQ(run.outcome.cause, Cause::Refused);
+                std::string told = Reason(run.outcome);
+                EXPECT_TRUE(told.starts_with("the production record cannot be used: ")) << told;
+                for (const std::string& part : c.told)
+                    EXPECT_NE(told.find(part), std::string::npos) << told;
             }
             EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing reached the Writer";
             EXPECT_TRUE(bench.Log().empty());

@@ -61,7 +61,7 @@ protected:
     {
         if (GetParam() == SqlDialect::Postgres) {
             auto server = ConnectLineServer(postgresDatabase_);
-            EXPECT_TRUE(server.ok()) << server.error();
+            EXPECT_TRUE(server.ok()) << server.text();
             return server.ok() ? std::move(server.value()) : nullptr;
         }
         return std::make_unique<SqliteConnection>(folder_.File("Production.db"));
@@ -90,7 +90,7 @@ TEST_P(StoreTest, KeepsEveryFieldAndEachIdOnce)
     ASSERT_TRUE(store().Append(noSerial).ok());
 
     auto rows = store().Rows({});
-    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_TRUE(rows.ok()) << rows.text();
     ASSERT_EQ(rows.value().size(), 2u);
     EXPECT_EQ(rows.value()[0], row) << "the first copy of an id stays";
     EXPECT_EQ(rows.value()[1], noSerial);
@@ -105,7 +105,7 @@ TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
     auto ids = [&](const RowFilter& filter) {
         std::vector<std::string> found;
         auto rows = store().Rows(filter);
-        EXPECT_TRUE(rows.ok()) << rows.error();
+        EXPECT_TRUE(rows.ok()) << rows.text();
         for (const ProductionRow& row : rows.value())
             found.push_back(row.id);
         return found;
@@ -126,13 +126,13 @@ TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
     SerialSeries series = SeriesAt("0x10:1", 3, 3, 9);
     SerialSeries other = SeriesAt("0x20:1", 3, 3, 9);
     auto unused = store().NextSerial(series);
-    ASSERT_TRUE(unused.ok()) << unused.error();
+    ASSERT_TRUE(unused.ok()) << unused.text();
     EXPECT_EQ(unused.value(), 3u) << "a series not yet used starts at its start";
     std::vector<uint64_t> numbers;
     std::vector<SeriesMove> moves;
     for (int i = 0; i < 3; ++i) {
         auto allocated = store().AllocateSerial(series);
-        ASSERT_TRUE(allocated.ok()) << allocated.error();
+        ASSERT_TRUE(allocated.ok()) << allocated.text();
         numbers.push_back(allocated.value().number);
         moves.push_back(allocated.value().move);
     }
@@ -143,7 +143,8 @@ TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
     for (int i = 0; i < 2; ++i) {
         auto used = store().AllocateSerial(series);
         ASSERT_FALSE(used.ok());
-        EXPECT_NE(used.error().find("used up"), std::string::npos) << used.error();
+        EXPECT_EQ(used.kind(), StoreFailure::UsedUp) << used.text();
+        EXPECT_NE(used.text().find("used up"), std::string::npos) << used.text();
     }
     auto first = store().AllocateSerial(other);
     ASSERT_TRUE(first.ok()) << "each address has a series of its own";
@@ -167,14 +168,15 @@ TEST_P(StoreTest, ASeriesKeepsTheFormatAndStepOfItsFirstUse)
         SCOPED_TRACE(other.format + " by " + std::to_string(other.step));
         auto refused = store().AllocateSerial(other);
         ASSERT_FALSE(refused.ok()) << "numbered " << refused.value().number << " in another count";
-        EXPECT_NE(refused.error().find("serial series KV16A08 0x8:4 counts in le by 1"), std::string::npos)
-            << refused.error();
+        EXPECT_EQ(refused.kind(), StoreFailure::Refused);
+        EXPECT_NE(refused.text().find("serial series KV16A08 0x8:4 counts in le by 1"), std::string::npos)
+            << refused.text();
         auto next = store().NextSerial(other);
         ASSERT_FALSE(next.ok());
-        EXPECT_EQ(next.error(), refused.error());
+        EXPECT_EQ(next.text(), refused.text());
     }
     auto again = store().AllocateSerial(series);
-    ASSERT_TRUE(again.ok()) << again.error();
+    ASSERT_TRUE(again.ok()) << again.text();
     EXPECT_EQ(again.value().number, 2u) << "a refusal hands out nothing";
 }
 
@@ -195,10 +197,10 @@ TEST_P(StoreTest, AStartBehindContinuesAndAStartAheadMovesTheSeriesForward)
     for (const Case& c : cases) {
         SCOPED_TRACE("start " + std::to_string(c.start));
         auto next = store().NextSerial(SeriesAt("0x17F0:4", c.start));
-        ASSERT_TRUE(next.ok()) << next.error();
+        ASSERT_TRUE(next.ok()) << next.text();
         EXPECT_EQ(next.value(), c.number) << "the panel's next number is the one handed out";
         auto allocated = store().AllocateSerial(SeriesAt("0x17F0:4", c.start));
-        ASSERT_TRUE(allocated.ok()) << allocated.error();
+        ASSERT_TRUE(allocated.ok()) << allocated.text();
         EXPECT_EQ(allocated.value().number, c.number);
         EXPECT_EQ(allocated.value().move, c.move);
         EXPECT_EQ(allocated.value().wasNext, c.wasNext);
@@ -220,29 +222,30 @@ TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain
              "('0x8:4:le:1:2', 3), ('0x8:2:be:7:1', 7)",
          }) {
         auto done = connection().Query(sql);
-        ASSERT_TRUE(done.ok()) << done.error();
+        ASSERT_TRUE(done.ok()) << done.text();
     }
     SqlStore upgraded(connection()); // a store of the earlier version, opened afresh
     if (GetParam() == SqlDialect::Postgres) {
         auto refused = upgraded.Append(FullRow("a", "2026-12-20T10:00:00.000Z"));
         ASSERT_FALSE(refused.ok()) << "a station does not change the server's tables";
-        EXPECT_NE(refused.error().find("store init"), std::string::npos) << refused.error();
+        EXPECT_EQ(refused.kind(), StoreFailure::Failed);
+        EXPECT_NE(refused.text().find("store init"), std::string::npos) << refused.text();
         ASSERT_TRUE(upgraded.Initialize().ok());
         ASSERT_TRUE(upgraded.Initialize().ok()) << "twice is once";
     }
     ASSERT_TRUE(upgraded.Append(FullRow("a", "2026-12-20T10:00:00.000Z")).ok()) << "the record still takes rows";
     auto next = upgraded.NextSerial(SeriesAt("0x8:4", 1));
-    ASSERT_TRUE(next.ok()) << next.error();
+    ASSERT_TRUE(next.ok()) << next.text();
     EXPECT_EQ(next.value(), 5u);
     auto allocated = upgraded.AllocateSerial(SeriesAt("0x8:4", 1));
-    ASSERT_TRUE(allocated.ok()) << allocated.error();
+    ASSERT_TRUE(allocated.ok()) << allocated.text();
     EXPECT_EQ(allocated.value().number, 5u) << "past every number the counters at 0x8:4 handed out";
     EXPECT_EQ(allocated.value().move, SeriesMove::Created);
     auto elsewhere = upgraded.AllocateSerial(SeriesAt("0x8:2", 1));
-    ASSERT_TRUE(elsewhere.ok()) << elsewhere.error();
+    ASSERT_TRUE(elsewhere.ok()) << elsewhere.text();
     EXPECT_EQ(elsewhere.value().number, 8u) << "a number noted without its counter counts too";
     auto fresh = upgraded.AllocateSerial(SeriesAt("0x10:4", 1));
-    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    ASSERT_TRUE(fresh.ok()) << fresh.text();
     EXPECT_EQ(fresh.value().number, 1u) << "another place owes nothing to 0x8 or 0x80";
 }
 
@@ -263,7 +266,7 @@ TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
                 for (int i = 0; i < kEach; ++i) {
                     auto allocated = store.AllocateSerial(series);
                     if (!allocated.ok()) {
-                        errors[w] = allocated.error();
+                        errors[w] = allocated.text();
                         return;
                     }
                     numbers[w].push_back(allocated.value().number);
@@ -281,6 +284,19 @@ TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
     EXPECT_EQ(*all.begin(), 1000u);
     EXPECT_EQ(*all.rbegin(), 1000u + kWriters * kEach - 1) << "no gaps";
     EXPECT_EQ(std::accumulate(created.begin(), created.end(), 0), 1) << "the series is created once";
+}
+
+// A station file that is no database says so by its kind, on every call.
+TEST(SqliteStoreTest, AFileThatIsNoDatabaseFailsAsCorrupt)
+{
+    test::TempFolder folder;
+    folder.Write("Production.db", std::string(4096, 'x'));
+    SqliteConnection connection(folder.File("Production.db"));
+    SqlStore store(connection);
+    StoreStatus appended = store.Append(FullRow("a", "2026-12-20T10:00:00.000Z"));
+    auto rows = store.Rows({});
+    for (StoreFailure kind : { appended.kind(), rows.kind() })
+        EXPECT_EQ(kind, StoreFailure::Corrupt) << appended.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(SqlDialect::Sqlite, SqlDialect::Postgres),

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalog/TargetSelection.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "production/ProductionStore.h"
@@ -55,7 +55,7 @@ struct LineFixture {
             kvw::sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08", .faults = faults });
         QVERIFY(writer->Start());
         QVERIFY(writer->LinkAs(folder.File("ports/COM" + std::to_string(port))));
-        writers.resize(3);
+        writers.resize(std::max(writers.size(), static_cast<size_t>(port)));
         writers[static_cast<size_t>(port - 1)] = std::move(writer);
     }
 
@@ -86,11 +86,12 @@ public:
     }
     Result<kvw::production::SerialAllocation> AllocateSerial(const kvw::production::SerialSeries&) override
     {
-        return Result<kvw::production::SerialAllocation>::Failure(Silence());
+        return Result<kvw::production::SerialAllocation>::Failure(
+            kvw::production::StoreFailure::Unreachable, Silence());
     }
     Result<uint64_t> NextSerial(const kvw::production::SerialSeries&) override
     {
-        return Result<uint64_t>::Failure(Silence());
+        return Result<uint64_t>::Failure(kvw::production::StoreFailure::Unreachable, Silence());
     }
     Status Ready() override { return kvw::production::StoreOk(); }
     void ReleaseWaiting() override
