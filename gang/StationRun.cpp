@@ -76,6 +76,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     engine.SetStopToken(stop);
     AppShell shell;
     WriterApp app(doc, engine, clock, prompts, shell);
+    progress.BeginRun();
+    app.onOperationStart = [&progress](const std::string& step) { progress.NoteStep(step); };
 
     std::unique_ptr<CommandRunner> runner = plan.commandRunner ? plan.commandRunner(app) : nullptr;
 
@@ -83,6 +85,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     ConnectOutcome connected = app.ConnectAtStartup();
     result.connected = connected.accepted();
     result.firmwareVersion = connected.firmwareVersionText;
+    if (connected.accepted())
+        progress.NoteFirmware(connected.firmwareVersionText);
     if (!connected.accepted())
         result.reason
             = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(connected, engine.lastOpenStatus());
@@ -96,6 +100,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         CommandResult ran = runner ? runner->Run(*command) : CommandResult { app.Run(*command) };
         for (const std::string& message : ran.messages)
             events.OnMessage(station, message);
+        if (ran.serial)
+            progress.NoteSerial(*ran.serial);
         result.outcomes.push_back(ran.outcome);
         if (!ran.outcome.passed())
             result.reason = CommandFailureReason(FailedStep(*command, ran.outcome), ran.outcome);

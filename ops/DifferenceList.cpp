@@ -50,4 +50,17 @@ std::optional<uint32_t> NextDifference(
     return std::nullopt;
 }
 
+std::optional<uint32_t> PreviousDifference(
+    std::span<const uint8_t> buffer, std::span<const uint8_t> chip, std::optional<uint32_t> before)
+{
+    size_t length = std::min(buffer.size(), chip.size());
+    size_t start = before && *before > 0 ? size_t { *before } - 1 : length - 1;
+    for (size_t step = 0; step < length; ++step) {
+        size_t address = (start + length - step) % length;
+        if (buffer[address] != chip[address])
+            return static_cast<uint32_t>(address);
+    }
+    return std::nullopt;
+}
+
 } // namespace kvw

@@ -4,6 +4,7 @@
 # given) against the installed simulated Writer.
 # usage: scripts/test-package.sh [BUILD_DIR]   (defaults to build)
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 build=$(realpath "${1:-build}")
 work=$(mktemp -d)
@@ -39,16 +40,19 @@ check "the catalogue is in the data folder" test -f "$usr/share/kvw7310/DEV_SORT
 check "the AppStream metainfo is valid" appstreamcli validate --no-net --pedantic --strict \
   "$usr/share/metainfo/com.kelvora.kvw7310.metainfo.xml"
 check "the desktop entry is valid" desktop-file-validate "$usr/share/applications/com.kelvora.kvw7310.desktop"
+# check runs these as an if's condition, where errexit is off: each step returns its own failure.
 icons_present() {
-  test -f "$usr/share/icons/hicolor/scalable/apps/com.kelvora.kvw7310.svg"
+  test -f "$usr/share/icons/hicolor/scalable/apps/com.kelvora.kvw7310.svg" || return 1
+  local size kind
   for size in 16 24 32 48 64 128 256; do
-    file "$usr/share/icons/hicolor/${size}x${size}/apps/com.kelvora.kvw7310.png" | grep -q "$size x $size"
+    kind=$(file "$usr/share/icons/hicolor/${size}x${size}/apps/com.kelvora.kvw7310.png")
+    [[ $kind == *"$size x $size"* ]] || { echo "$kind"; return 1; }
   done
 }
 check "the icon in SVG and every PNG size" icons_present
 man_pages_render() {
   for page in kvw7310-cli writer-sim; do
-    zcat "$usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1 | { ! grep .; }
+    zcat "$usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1 | { ! grep .; } || return 1
   done
 }
 check "the manual pages render without warnings" man_pages_render
@@ -76,7 +80,7 @@ check "the user's chip joins the installed catalogue" contains "$work/catalog.tx
 
 "$usr/bin/writer-sim" --chip MY16A08 --link "$config/ports/COM1" > "$work/sim.txt" &
 sim_pid=$!
-for _ in $(seq 50); do [ -e "$config/ports/COM1" ] && break; sleep 0.1; done
+wait_for_path "$config/ports/COM1" || { echo "package: the installed simulated Writer did not start"; exit 1; }
 set +e
 "$usr/bin/kvw7310-cli" --port 1 --chip MY16A08 --open "$usr/share/doc/kvw7310/examples/demo-firmware.hex" \
   --auto-set erase,blank,program,verify connect auto > "$work/run.txt" 2> "$work/run.err"

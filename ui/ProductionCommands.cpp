@@ -143,7 +143,8 @@ void ProductionCommands::SaveSettings()
 
 void ProductionCommands::OnSerialNumber()
 {
-    SerialNumberDialog dialog(settings_.serial, &owner_);
+    SerialNumberDialog dialog(
+        settings_.serial, { app_.doc().settings->deviceName, app_.doc().settings->deviceSize }, &owner_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::optional<production::SerialSetting> chosen = dialog.setting();

@@ -6,6 +6,7 @@
 #include "platform/GuardedMain.h"
 #include "platform/ProgramStart.h"
 #include "platform/SystemFolders.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/DesktopApp.h"
 #include "ui/FirstPaintReport.h"
 #include "ui/MainFrame.h"
@@ -41,9 +42,10 @@ int Main(int argc, char** argv)
     kvw::ui::SerialPortSource ports(folders.settings);
     kvw::ui::DesktopApp app(folders, prompts, ports);
     app.OpenWindow();
-    kvw::ui::FirstPaintReport::WatchIfAsked(*app.frame().textView().viewport()); // the last pane drawn
+    QWidget& lastPane = *app.frame().textView().viewport();
+    kvw::ui::FirstPaintReport::WatchIfAsked(lastPane);
     prompts.SetOwner(&app.frame());
-    app.ConnectAtStartup();
+    kvw::ui::AfterFirstPaint(lastPane, [&app] { app.ConnectAtStartup(); });
     return application.exec();
 }
 

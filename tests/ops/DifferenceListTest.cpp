@@ -65,5 +65,17 @@ TEST(DifferenceList, NextDifferenceGoesOnAndRoundToTheStart)
     EXPECT_EQ(NextDifference(buffer, buffer, std::nullopt), std::nullopt);
 }
 
+TEST(DifferenceList, PreviousDifferenceGoesBackAndRoundToTheEnd)
+{
+    std::vector<uint8_t> buffer(64, 0);
+    std::vector<uint8_t> chip = buffer;
+    chip[0] = chip[40] = 1;
+    EXPECT_EQ(PreviousDifference(buffer, chip, std::nullopt), 40u);
+    EXPECT_EQ(PreviousDifference(buffer, chip, 40u), 0u);
+    EXPECT_EQ(PreviousDifference(buffer, chip, 0u), 40u);
+    EXPECT_EQ(PreviousDifference(buffer, chip, 63u), 40u);
+    EXPECT_EQ(PreviousDifference(buffer, buffer, 10u), std::nullopt);
+}
+
 } // namespace
 } // namespace kvw
