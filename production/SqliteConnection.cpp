@@ -71,13 +71,15 @@ SqliteConnection::SqliteConnection(const std::string& path)
 
 StoreStatus SqliteConnection::CanWrite()
 {
+    // A file that did not open says so in its own words.
+    if (!opened_.ok())
+        return opened_;
     // Taking the write lock reads the header and finds a file that is read-only or taken.
     auto locked = Query("BEGIN IMMEDIATE");
     if (locked.ok())
         locked = Query("ROLLBACK");
     if (!locked.ok())
-        return StoreStatus::Failure(locked.kind(),
-            locked.text().starts_with("cannot ") ? locked.text() : "cannot write " + path_ + ": " + locked.text());
+        return StoreStatus::Failure(locked.kind(), "cannot write " + path_ + ": " + locked.text());
     return StoreOk();
 }
 
