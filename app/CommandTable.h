@@ -47,7 +47,7 @@ inline constexpr CommandRow kCommands[] = {
         "", "send the buffer and the auto-run set to the Writer for its own runs" },
     { "read", CommandAction::Operation, Operation::Read, kWriterBufferChip, true, true, "_ReadAll.kcs", 32784, "",
         "read the chip into the buffer" },
-    { "compare", CommandAction::Compare, {}, kWriterBufferChip, false, false, "_ReadAll.kcs", 32814, "",
+    { "compare", CommandAction::Compare, {}, kWriterBufferChip, false, true, "_ReadAll.kcs", 32814, "",
         "read the chip twice and list the bytes that differ from the buffer" },
     { "auto", CommandAction::Auto, {}, kWriterBufferChip, false, true, "", 32772, "",
         "run the auto-run set, stopping at the first failure, and count the run" },

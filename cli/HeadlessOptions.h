@@ -35,6 +35,7 @@ struct HeadlessOptions {
     bool quiet = false; // -q: the log lines, no advice, no progress
     int verbosity = 0; // -v: each burst on the line summarised on stderr; -vv: with every byte
     bool json = false; // --json: JSON Lines on stdout in place of the log
+    bool noRecord = false; // --no-record: no production record, no serial numbers
     bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
     std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;

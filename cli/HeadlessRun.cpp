@@ -15,6 +15,7 @@
 #include "cli/Commands.h"
 #include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
+#include "cli/StoreOption.h"
 #include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "production/ProductionSetup.h"
@@ -35,9 +36,11 @@ public:
                   .verbosity = options.verbosity,
                   .tracePath = options.tracePath,
                   .json = json_.get() })
-        , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
-        , recorder_(production_.Recorder(program_.app(), program_.clock(), options.serial))
     {
+        if (options.noRecord)
+            return;
+        production_.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+        recorder_ = production_->Recorder(program_.app(), program_.clock(), options.serial);
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -46,6 +49,8 @@ public:
         int status = StoreRefused() ? kExitRejected : program_.Ready() ? program_.Apply(options_) : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
+        if (std::string warning = production_ ? production_->WaitingWarning() : ""; !warning.empty())
+            context_.err << "kvw7310-cli: " << warning << "\n";
         program_.Close();
         if (json_)
             json_->Summary({ program_.PortLabel() });
@@ -56,7 +61,9 @@ private:
     // A store this build cannot use stops the run before the Writer hears of it.
     bool StoreRefused()
     {
-        production::StoreStatus refusal = production_.refusal();
+        if (!production_)
+            return false;
+        production::StoreStatus refusal = production_->refusal();
         if (refusal.ok())
             return false;
         context_.err << "kvw7310-cli: " << refusal.text() << "\n";
@@ -107,7 +114,7 @@ private:
         const std::string name = command.row->name;
         const uint64_t startMs = program_.clock().NowMs();
         std::optional<uint64_t> serial;
-        Outcome outcome = command.row->recorded
+        Outcome outcome = command.row->recorded && recorder_
             ? Recorded(name, production::RunRecorded(*recorder_, *command.row), serial)
             : app().Run(*command.row, command.argument);
         program_.TellResult(name, outcome, serial, program_.clock().NowMs() - startMs);
@@ -131,10 +138,13 @@ private:
     CliContext& context_;
     std::unique_ptr<JsonEvents> json_;
     CliProgram program_;
-    production::ProductionSetup production_;
+    std::optional<production::ProductionSetup> production_; // none with --no-record
     // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
-    std::stop_callback<std::function<void()>> interruptStore_ { context_.stop, [this] { production_.Interrupt(); } };
-    std::unique_ptr<production::ProductionRecorder> recorder_;
+    std::stop_callback<std::function<void()>> interruptStore_ { context_.stop, [this] {
+                                                                   if (production_)
+                                                                       production_->Interrupt();
+                                                               } };
+    std::unique_ptr<production::ProductionRecorder> recorder_; // none with --no-record
 };
 
 std::string Upper(std::string word)
@@ -177,6 +187,11 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     }
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    if (options.noRecord)
+        context.err << "kvw7310-cli: --no-record: this run leaves no production record\n";
+    WarnOfPasswordOnCommandLine(options.store, context);
+    if (!options.noRecord && !EnvironmentStoreIsSound(options.store, context))
+        return kExitUsage;
     if (options.dryRun)
         return RunDryRun(options, context);
     if (options.IsGang())

@@ -42,6 +42,10 @@ const std::vector<CliCommand> kCommands {
         "      --csv writes every row, oldest first, as CSV; --json as JSON Lines, one object a row named\n"
         "      as the CSV's columns",
         kvw::cli::RunReport },
+    { "store", kvw::cli::kStoreUsage,
+        "create the line server's production record, or bring it up to this version (idempotent;\n"
+        "      its administrator's: the stations then need only SELECT, INSERT and UPDATE)",
+        kvw::cli::RunStore },
 };
 
 void PrintCommand(std::ostream& stream, const CliCommand& command)
@@ -56,18 +60,19 @@ void PrintHeadless(std::ostream& stream)
            << "      start-up does unless the first command is connect. PORT is a COM number or a\n"
            << "      device path. -q: the log lines only, no advice, no progress; -v: each burst on\n"
            << "      the line on stderr, -vv with every byte; --trace FILE: every byte, timestamped;\n"
-           << "      --dry-run: check every input, open nothing, send nothing; --json: JSON Lines on\n"
-           << "      stdout in place of the log, an object per log line, per command's result and a\n"
-           << "      summary at the end (the schema: kvw7310-cli-events.schema.json), messages on stderr.\n"
-           << "      Exit status: 0 every command passed, 1 one failed or did not run, 2 an input was\n"
-           << "      rejected, 3 the port could not be opened, 4 the start-up connection got no accepted\n"
-           << "      answer, 64 bad arguments, 130 stopped by Ctrl+C (after the FAIL line of the command\n"
-           << "      it stopped), 70 an unexpected failure (out of memory). compare reads the chip twice\n"
-           << "      into an image of its own and lists the bytes that differ from the buffer. With\n"
-           << "      several ports (or --repeat or --until-fail) every Writer runs the commands at once,\n"
-           << "      its lines prefixed with its port, stopping at its first failure; a summary table\n"
-           << "      follows, and the status is 0 only when every Writer passed every command. read, new\n"
-           << "      and save run on one Writer only. The commands:\n"
+           << "      --dry-run: check every input, open nothing, send nothing; --no-record: leave no\n"
+           << "      production record; --json: JSON Lines on stdout in place of the log, an object per\n"
+           << "      log line, per command's result and a summary at the end (the schema:\n"
+           << "      kvw7310-cli-events.schema.json), messages on stderr. Exit status: 0 every command\n"
+           << "      passed, 1 one failed or did not run, 2 an input was rejected, 3 the port could not be\n"
+           << "      opened, 4 the start-up connection got no accepted answer, 64 bad arguments, 130\n"
+           << "      stopped by Ctrl+C (after the FAIL line of the command it stopped), 70 an unexpected\n"
+           << "      failure (out of memory). compare reads the chip twice into an image of its own and\n"
+           << "      lists the bytes that differ from the buffer. With several ports (or --repeat or\n"
+           << "      --until-fail) every Writer runs the commands at once, its lines prefixed with its\n"
+           << "      port, stopping at its first failure; a summary table follows, and the status is 0\n"
+           << "      only when every Writer passed every command. read, new and save run on one Writer\n"
+           << "      only. The commands:\n"
            << kvw::cli::CommandHelp();
 }
 
@@ -104,6 +109,7 @@ std::vector<std::string_view> CommandNames()
 
 int Main(int argc, char** argv)
 {
+    kvw::KeepNewFilesPrivate();
     std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {
         PrintUsage(std::cerr);

@@ -13,4 +13,11 @@ std::string ProgramFolder(const char* argv0);
 // The arguments after the program's name.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// Whatever umask the program was started with, what it creates from now on (the record, the
+// store and its journal, the settings, traces, saved images, folders) is its user's alone: files
+// 0600, folders 0700. The record holds the line's numbers and the settings its server; no other
+// user of the computer should be able to change, or read, either. Nothing to do on Windows,
+// whose user folders are the user's already.
+void KeepNewFilesPrivate();
+
 } // namespace kvw

@@ -1,5 +1,7 @@
 #include "platform/ProgramStart.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace kvw {
@@ -16,6 +18,11 @@ std::string ProgramFolder(const char* argv0)
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
     return { argv + 1, argv + argc };
+}
+
+void KeepNewFilesPrivate()
+{
+    umask(077);
 }
 
 } // namespace kvw

@@ -48,4 +48,8 @@ std::vector<std::string> ArgumentsFromCommandLine(const wchar_t* commandLine)
     return args;
 }
 
+void KeepNewFilesPrivate()
+{
+}
+
 } // namespace kvw
