@@ -126,14 +126,14 @@ void CliProgram::TellResult(
 
 void CliProgram::Print(const std::string& text)
 {
-    if (!style_.json) {
+    if (style_.json) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            style_.json->Line(PortLabel(), line);
+    } else {
         context_.out << text << std::flush;
-        StopIfClosed(context_.out);
-        return;
     }
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        style_.json->Line(PortLabel(), line);
+    StopIfClosed(context_.out);
 }
 
 std::string CliProgram::PortLabel() const
