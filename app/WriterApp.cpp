@@ -20,8 +20,9 @@ WriterApp::WriterApp(SysDoc& doc, WriterEngine& engine, Clock& clock, Prompts& p
 ConnectOutcome WriterApp::Connect(ConnectPath path)
 {
     // A port that cannot be opened needs no branch of its own: every exchange on it fails at
-    // once, so the handshake reports no answer.
-    (void)engine_.Connect(doc_.settings->comPort & 0xFF, doc_.folders);
+    // once, so the handshake reports no answer. The record's number goes as it is: one outside
+    // the COM numbers opens nothing.
+    (void)engine_.Connect(doc_.settings->comPort, doc_.folders);
     ConnectOutcome outcome = DecideConnection(path, engine_.Handshake());
     prompts_.Show(outcome.message);
     if (outcome.accepted)

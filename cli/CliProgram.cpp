@@ -76,7 +76,7 @@ int CliProgram::ConnectAtStartup()
         return *unavailable;
     if (accepted)
         return kExitOk;
-    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << (doc_.settings->comPort & 0xFF)
+    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << doc_.settings->comPort
                  << "; nothing more was sent\n";
     return kExitNoWriter;
 }
@@ -98,7 +98,7 @@ std::optional<int> CliProgram::PortUnavailable() const
     const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
     if (!status || *status == PortOpenStatus::Open)
         return std::nullopt;
-    const int port = doc_.settings->comPort & 0xFF;
+    const int port = doc_.settings->comPort;
     const std::optional<std::string> device
         = engine_.pinnedDevice() ? engine_.pinnedDevice() : PortNames(doc_.folders.settings).DevicePath(port);
     context_.err << "kvw7310-cli: COM" << port << " (" << device.value_or("no device for this number")

@@ -80,7 +80,7 @@ private:
         return std::ranges::any_of(options_.commands, [](const HeadlessCommand& c) { return cli::TalksToWriter(c); });
     }
 
-    void CheckPort() const
+    void CheckPort()
     {
         if (!TalksToWriter())
             return;
@@ -88,7 +88,12 @@ private:
             Say(options_.port->devicePath + ", left unopened");
             return;
         }
-        const int port = (options_.port ? *options_.port->comNumber : record_.comPort) & 0xFF;
+        const int port = options_.port ? *options_.port->comNumber : record_.comPort;
+        if (!PortNames::IsComNumber(port)) {
+            Problem("the record's COM port " + std::to_string(port)
+                + " is outside the COM numbers 1 to 255: no port would be opened");
+            return;
+        }
         auto device = PortNames(folders_.settings).DevicePath(port);
         Say("COM" + std::to_string(port) + (device ? " is " + *device : " names no device") + ", left unopened");
     }

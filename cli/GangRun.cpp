@@ -40,7 +40,7 @@ std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
 std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
 {
     if (!options.ports)
-        return { StationPort { .comNumber = doc.settings->comPort & 0xFF } };
+        return { StationPort { .comNumber = doc.settings->comPort } };
     if (options.ports->all)
         return ProbeWriters(doc.folders, clock);
     return options.ports->ports;

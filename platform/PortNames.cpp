@@ -23,7 +23,7 @@ bool SameDevice(const std::string& a, const std::string& b)
 
 std::optional<std::string> PortNames::DevicePath(int port) const
 {
-    if (port < 1 || port > kHighestPort)
+    if (!IsComNumber(port))
         return std::nullopt;
     std::string link = LinkPath(port);
     std::error_code error;

@@ -15,6 +15,9 @@ class PortNames {
 public:
     static constexpr int kHighestPort = 255;
 
+    // Only these numbers name a port: any other opens none, never the port of its low byte.
+    static constexpr bool IsComNumber(int number) { return number >= 1 && number <= kHighestPort; }
+
     // settingsFolder ends in '/'.
     explicit PortNames(std::string settingsFolder)
         : settingsFolder_(std::move(settingsFolder))

@@ -16,6 +16,8 @@ std::string UsbAccess::Refusal(PortOpenStatus status) const
             + deviceGroup + " $USER, then log in again)";
     case PortOpenStatus::Busy:
         return "in use by another program";
+    case PortOpenStatus::NotAComNumber:
+        return "the number is outside the COM numbers 1 to 255";
     case PortOpenStatus::Failed:
         break;
     }
