@@ -19,7 +19,7 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     , style_(style)
     , prompts_(context.err)
     , ready_(watch_.Open(style.verbose, style.tracePath, context.err))
-    , terminalProgress_(clock_, [this] { return watch_.bytesMoved(); })
+    , terminalProgress_(clock_, context.err, [this] { return watch_.bytesMoved(); })
     , doc_(folders, prompts_)
     , engine_(std::make_unique<WatchedPort>(MakeSystemSerialPort(clock_), watch_), clock_, prompts_,
           style.quiet ? static_cast<Progress&>(noProgress_) : terminalProgress_)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "cli/OutputQueue.h"
 #include "cli/StopReason.h"
 #include "doc/TextSegment.h"
 #include "gang/GangRunner.h"
@@ -102,6 +103,9 @@ void GangDisplay::Redraw(std::stop_token stop)
     std::mutex sleep;
     std::unique_lock sleeping(sleep);
     while (!wake_.wait_for(sleeping, stop, kRedrawInterval, [&stop] { return stop.stop_requested(); })) {
+        // Behind a slow terminal the next redraw will do: the bars need not queue up.
+        if (OutputQueue::Behind(err_))
+            continue;
         std::lock_guard lock(mutex_);
         ClearBars();
         DrawBars();
