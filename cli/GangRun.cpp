@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
+#include "cli/OutputQueue.h"
 #include "doc/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
@@ -37,13 +38,16 @@ std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
     return commands;
 }
 
-std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
+std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock, std::ostream& err)
 {
     if (!options.ports)
         return { StationPort { .comNumber = doc.settings->comPort } };
-    if (options.ports->all)
-        return ProbeWriters(doc.folders, clock);
-    return options.ports->ports;
+    if (!options.ports->all)
+        return options.ports->ports;
+    WriterSearch search = ProbeWriters(doc.folders, clock);
+    if (!options.quiet)
+        err << "kvw7310-cli: " << search.looked.Description() << "\n";
+    return search.found;
 }
 
 std::vector<std::string> Labels(const std::vector<StationPort>& ports)
@@ -56,7 +60,7 @@ std::vector<std::string> Labels(const std::vector<StationPort>& ports)
 
 bool OnTerminal(const CliContext& context)
 {
-    return &context.err == &std::cerr && ErrorStreamIsTerminal();
+    return &OutputQueue::Underlying(context.err) == &std::cerr && ErrorStreamIsTerminal();
 }
 
 // Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C (the
@@ -89,7 +93,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
     plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
         return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
     };
-    std::vector<StationPort> ports = GangPorts(options, doc, clock);
+    std::vector<StationPort> ports = GangPorts(options, doc, clock, context.err);
     if (ports.empty()) {
         context.err << "kvw7310-cli: no Writer answers on any port\n";
         return kExitFailed;

@@ -42,6 +42,12 @@ bool OutputQueue::Behind(const std::ostream& stream)
     return buffer != nullptr && buffer->queue().Behind();
 }
 
+const std::ostream& OutputQueue::Underlying(const std::ostream& stream)
+{
+    const auto* buffer = dynamic_cast<const QueuedBuffer*>(stream.rdbuf());
+    return buffer != nullptr ? buffer->underlying() : stream;
+}
+
 void OutputQueue::Push(Target target, std::string text)
 {
     if (text.empty())

@@ -38,6 +38,9 @@ public:
     // True when stream is a queue's stream and that queue is behind.
     static bool Behind(const std::ostream& stream);
 
+    // The stream that a queue's stream is written to; any other stream itself.
+    static const std::ostream& Underlying(const std::ostream& stream);
+
 private:
     enum class Target { Out, Err };
     struct Piece {
@@ -54,6 +57,7 @@ private:
         }
 
         const OutputQueue& queue() const { return queue_; }
+        const std::ostream& underlying() const { return target_ == Target::Out ? queue_.realOut_ : queue_.realErr_; }
 
     protected:
         int_type overflow(int_type c) override;

@@ -44,6 +44,17 @@ std::optional<int> PortNames::PortOf(const std::string& devicePath) const
     return std::nullopt;
 }
 
+std::vector<int> PortNames::LinkedPorts() const
+{
+    std::vector<int> linked;
+    for (int port = 1; port <= kHighestPort; ++port) {
+        std::error_code error;
+        if (fs::exists(PathFromUtf8(LinkPath(port)), error))
+            linked.push_back(port);
+    }
+    return linked;
+}
+
 std::string PortNames::LinkPath(int port) const
 {
     return settingsFolder_ + "ports/COM" + std::to_string(port);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kvw {
 
@@ -29,6 +30,9 @@ public:
 
     // The COM number that opens devicePath, the lowest when several do.
     std::optional<int> PortOf(const std::string& devicePath) const;
+
+    // The COM numbers whose ports/COMn link names a device that is there, in number order.
+    std::vector<int> LinkedPorts() const;
 
 private:
     std::string LinkPath(int port) const;

@@ -178,6 +178,12 @@ TEST_F(GangRunTest, AllTakesTheWritersThatAnswer)
     for (const char* port : { "COM1", "COM2", "COM4" })
         EXPECT_FALSE(SummaryRow(run.out, port).empty()) << port;
     EXPECT_TRUE(SummaryRow(run.out, "COM3").empty()) << "the silent Writer is not taken";
+    EXPECT_TRUE(Contains(run.err,
+        "kvw7310-cli: looked for Writers on COM1 (" + sim->slavePath() + "), COM2 (" + others[0]->slavePath()
+            + "), COM3 (" + others[1]->slavePath() + "), COM4 (" + others[2]->slavePath() + ")"))
+        << run.err;
+    test::CliRunResult quiet = Run({ "-q", "--port", "all", "erase" });
+    EXPECT_FALSE(Contains(quiet.err, "looked for Writers")) << quiet.err;
 }
 
 // A terminal that takes nothing: the Writers run their commands and the run writes its record

@@ -106,6 +106,8 @@ TEST(OutputQueueTest, TextWithoutAFlushStillComesOut)
     EXPECT_TRUE(queue.Drain());
     EXPECT_EQ(out.str(), "no line end, no flush.");
     EXPECT_FALSE(cli::OutputQueue::Behind(out)) << "a stream of no queue is never behind";
+    EXPECT_EQ(&cli::OutputQueue::Underlying(queue.err()), &out);
+    EXPECT_EQ(&cli::OutputQueue::Underlying(out), &out);
 }
 
 } // namespace
