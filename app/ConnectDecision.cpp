@@ -26,15 +26,21 @@ std::string WithVersion(const char* format, uint8_t reply)
 
 } // namespace
 
-ConnectOutcome DecideConnection(ConnectPath path, uint8_t reply)
+ConnectOutcome DecideConnection(ConnectPath path, const ExchangeResult& handshake, uint8_t version)
 {
-    if (!Accepts(path, reply))
-        return { false, { "Connect Fail, No Respond.\n", kCaptionWriter, MessageIcon::None },
+    Outcome outcome = Outcome::Of(handshake);
+    if (outcome.passed() && !Accepts(path, version)) {
+        ExchangeResult refused = ExchangeResult::Failed(Step::Handshake, Failure::WrongStatus);
+        refused.reply = version;
+        outcome = Outcome::Of(refused);
+    }
+    if (!outcome.passed())
+        return { std::move(outcome), { "Connect Fail, No Respond.\n", kCaptionWriter, MessageIcon::None },
             "Writer Firmware Version unknow" };
-    const char* format = reply == kExpectedVersion ? "     Connect Success\nKVW7310 Firmware V%x.%x"
-                                                   : "     Inconsistent Version\nKVW7310 Firmware V%x.%x";
-    return { true, { WithVersion(format, reply), kCaptionSystem, MessageIcon::Information },
-        WithVersion("KVW7310  Firmware Version : %x.%x", reply) };
+    const char* format = version == kExpectedVersion ? "     Connect Success\nKVW7310 Firmware V%x.%x"
+                                                     : "     Inconsistent Version\nKVW7310 Firmware V%x.%x";
+    return { Outcome::Passed(), { WithVersion(format, version), kCaptionSystem, MessageIcon::Information },
+        WithVersion("KVW7310  Firmware Version : %x.%x", version) };
 }
 
 } // namespace kvw

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ops/Outcome.h"
 #include "platform/Prompts.h"
 
 namespace kvw {
@@ -14,12 +15,14 @@ enum class ConnectPath {
 };
 
 struct ConnectOutcome {
-    bool accepted = false;
+    Outcome outcome; // a pass when the Writer's version is accepted
     Message message; // what the user is shown
     std::string firmwareVersionText; // the About box's line
+
+    bool accepted() const { return outcome.passed(); }
 };
 
-// Judges the Writer's reply to the version request (0xFF when it did not answer).
-ConnectOutcome DecideConnection(ConnectPath path, uint8_t reply);
+// Judges the handshake and, when it passed, the Writer's version.
+ConnectOutcome DecideConnection(ConnectPath path, const ExchangeResult& handshake, uint8_t version);
 
 } // namespace kvw

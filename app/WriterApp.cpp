@@ -1,7 +1,8 @@
 #include "app/WriterApp.h"
 
 #include "app/AppShell.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
+#include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "platform/Prompts.h"
 #include "session/WriterEngine.h"
@@ -23,9 +24,11 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
     // once, so the handshake reports no answer. The record's number goes as it is: one outside
     // the COM numbers opens nothing.
     (void)engine_.Connect(doc_.settings->comPort, doc_.folders);
-    ConnectOutcome outcome = DecideConnection(path, engine_.Handshake());
+    uint8_t version = 0;
+    ExchangeResult handshake = engine_.Handshake(version);
+    ConnectOutcome outcome = DecideConnection(path, handshake, version);
     prompts_.Show(outcome.message);
-    if (outcome.accepted)
+    if (outcome.accepted())
         shell_.ShowToolBar();
     firmwareVersionText = outcome.firmwareVersionText;
     doc_.SetModifiedFlag();
@@ -35,25 +38,46 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
 
 OperationContext WriterApp::Context()
 {
-    return { doc_, engine_, lastOperationPassed, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult };
+    return { doc_, engine_, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult };
 }
 
-CommandOutcome WriterApp::RunOperation(Operation operation)
+Outcome WriterApp::RunOperation(Operation operation)
 {
     OperationContext context = Context();
     return RunOperationCommand(operation, context);
 }
 
-CommandOutcome WriterApp::OnCompareMcu()
+Outcome WriterApp::OnCompareMcu()
 {
     OperationContext context = Context();
     return RunCompareCommand(context, lastCompare);
 }
 
-bool WriterApp::OnAutoRunFunctions()
+Outcome WriterApp::OnAutoRunFunctions()
 {
     OperationContext context = Context();
     return RunAutoRun(context, clock_);
+}
+
+Outcome WriterApp::Run(const CommandRow& command, const std::string& argument)
+{
+    switch (command.action) {
+    case CommandAction::Connect:
+        return OnConnect().outcome;
+    case CommandAction::Operation:
+        return RunOperation(command.operation);
+    case CommandAction::Compare:
+        return OnCompareMcu();
+    case CommandAction::Auto:
+        return OnAutoRunFunctions();
+    case CommandAction::NewBuffer:
+        return NewBuffer(doc_) ? Outcome::Passed() : Outcome::Failed(Cause::BufferFile, "the buffer is not held");
+    case CommandAction::SaveBuffer:
+        return SaveBufferData(doc_, argument, prompts_)
+            ? Outcome::Passed()
+            : Outcome::Failed(Cause::BufferFile, "the buffer could not be saved", argument);
+    }
+    return Outcome::Passed();
 }
 
 } // namespace kvw

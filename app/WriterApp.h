@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/CommandTable.h"
 #include "app/ConnectDecision.h"
 #include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
@@ -22,7 +23,6 @@ class WriterApp {
 public:
     WriterApp(SysDoc& doc, WriterEngine& engine, Clock& clock, Prompts& prompts, AppShell& shell);
 
-    int32_t lastOperationPassed = 0;
     std::string firmwareVersionText;
     CompareRecord lastCompare; // the chip's image as the last compare read it
 
@@ -30,21 +30,23 @@ public:
     ConnectOutcome ConnectAtStartup() { return Connect(ConnectPath::Startup); }
     ConnectOutcome OnConnect() { return Connect(ConnectPath::Menu); }
 
-    CommandOutcome OnEraseMcu() { return RunOperation(Operation::Erase); }
-    CommandOutcome OnCheckMcuClear() { return RunOperation(Operation::BlankCheck); }
-    CommandOutcome OnProtectMcuCode() { return RunOperation(Operation::Security); }
-    CommandOutcome OnProgramMcu() { return RunOperation(Operation::Program); }
-    CommandOutcome OnCheckMcuData() { return RunOperation(Operation::Verify); }
-    CommandOutcome OnSendCodeToWriter() { return RunOperation(Operation::Transfer); }
-    CommandOutcome OnReadMcu() { return RunOperation(Operation::Read); }
-    CommandOutcome RunOperation(Operation operation);
-    CommandOutcome OnCompareMcu();
+    Outcome OnEraseMcu() { return RunOperation(Operation::Erase); }
+    Outcome OnCheckMcuClear() { return RunOperation(Operation::BlankCheck); }
+    Outcome OnProtectMcuCode() { return RunOperation(Operation::Security); }
+    Outcome OnProgramMcu() { return RunOperation(Operation::Program); }
+    Outcome OnCheckMcuData() { return RunOperation(Operation::Verify); }
+    Outcome OnSendCodeToWriter() { return RunOperation(Operation::Transfer); }
+    Outcome OnReadMcu() { return RunOperation(Operation::Read); }
+    Outcome RunOperation(Operation operation);
+    Outcome OnCompareMcu();
 
-    // True when the run counted as a pass.
-    bool OnAutoRunFunctions();
+    Outcome OnAutoRunFunctions();
+
+    // Runs a command of the table; argument is what follows its name (save's file).
+    Outcome Run(const CommandRow& command, const std::string& argument = {});
 
     // Told of every chip operation tried, alone or in an auto run.
-    std::function<void(Operation, bool passed, const TextSegment& resultLine)> onOperationResult;
+    std::function<void(Operation, const Outcome&)> onOperationResult;
 
     SysDoc& doc() { return doc_; }
     WriterEngine& engine() { return engine_; }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/CompareCommand.h"
 #include "platform/GuardedMain.h"
 #include "platform/Progress.h"
@@ -110,9 +110,9 @@ bool RunChip(const std::string& folder, const std::string& chip)
         values.deviceName = chip;
         values.deviceSize = size;
     });
-    int32_t lastOperationPassed = 0;
-    OperationContext context { doc, engine, lastOperationPassed };
+    OperationContext context { doc, engine };
     CompareRecord compare;
+    std::vector<uint32_t> readAgain;
     Measurement results[] = {
         Measure(writer, "program", WireSeconds(2 + program + size + 1, 50),
             [&] { return engine.Program(chip, doc.buffer.File(), size, 0, size - 1).ok(); }),
@@ -120,19 +120,26 @@ bool RunChip(const std::string& folder, const std::string& chip)
             [&] { return engine.Verify(chip, sum, writerSum).ok(); }),
         Measure(writer, "read all", readAllWire,
             [&] {
-                return doc.buffer.Change([&](kvw::BufferFile& file) { return engine.ReadAll(chip, file, size); }).ok();
+                return doc.buffer
+                    .Change([&](kvw::BufferFile& file) { return engine.ReadAll(chip, file, size, readAgain); })
+                    .ok();
             }),
-        Measure(writer, "compare", 2 * readAllWire,
-            [&] { return RunCompareCommand(context, compare) == CommandOutcome::Passed; }),
+        Measure(writer, "compare", 2 * readAllWire, [&] { return RunCompareCommand(context, compare).passed(); }),
     };
     for (const Measurement& m : results) {
         std::printf("%-9s %4u KB  %-8s %8.3f s  wire %8.3f s  ratio %5.3f  cpu %7.4f s  %s\n", chip.c_str(),
             size / 1024, m.name, m.seconds, m.wireSeconds, m.seconds / m.wireSeconds, m.cpuSeconds,
             m.passed ? "PASS" : "FAIL");
     }
-    for (const TextSegment& line : doc.log.Lines())
+    // A block that came short under load is read again; the ratios carry its cost.
+    for (uint32_t block : readAgain)
+        std::printf("%-9s read all: block %s came short, read again\n", chip.c_str(), Hex(block).c_str());
+    for (const TextSegment& line : doc.log.Lines()) {
         if (!line.reason.empty())
             std::printf("%-9s %s: %s\n", chip.c_str(), line.text.c_str(), line.reason.c_str());
+        else if (line.text.starts_with("line error"))
+            std::printf("%-9s compare: %s\n", chip.c_str(), line.text.c_str());
+    }
     doc.OnCloseDocument();
     return true;
 }

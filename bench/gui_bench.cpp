@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "platform/GuardedMain.h"
 #include "platform/Prompts.h"
 #include "ui/DesktopApp.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "doc/ChipSize.h"
-#include "doc/ValueText.h"
+#include "document/ChipSize.h"
+#include "document/ValueText.h"
 #include "platform/WholeFile.h"
 
 namespace kvw {

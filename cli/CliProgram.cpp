@@ -71,7 +71,7 @@ void CliProgram::UsePort(const PortChoice& port)
 
 int CliProgram::ConnectAtStartup()
 {
-    const bool accepted = app_.ConnectAtStartup().accepted;
+    const bool accepted = app_.ConnectAtStartup().accepted();
     if (auto unavailable = PortUnavailable())
         return *unavailable;
     if (accepted)
@@ -88,7 +88,7 @@ int CliProgram::Connect()
     prompts_.ResultTo(nullptr);
     const std::string& version = app_.firmwareVersionText;
     context_.out << version << (version.ends_with('\n') ? "" : "\n");
-    return PortUnavailable().value_or(outcome.accepted ? kExitOk : kExitFailed);
+    return PortUnavailable().value_or(outcome.accepted() ? kExitOk : kExitFailed);
 }
 
 // The device and why it would not open, on one line: the connection's own message said only

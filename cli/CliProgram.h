@@ -10,7 +10,7 @@
 #include "cli/LogPrinter.h"
 #include "cli/StderrPrompts.h"
 #include "cli/TerminalProgress.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "gang/PortChoice.h"
 #include "platform/SystemClock.h"
 #include "session/WriterEngine.h"

@@ -45,8 +45,12 @@ inline constexpr const char* kHeadlessUsage
       "              [--config N] [--auto-set erase,blank,program,verify,compare,security] [--repeat N]\n"
       "              [--until-fail] [-q] [-v] [--trace FILE] [--dry-run]\n"
       "              [--store postgresql://...] [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] COMMAND...\n"
-      "    PORTS: a COM number or a device path; several (1,3,5-8 or /dev/ttyUSB0,/dev/ttyUSB1) or all\n"
-      "    COMMAND: connect erase blank program verify security transfer read compare auto new | save FILE";
+      "    PORTS: a COM number or a device path; several (1,3,5-8 or /dev/ttyUSB0,/dev/ttyUSB1) or all\n";
+// kHeadlessUsage with its last line, the commands of the command table:
+// "    COMMAND: connect erase ... new | save FILE".
+std::string HeadlessUsage();
+// One line for each command of the table, with its help.
+std::string CommandHelp();
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 
 struct HeadlessOptions;

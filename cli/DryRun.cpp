@@ -4,15 +4,17 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "catalog/Catalog.h"
 #include "cli/ChipChoice.h"
 #include "cli/StderrPrompts.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
+#include "ops/AutoRun.h"
 #include "platform/PortNames.h"
 #include "platform/WholeFile.h"
 #include "session/CommandFile.h"
@@ -20,25 +22,6 @@
 namespace kvw::cli {
 
 namespace {
-
-// The command files each command's transaction loads, and the auto-run set bit of those the
-// auto run may run.
-struct CommandFiles {
-    const char* command;
-    const char* suffix;
-    int32_t autoBit;
-};
-
-constexpr CommandFiles kCommandFiles[] = {
-    { "erase", "_Erase.kcs", 1 },
-    { "blank", "_Blank.kcs", 2 },
-    { "program", "_Program.kcs", 4 },
-    { "verify", "_Verify.kcs", 8 },
-    { "security", "_Lock.kcs", 16 },
-    { "transfer", "_Transfer.kcs", 0 },
-    { "read", "_ReadAll.kcs", 0 },
-    { "compare", "_ReadAll.kcs", 0 },
-};
 
 class DryRun {
 public:
@@ -62,7 +45,7 @@ public:
         CheckSaves();
         std::string commands;
         for (const HeadlessCommand& command : options_.commands)
-            commands += " " + command.name + (command.argument.empty() ? "" : " " + command.argument);
+            commands += std::string(" ") + command.row->name + (command.argument.empty() ? "" : " " + command.argument);
         Say(std::string(problems_ == 0 ? "would run" : "would stop before") + commands);
         return problems_ == 0 ? kExitOk : kExitRejected;
     }
@@ -77,7 +60,8 @@ private:
 
     bool TalksToWriter() const
     {
-        return std::ranges::any_of(options_.commands, [](const HeadlessCommand& c) { return cli::TalksToWriter(c); });
+        return std::ranges::any_of(
+            options_.commands, [](const HeadlessCommand& c) { return (c.row->needs & kNeedsWriter) != 0; });
     }
 
     void CheckPort()
@@ -122,20 +106,32 @@ private:
 
     int32_t AutoSet() const { return options_.autoSet.value_or(record_.autoFunction); }
 
-    bool Needs(const CommandFiles& files) const
+    // The command files the commands load, each once, in the order of the command table; an
+    // auto run loads those of its set's steps.
+    std::set<std::string> NeededCommandFiles() const
     {
-        return std::ranges::any_of(options_.commands, [&](const HeadlessCommand& c) {
-            return c.name == files.command || (c.name == "auto" && (AutoSet() & files.autoBit) != 0);
-        });
+        std::set<std::string> suffixes;
+        for (const HeadlessCommand& command : options_.commands) {
+            suffixes.insert(command.row->commandFile);
+            if (command.row->action != CommandAction::Auto)
+                continue;
+            for (const AutoStep& step : kAutoSteps) {
+                if (AutoSet() & step.bit)
+                    suffixes.insert(CommandOf(step.operation).commandFile);
+            }
+        }
+        suffixes.erase("");
+        return suffixes;
     }
 
     void CheckCommandFiles()
     {
         const std::string folder = folders_.FolderOfChip(chip_);
-        for (const CommandFiles& files : kCommandFiles) {
-            if (!Needs(files))
+        std::set<std::string> needed = NeededCommandFiles();
+        for (const CommandRow& row : kCommands) {
+            if (!needed.erase(row.commandFile))
                 continue;
-            const std::string name = chip_ + files.suffix;
+            const std::string name = chip_ + row.commandFile;
             CommandFile file = ReadCommandFile(folder + name);
             if (file.status == CommandFileStatus::CannotOpen)
                 Problem(name + ": cannot be opened");
@@ -158,7 +154,7 @@ private:
     void CheckSaves()
     {
         for (const HeadlessCommand& command : options_.commands) {
-            if (command.name != "save")
+            if (command.row->action != CommandAction::SaveBuffer)
                 continue;
             std::filesystem::path folder = std::filesystem::absolute(command.argument).parent_path();
             std::error_code error;

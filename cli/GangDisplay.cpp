@@ -6,7 +6,7 @@
 
 #include "cli/OutputQueue.h"
 #include "cli/StopReason.h"
-#include "doc/TextSegment.h"
+#include "document/TextSegment.h"
 #include "gang/GangRunner.h"
 
 namespace kvw::cli {

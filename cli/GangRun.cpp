@@ -10,30 +10,24 @@
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
 #include "cli/OutputQueue.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
-#include "ops/OperationNames.h"
 #include "platform/SystemClock.h"
 #include "platform/Terminal.h"
-#include "production/ProductionDatabase.h"
-#include "production/RecordedCommandRunner.h"
+#include "production/ProductionSetup.h"
 
 namespace kvw::cli {
 
 namespace {
 
-std::vector<GangCommand> GangCommands(const HeadlessOptions& options)
+std::vector<const CommandRow*> GangCommands(const HeadlessOptions& options)
 {
-    std::vector<GangCommand> commands;
+    std::vector<const CommandRow*> commands;
     for (const HeadlessCommand& command : options.commands) {
-        if (command.name == "auto")
-            commands.push_back(GangCommand::AutoRun());
-        else if (command.name == "compare")
-            commands.push_back(GangCommand::Compare());
-        else if (std::optional<Operation> operation = OperationNamed(command.name))
-            commands.push_back(GangCommand::ForOperation(command.name, *operation));
         // connect: every Writer connects first
+        if (command.row->action != CommandAction::Connect)
+            commands.push_back(command.row);
     }
     return commands;
 }
@@ -76,8 +70,8 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
     return everyRoundPassed;
 }
 
-int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& program,
-    production::ProductionDatabase& production)
+int RunGangOf(
+    const HeadlessOptions& options, CliContext& context, CliProgram& program, production::ProductionSetup& production)
 {
     SysDoc& doc = program.doc();
     std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
@@ -85,14 +79,9 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         return kExitFailed;
 
     SystemClock clock;
-    // Rows kept while the line's server was away go first, beside the run.
-    production.SendWaitingSoon();
     // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
     std::stop_callback interruptStore(context.stop, [&production] { production.Interrupt(); });
-    production::ProductionStore& store = production.store(); // the Writers' threads share it
-    plan->commandRunner = [&, station = production::StationName()](WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, store, clock, station, options.serial);
-    };
+    plan->commandRunner = production.GangRecording(clock, options.serial);
     std::vector<StationPort> ports = GangPorts(options, doc, clock, context.err);
     if (ports.empty()) {
         context.err << "kvw7310-cli: no Writer answers on any port\n";
@@ -114,11 +103,11 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
     CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
-    production::ProductionDatabase production(
+    production::ProductionSetup production(
         context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // A store this build cannot use stops the run before the options change anything.
-    if (!production.refusal().empty()) {
-        context.err << "kvw7310-cli: " << production.refusal() << "\n";
+    if (production::StoreStatus refusal = production.refusal(); !refusal.ok()) {
+        context.err << "kvw7310-cli: " << refusal.text() << "\n";
         program.Close();
         return kExitRejected;
     }

@@ -15,21 +15,15 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-std::string OutcomeText(CommandOutcome outcome)
+std::string OutcomeText(const Outcome& outcome)
 {
-    switch (outcome) {
-    case CommandOutcome::Passed:
-        return "PASS";
-    case CommandOutcome::Failed:
-        return "FAIL";
-    case CommandOutcome::Cancelled:
+    if (outcome.cancelled())
         return "stopped";
-    case CommandOutcome::Skipped:
+    if (outcome.cause == Cause::SkippedChip)
         return "skipped";
-    case CommandOutcome::NoFile:
+    if (outcome.cause == Cause::NoFile)
         return "no file";
-    }
-    return "?";
+    return VerdictText(outcome.verdict);
 }
 
 // "KVW7310  Firmware Version : 3.7" -> "3.7".
@@ -103,8 +97,8 @@ void PrintRows(std::ostream& out, const std::vector<Row>& rows)
 void PrintGangSummary(std::ostream& out, const GangRunner& runner)
 {
     Row heading { "port", "firmware" };
-    for (const GangCommand& command : runner.plan().commands)
-        heading.push_back(command.name);
+    for (const CommandRow* command : runner.plan().commands)
+        heading.push_back(command->name);
     for (const char* column : { "time", "passed", "failed", "result" })
         heading.push_back(column);
     std::vector<Row> rows { heading };

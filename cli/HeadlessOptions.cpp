@@ -5,14 +5,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ops/AutoRun.h"
 #include "platform/FilePath.h"
 
 namespace kvw::cli {
 
 namespace {
-
-constexpr const char* kWriterCommands[]
-    = { "connect", "erase", "blank", "program", "verify", "security", "transfer", "read", "compare", "auto" };
 
 std::optional<int32_t> ParseInt(const std::string& text)
 {
@@ -28,23 +26,23 @@ struct AutoSet {
     bool compare = false;
 };
 
-// compare is no bit of the operation set: it is kept in a setting of its own.
+// The auto run's steps by their commands' names; compare is no bit of the operation set: it is
+// kept in a setting of its own.
 std::optional<AutoSet> ParseAutoSet(const std::string& text)
 {
-    static constexpr std::pair<const char*, int32_t> kNames[]
-        = { { "erase", 1 }, { "blank", 2 }, { "program", 4 }, { "verify", 8 }, { "security", 16 } };
     AutoSet set;
     std::stringstream list(text);
     for (std::string name; std::getline(list, name, ',');) {
-        if (name == "compare") {
+        const CommandRow* command = FindCommand(name);
+        if (command && command->action == CommandAction::Compare) {
             set.compare = true;
             continue;
         }
-        auto known = std::find_if(
-            std::begin(kNames), std::end(kNames), [&](const auto& entry) { return name == entry.first; });
-        if (known == std::end(kNames))
+        auto step = std::find_if(std::begin(kAutoSteps), std::end(kAutoSteps),
+            [&](const AutoStep& autoStep) { return command == &CommandOf(autoStep.operation); });
+        if (step == std::end(kAutoSteps))
             return std::nullopt;
-        set.operations |= known->second;
+        set.operations |= step->bit;
     }
     return set;
 }
@@ -60,16 +58,24 @@ std::optional<BufferFill> ParseFill(const std::string& text)
     return std::nullopt;
 }
 
-bool IsCommandName(const std::string& word)
-{
-    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), word) != std::end(kWriterCommands)
-        || word == "new" || word == "save";
-}
-
 // Every Writer of a gang sends the one image, which none of them may change.
 bool ChangesBuffer(const HeadlessCommand& command)
 {
-    return command.name == "read" || command.name == "new" || command.name == "save";
+    return command.row->changesBuffer;
+}
+
+// "read, new and save".
+std::string ChangingCommands()
+{
+    std::vector<std::string> names;
+    for (const CommandRow& row : kCommands) {
+        if (row.changesBuffer)
+            names.push_back(row.name);
+    }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
 }
 
 class Parser {
@@ -90,7 +96,7 @@ public:
         if (options.commands.empty())
             return std::string("no command given");
         if (options.IsGang() && std::any_of(options.commands.begin(), options.commands.end(), ChangesBuffer))
-            return std::string("read, new and save change the buffer: they run on one Writer only");
+            return ChangingCommands() + " change the buffer: they run on one Writer only";
         return options;
     }
 
@@ -202,14 +208,15 @@ private:
 
     std::string Command(const std::string& word, HeadlessOptions& options)
     {
-        if (!IsCommandName(word))
+        const CommandRow* row = FindCommand(word);
+        if (!row)
             return "unknown command " + word;
-        HeadlessCommand command { word, {} };
-        if (word == "save") {
-            auto file = Value();
-            if (!file)
-                return "save needs a file";
-            command.argument = *file;
+        HeadlessCommand command { row, {} };
+        if (*row->argument) {
+            auto argument = Value();
+            if (!argument)
+                return word + " needs a " + row->argument;
+            command.argument = *argument;
         }
         options.commands.push_back(command);
         return {};
@@ -224,11 +231,6 @@ private:
 std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args)
 {
     return Parser(args).Parse({});
-}
-
-bool TalksToWriter(const HeadlessCommand& command)
-{
-    return std::find(std::begin(kWriterCommands), std::end(kWriterCommands), command.name) != std::end(kWriterCommands);
 }
 
 } // namespace kvw::cli

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/CommandTable.h"
 #include "files/BufferCommands.h"
 #include "gang/PortChoice.h"
 #include "gang/PortList.h"
@@ -15,8 +16,8 @@
 namespace kvw::cli {
 
 struct HeadlessCommand {
-    std::string name; // connect, erase, blank, program, verify, security, transfer, read, compare, auto, new, save
-    std::string argument; // the file of save
+    const CommandRow* row; // in the command table
+    std::string argument; // the word after its name, where its row takes one
 };
 
 // The program without its windows: options applied in this order, then the commands in order.
@@ -45,7 +46,5 @@ struct HeadlessOptions {
 
 // The options, or the reason the arguments are wrong.
 std::variant<HeadlessOptions, std::string> ParseHeadlessOptions(const std::vector<std::string>& args);
-
-bool TalksToWriter(const HeadlessCommand& command);
 
 } // namespace kvw::cli

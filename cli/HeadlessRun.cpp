@@ -2,9 +2,10 @@
 // applied as the dialogs would, the commands run in order with every log line printed, and the
 // record written at the end as closing the window does.
 
-#include <chrono>
+#include <cctype>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <variant>
@@ -16,10 +17,9 @@
 #include "cli/HeadlessOptions.h"
 #include "cli/OutputQueue.h"
 #include "cli/StopReason.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
-#include "production/ProductionDatabase.h"
-#include "production/ProductionRecorder.h"
+#include "production/ProductionSetup.h"
 #include "production/RecordedCommand.h"
 
 namespace kvw::cli {
@@ -34,12 +34,8 @@ public:
         , program_(context.Folders(options.folder), context,
               { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
         , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
-        , recorder_(program_.app(), production_.store(), program_.clock(), production::StationName(),
-              [] { return std::chrono::system_clock::now(); })
+        , recorder_(production_.Recorder(program_.app(), program_.clock(), options.serial))
     {
-        recorder_.SetSerial(options.serial);
-        // Rows kept while the line's server was away go first, beside the run.
-        production_.SendWaitingSoon();
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -56,9 +52,10 @@ private:
     // A store this build cannot use stops the run before the Writer hears of it.
     bool StoreRefused()
     {
-        if (production_.refusal().empty())
+        production::StoreStatus refusal = production_.refusal();
+        if (refusal.ok())
             return false;
-        context_.err << "kvw7310-cli: " << production_.refusal() << "\n";
+        context_.err << "kvw7310-cli: " << refusal.text() << "\n";
         return true;
     }
 
@@ -68,14 +65,14 @@ private:
     int RunCommands()
     {
         int status = kExitOk;
-        bool connected = options_.commands.front().name == "connect";
+        bool connected = options_.commands.front().row->action == CommandAction::Connect;
         for (const HeadlessCommand& command : options_.commands) {
-            if (TalksToWriter(command) && !connected) {
+            if ((command.row->needs & kNeedsWriter) && !connected) {
                 if (int connection = program_.ConnectAtStartup(); connection != kExitOk)
                     return connection;
                 connected = true;
             }
-            if (command.name == "connect") {
+            if (command.row->action == CommandAction::Connect) {
                 if (int verdict = program_.Connect(); verdict == kExitPortUnavailable)
                     return verdict;
                 else if (verdict != kExitOk)
@@ -91,38 +88,31 @@ private:
         return status;
     }
 
-    bool Refused(const std::string& name, CommandOutcome outcome)
+    bool Passed(const std::string& name, const Outcome& outcome)
     {
-        if (outcome == CommandOutcome::Skipped)
+        if (outcome.cause == Cause::SkippedChip)
             context_.err << "kvw7310-cli: " << name << " skipped: the commands leave chip "
                          << doc().settings->deviceName << " alone\n";
-        if (outcome == CommandOutcome::NoFile)
+        if (outcome.cause == Cause::NoFile)
             context_.err << "kvw7310-cli: " << name << " did not run: no target file is loaded\n";
-        return outcome == CommandOutcome::Passed;
+        return outcome.passed();
     }
 
     bool RunOne(const HeadlessCommand& command)
     {
-        const std::string& name = command.name;
-        if (std::optional<production::RecordedRun> run = production::RunRecorded(recorder_, name))
-            return Recorded(name, *run);
-        if (name == "compare")
-            return Refused(name, app().OnCompareMcu());
-        if (name == "new")
-            return NewBuffer(doc());
-        return SaveBufferData(doc(), command.argument, program_.prompts()); // save, the one left
+        const std::string name = command.row->name;
+        if (command.row->recorded)
+            return Recorded(name, production::RunRecorded(*recorder_, *command.row));
+        return Passed(name, app().Run(*command.row, command.argument));
     }
 
     // Says what the production record adds: the serial number stamped, a refusal, a row that
     // could not be stored.
     bool Recorded(const std::string& name, const production::RecordedRun& run)
     {
-        for (const std::string& note :
-            { production::SerialNumberNote(name, run), production::ProblemNote(name, run) }) {
-            if (!note.empty())
-                context_.err << "kvw7310-cli: " << note << "\n";
-        }
-        return run.ran && Refused(name, run.outcome) && run.problem.empty();
+        for (const std::string& message : production::RecordedMessages(name, run))
+            context_.err << "kvw7310-cli: " << message << "\n";
+        return Passed(name, run.decisive());
     }
 
     SysDoc& doc() { return program_.doc(); }
@@ -131,19 +121,49 @@ private:
     const HeadlessOptions& options_;
     CliContext& context_;
     CliProgram program_;
-    production::ProductionDatabase production_;
+    production::ProductionSetup production_;
     // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
     std::stop_callback<std::function<void()>> interruptStore_ { context_.stop, [this] { production_.Interrupt(); } };
-    production::ProductionRecorder recorder_;
+    std::unique_ptr<production::ProductionRecorder> recorder_;
 };
 
+std::string Upper(std::string word)
+{
+    for (char& letter : word)
+        letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return word;
+}
+
 } // namespace
+
+std::string HeadlessUsage()
+{
+    std::string plain;
+    std::string withArgument;
+    for (const CommandRow& row : kCommands) {
+        if (*row.argument)
+            withArgument += std::string(" | ") + row.name + " " + Upper(row.argument);
+        else
+            plain += std::string(" ") + row.name;
+    }
+    return std::string(kHeadlessUsage) + "    COMMAND:" + plain + withArgument;
+}
+
+std::string CommandHelp()
+{
+    std::string help;
+    for (const CommandRow& row : kCommands) {
+        std::string name = row.name + (*row.argument ? " " + Upper(row.argument) : std::string());
+        help += "      " + name + std::string(name.size() < 11 ? 11 - name.size() : 1, ' ') + row.help + "\n";
+    }
+    return help;
+}
 
 int RunHeadless(const std::vector<std::string>& args, CliContext& context)
 {
     auto parsed = ParseHeadlessOptions(args);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
-        context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << kHeadlessUsage << "\n";
+        context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << HeadlessUsage() << "\n";
         return kExitUsage;
     }
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);

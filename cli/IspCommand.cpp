@@ -48,7 +48,6 @@ public:
     IspSession(const IspArgs& args, CliContext& context)
         : args_(args)
         , program_(context.Folders(args.folder), context)
-        , stop_(context.stop)
     {
     }
 
@@ -60,9 +59,10 @@ public:
             program_.UsePort(*args_.port);
         int status = program_.ConnectAtStartup();
         if (status != kExitPortUnavailable) {
-            bool passed = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
+            Outcome updated
+                = OnUpdateIsp(program_.doc(), program_.engine(), [this] { return std::optional(args_.file); });
             // Ctrl+C counts only before the loader's erase; after it the update ran to its end.
-            status = passed ? kExitOk : stop_.stop_requested() ? kExitInterrupted : kExitFailed;
+            status = updated.passed() ? kExitOk : updated.cancelled() ? kExitInterrupted : kExitFailed;
         }
         program_.Close();
         return status;
@@ -71,7 +71,6 @@ public:
 private:
     const IspArgs& args_;
     CliProgram program_;
-    std::stop_token stop_;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/StopReason.h"
-#include "doc/LogFollower.h"
+#include "document/LogFollower.h"
 
 namespace kvw::cli {
 

@@ -65,7 +65,7 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
     std::stop_callback interrupt(context.stop, [&database] { database.Interrupt(); });
     auto rows = database.store().Rows(parsed->filter);
     if (!rows.ok()) {
-        context.err << "kvw7310-cli: the production record cannot be read: " << rows.error() << "\n";
+        context.err << "kvw7310-cli: the production record cannot be read: " << rows.text() << "\n";
         return context.stop.stop_requested() ? kExitInterrupted : kExitFailed;
     }
     if (parsed->csv) {

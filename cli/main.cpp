@@ -44,7 +44,7 @@ void PrintUsage(std::ostream& stream)
     stream << "usage: kvw7310-cli COMMAND [ARGS]\n";
     for (const auto& command : kCommands)
         stream << "  kvw7310-cli " << command.usage << "\n      " << command.summary << "\n";
-    stream << "  kvw7310-cli " << kvw::cli::kHeadlessUsage << "\n"
+    stream << "  kvw7310-cli " << kvw::cli::HeadlessUsage() << "\n"
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. PORT is a COM number or a\n"
            << "      device path. -q: the log lines only, no advice, no progress; -v: each burst on\n"
@@ -58,7 +58,8 @@ void PrintUsage(std::ostream& stream)
            << "      (or --repeat or --until-fail) every Writer runs the commands at once, its lines\n"
            << "      prefixed with its port, stopping at its first failure; a summary table follows, and\n"
            << "      the status is 0 only when every Writer passed every command. read, new and save run\n"
-           << "      on one Writer only.\n";
+           << "      on one Writer only. The commands:\n"
+           << kvw::cli::CommandHelp();
 }
 
 int Main(int argc, char** argv)

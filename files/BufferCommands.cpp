@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/ChosenFile.h"
 #include "files/FirmwareImage.h"
 #include "files/IntelHex.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "doc/BufferFile.h"
+#include "document/BufferFile.h"
 #include "files/ChosenFile.h"
 #include "platform/Prompts.h"
 

@@ -3,19 +3,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "ops/OperationCommand.h"
+#include "ops/Outcome.h"
 
 namespace kvw {
 
 class WriterApp;
-struct GangCommand;
+struct CommandRow;
 
 // How one command of the plan went on one Writer, with what a wrapper adds to it.
 struct CommandResult {
-    CommandOutcome outcome = CommandOutcome::Failed;
-    std::string problem; // why the command counts as failed whatever its outcome: refused before the chip, say
-    std::string note; // for the display beside the log ("program: serial number 17")
+    Outcome outcome; // the command's, or why a wrapper made it fail: refused before the chip, say
+    std::vector<std::string> messages; // for the display beside the log ("program: serial number 17")
 };
 
 // Runs the plan's commands on one Writer's application, for one run of the plan. The plan's
@@ -23,7 +23,7 @@ struct CommandResult {
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
-    virtual CommandResult Run(const GangCommand& command) = 0;
+    virtual CommandResult Run(const CommandRow& command) = 0;
 };
 
 // Called on the Writer's own thread at the start of each run of the plan, with that Writer's

@@ -1,7 +1,5 @@
 #include "gang/FailureReason.h"
 
-#include "link/SerialLink.h"
-
 namespace kvw {
 
 namespace {
@@ -26,35 +24,27 @@ std::string OpenFailure(PortOpenStatus status)
 
 } // namespace
 
-std::string ConnectFailureReason(const SerialLink& link)
+std::string ConnectFailureReason(const ConnectOutcome& connected, std::optional<PortOpenStatus> opened)
 {
-    std::optional<PortOpenStatus> status = link.lastOpenStatus();
-    if (status && *status != PortOpenStatus::Open)
-        return "connect: " + OpenFailure(*status);
-    if (!link.isOpen())
+    if (opened && *opened != PortOpenStatus::Open)
+        return "connect: " + OpenFailure(*opened);
+    if (connected.outcome.exchange.kind == Failure::LineGone)
         return "connect: the port is not open or its device has gone";
     return "connect: no answer to the handshake";
 }
 
-std::string CommandFailureReason(
-    const std::string& command, CommandOutcome outcome, const std::string& logReason, const std::string& lastMessage)
+std::string CommandFailureReason(const std::string& command, const Outcome& outcome)
 {
-    switch (outcome) {
-    case CommandOutcome::Skipped:
-        return command + ": the commands leave this chip alone";
-    case CommandOutcome::NoFile:
-        return command + ": no target file is loaded";
-    case CommandOutcome::Cancelled:
+    if (outcome.cancelled())
         return command + ": stopped";
-    case CommandOutcome::Passed:
-    case CommandOutcome::Failed:
-        break;
+    switch (outcome.cause) {
+    case Cause::NoFile:
+        return command + ": no target file is loaded";
+    case Cause::Refused:
+        return command + " refused: " + Reason(outcome);
+    default:
+        return command + ": " + Reason(outcome);
     }
-    if (!logReason.empty())
-        return command + ": " + logReason;
-    if (!lastMessage.empty())
-        return command + ": " + lastMessage;
-    return command + ": failed";
 }
 
 } // namespace kvw

@@ -1,19 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "ops/OperationCommand.h"
+#include "app/ConnectDecision.h"
+#include "link/SerialLink.h"
+#include "ops/Outcome.h"
 
 namespace kvw {
 
-class SerialLink;
+// Why the handshake found no Writer: the port's opening, then the connection's outcome.
+std::string ConnectFailureReason(const ConnectOutcome& connected, std::optional<PortOpenStatus> opened);
 
-// Why the handshake found no Writer on link.
-std::string ConnectFailureReason(const SerialLink& link);
-
-// Why command ended in outcome. logReason is the reason beside its FAIL line, lastMessage the
-// last thing the session told the user while it ran; the first that is there says why.
-std::string CommandFailureReason(
-    const std::string& command, CommandOutcome outcome, const std::string& logReason, const std::string& lastMessage);
+// Why command ended in outcome: "program: the Writer answered 0x00 for the final status".
+std::string CommandFailureReason(const std::string& command, const Outcome& outcome);
 
 } // namespace kvw

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "doc/ImageBytes.h"
-#include "doc/OwnSettings.h"
-#include "doc/RecordFile.h"
+#include "app/CommandTable.h"
+#include "document/ImageBytes.h"
+#include "document/OwnSettings.h"
+#include "document/RecordFile.h"
 #include "gang/CommandRunner.h"
 #include "ops/OperationCommand.h"
 #include "platform/ProgramFolders.h"
@@ -17,24 +18,13 @@ namespace kvw {
 
 class WriterApp;
 
-// One command of a gang run, as a Writer's application runs it.
-struct GangCommand {
-    std::string name; // as the summary shows it
-    std::function<CommandOutcome(WriterApp& app)> run;
-    bool sendsImage = true; // false for the commands that send nothing from the image
-
-    static GangCommand ForOperation(std::string name, Operation operation);
-    static GangCommand AutoRun();
-    static GangCommand Compare();
-};
-
 // What every Writer of a gang runs: the same settings, the same image and the same commands.
 struct GangPlan {
     RecordItems settings; // chip, configuration, auto-run set, the image's sum and extent
     OwnSettings ownSettings; // whether the auto run compares
     ProgramFolders folders; // the chips' command files and the port links
     std::shared_ptr<const ImageBytes> image; // loaded once, read by every Writer
-    std::vector<GangCommand> commands;
+    std::vector<const CommandRow*> commands; // rows of the command table that change no buffer
     CommandRunnerFactory commandRunner; // empty: each command runs as it is
 };
 
@@ -42,6 +32,6 @@ class SysDoc;
 
 // The plan of doc's settings with the commands, its image loaded once from doc's buffer; nullopt
 // when the commands send the image but doc does not hold the buffer (doc has told the user why).
-std::optional<GangPlan> PlanFromDocument(const SysDoc& doc, std::vector<GangCommand> commands);
+std::optional<GangPlan> PlanFromDocument(const SysDoc& doc, std::vector<const CommandRow*> commands);
 
 } // namespace kvw

@@ -33,7 +33,7 @@ public:
     // Starts a run of plan, which the run keeps for itself until it ends; false when one is still going.
     bool Start(std::shared_ptr<const GangPlan> plan);
 
-    // The running command ends as it would; no further command of this run starts.
+    // The running command is cancelled at its next block or wait; no further command starts.
     void RequestStop();
 
     void Wait();

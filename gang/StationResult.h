@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ops/OperationCommand.h"
+#include "ops/Outcome.h"
 
 namespace kvw {
 
@@ -12,7 +12,7 @@ namespace kvw {
 struct StationResult {
     bool connected = false;
     std::string firmwareVersion; // the Writer's version line, or the text for no answer
-    std::vector<CommandOutcome> outcomes; // one per command run, in plan order; a failure ends the run
+    std::vector<Outcome> outcomes; // one per command run, in plan order; a failure ends the run
     uint64_t elapsedMs = 0;
     bool passed = false; // connected, and every command of the plan passed
     std::string reason; // why the run did not pass

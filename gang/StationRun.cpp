@@ -4,8 +4,8 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "doc/LogFollower.h"
-#include "doc/SysDoc.h"
+#include "document/LogFollower.h"
+#include "document/SysDoc.h"
 #include "gang/CommandRunner.h"
 #include "gang/FailureReason.h"
 #include "gang/GangPlan.h"
@@ -36,11 +36,7 @@ public:
     {
     }
 
-    void Show(const Message& message) override
-    {
-        lastMessage = WithoutTrailingLineFeeds(message.text);
-        events_.OnMessage(station_, lastMessage);
-    }
+    void Show(const Message& message) override { events_.OnMessage(station_, WithoutTrailingLineFeeds(message.text)); }
 
     bool Confirm(const Message& message) override
     {
@@ -48,17 +44,17 @@ public:
         return false;
     }
 
-    std::string lastMessage;
-
 private:
     size_t station_;
     StationEvents& events_;
 };
 
 // An auto run names the line of the operation that failed in it: "Program =>FAIL".
-std::string FailedStep(const GangCommand& command, const TextSegment& lastFailure)
+std::string FailedStep(const CommandRow& command, const Outcome& outcome)
 {
-    return command.name != "auto" || lastFailure.reason.empty() ? command.name : "auto, " + lastFailure.text;
+    return command.action != CommandAction::Auto || outcome.line.empty()
+        ? command.name
+        : std::string(command.name) + ", " + outcome.line;
 }
 
 } // namespace
@@ -73,12 +69,7 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         values.ownSettings = plan.ownSettings;
         values.comPort = port.comNumber;
     });
-    TextSegment lastFailure; // the last line with a reason beside it
-    LogFollower log(doc, [&](const TextSegment& line) {
-        events.OnLogLine(station, line);
-        if (!line.reason.empty())
-            lastFailure = line;
-    });
+    LogFollower log(doc, [&](const TextSegment& line) { events.OnLogLine(station, line); });
     WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
     if (!port.devicePath.empty())
         engine.PinDevice(port.devicePath);
@@ -90,30 +81,24 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
 
     StationResult result;
     ConnectOutcome connected = app.ConnectAtStartup();
-    result.connected = connected.accepted;
+    result.connected = connected.accepted();
     result.firmwareVersion = connected.firmwareVersionText;
-    if (!connected.accepted)
-        result.reason = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(engine.link());
-    for (const GangCommand& command : plan.commands) {
+    if (!connected.accepted())
+        result.reason
+            = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(connected, engine.lastOpenStatus());
+    for (const CommandRow* command : plan.commands) {
         if (!result.reason.empty())
             break;
         if (stop.stop_requested()) {
-            result.reason = "stopped before " + command.name;
+            result.reason = std::string("stopped before ") + command->name;
             break;
         }
-        prompts.lastMessage.clear();
-        lastFailure = TextSegment();
-        CommandResult ran = runner ? runner->Run(command) : CommandResult { command.run(app) };
-        for (const std::string& said : { ran.note, ran.problem }) {
-            if (!said.empty())
-                events.OnMessage(station, said);
-        }
+        CommandResult ran = runner ? runner->Run(*command) : CommandResult { app.Run(*command) };
+        for (const std::string& message : ran.messages)
+            events.OnMessage(station, message);
         result.outcomes.push_back(ran.outcome);
-        if (!ran.problem.empty())
-            result.reason = ran.problem;
-        else if (ran.outcome != CommandOutcome::Passed)
-            result.reason = CommandFailureReason(
-                FailedStep(command, lastFailure), ran.outcome, lastFailure.reason, prompts.lastMessage);
+        if (!ran.outcome.passed())
+            result.reason = CommandFailureReason(FailedStep(*command, ran.outcome), ran.outcome);
     }
     result.passed = result.reason.empty();
     result.elapsedMs = clock.NowMs() - startMs;

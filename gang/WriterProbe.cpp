@@ -28,8 +28,11 @@ bool AnswersAsWriter(const ProgramFolders& folders, const StationPort& port, Clo
     WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
     if (!port.devicePath.empty())
         engine.PinDevice(port.devicePath);
-    return engine.Connect(port.comNumber, folders)
-        && DecideConnection(ConnectPath::Startup, engine.Handshake()).accepted;
+    if (!engine.Connect(port.comNumber, folders))
+        return false;
+    uint8_t version = 0;
+    ExchangeResult handshake = engine.Handshake(version);
+    return DecideConnection(ConnectPath::Startup, handshake, version).accepted();
 }
 
 } // namespace

@@ -76,12 +76,18 @@ LinkStatus SerialLink::Send(std::span<const uint8_t> bytes)
     return LinkStatus::Ok;
 }
 
-LinkStatus SerialLink::ReceiveWithin(std::span<uint8_t> into, int boundMs)
+Received SerialLink::ReceiveWithin(std::span<uint8_t> into, int boundMs)
 {
     LinkStatus waited = AwaitFirstByte(boundMs);
     if (waited != LinkStatus::Ok)
-        return waited;
-    return Read(Limited(into)) ? LinkStatus::Ok : LinkStatus::Gone;
+        return { waited };
+    std::span<uint8_t> asked = Limited(into);
+    std::optional<size_t> got = Read(asked);
+    if (!got)
+        return { LinkStatus::Gone };
+    if (*got == asked.size())
+        return { LinkStatus::Ok, *got };
+    return { *got == 0 ? LinkStatus::TimedOut : LinkStatus::Short, *got };
 }
 
 LinkStatus SerialLink::ReceivePolled(uint8_t& byte)

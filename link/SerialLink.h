@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,9 +19,16 @@ class Clock;
 // How one send, receive or pause on the link ended.
 enum class LinkStatus {
     Ok,
+    Short, // a receive: the Writer paused before every byte asked for had come
     TimedOut, // the Writer sent nothing within the bound
     Gone, // the link is not open, or its device vanished
     Cancelled, // the user asked to stop
+};
+
+// How a receive ended, and how many bytes came.
+struct [[nodiscard]] Received {
+    LinkStatus status = LinkStatus::Ok;
+    size_t count = 0;
 };
 
 // The program's only way to the Writer: one port, exchanges of up to kPacketLimit bytes.
@@ -53,10 +61,11 @@ public:
     [[nodiscard]] LinkStatus Send(std::span<const uint8_t> bytes);
 
     // Waits up to the first-byte bound for the Writer, then reads up to into.size() bytes (at
-    // most kPacketLimit). Only the bytes that arrive are written, so on any status but Ok into
-    // is left as it was.
-    [[nodiscard]] LinkStatus Receive(std::span<uint8_t> into) { return ReceiveWithin(into, firstByteMs_); }
-    [[nodiscard]] LinkStatus ReceiveWithin(std::span<uint8_t> into, int boundMs);
+    // most kPacketLimit). Ok: all of them came. Short: some came, then the port's gap between
+    // two bytes (or its bound on the whole read) ended the read. TimedOut: none came. Only the
+    // bytes that arrive are written, so into is left as it was past count.
+    Received Receive(std::span<uint8_t> into) { return ReceiveWithin(into, firstByteMs_); }
+    Received ReceiveWithin(std::span<uint8_t> into, int boundMs);
 
     // One byte read between fixed pauses, without waiting for it; TimedOut when none came or
     // the Writer sent kNoAnswer.

@@ -13,6 +13,9 @@ inline constexpr uint32_t kLineRate = 115200;
 
 // Program, transfer, read all and the firmware loader move data in blocks of this size.
 inline constexpr uint32_t kBlockSize = 512;
+// A block's share of a percentage: the blocks sent times this over the size sent is the
+// percentage the progress bars show.
+inline constexpr uint32_t kBlockPercent = 100 * kBlockSize; // 51200
 
 // The longest exchange: a command packet with its bytes of data.
 inline constexpr size_t kPacketLimit = 550;
@@ -88,10 +91,12 @@ inline constexpr uint32_t kLoaderKind2StepPauseMs = 150;
 inline constexpr uint32_t kLoaderSettleMs = 1;
 
 // Repeat bounds: the Writer's answers may go wrong, so every retry has a budget. Read all takes a
-// refused block again this many times; the loader's erase is asked this many times; a block
+// refused block again this many times, and gives up a block after this many readings of it came
+// short; the loader's erase is asked this many times; a block
 // header is offered this many times; a block whose sum keeps differing goes out this many
 // rounds, and each round asks for the repeat this many times.
 inline constexpr int kReadAllBlockRepeats = 16;
+inline constexpr int kShortBlockReadings = 3;
 inline constexpr int kLoaderEraseAttempts = 2;
 inline constexpr int kLoaderHeaderAttempts = 16;
 inline constexpr int kLoaderRoundsPerBlock = 8;

@@ -1,6 +1,6 @@
 #include "ops/AutoRun.h"
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "link/WriterCodes.h"
 #include "ops/CompareCommand.h"
 #include "platform/Clock.h"
@@ -28,35 +28,42 @@ void ApplyAutoSelection(SysDoc& doc, bool confirmed, int32_t chosenSet)
 
 namespace {
 
+// An operation stopped before it ran (the chip guard, no file) leaves the run as it was.
+void Take(Outcome& run, Outcome step)
+{
+    if (!DidNotRun(step))
+        run = std::move(step);
+}
+
 // Compare is no bit of the operation set: the record keeps the set and the transfer sends it to
 // the Writer. Chosen, it follows verify, before security makes the chip unreadable.
-void RunCompareStep(OperationContext& context, Clock& clock)
+void RunCompareStep(OperationContext& context, Clock& clock, Outcome& run)
 {
     if (!context.doc.settings->ownSettings.compareInAutoRun || context.compare == nullptr)
         return;
     clock.Sleep(kAutoStepPauseMs);
-    if (context.lastOperationPassed != 0)
-        RunCompareCommand(context, *context.compare);
+    if (run.passed())
+        Take(run, RunCompareCommand(context, *context.compare));
 }
 
 } // namespace
 
-bool RunAutoRun(OperationContext& context, Clock& clock)
+Outcome RunAutoRun(OperationContext& context, Clock& clock)
 {
     SysDoc& doc = context.doc;
-    context.lastOperationPassed = 1;
+    Outcome run = Outcome::Passed();
     doc.log.Add("---------- AUTO RUN START ----------- " + clock.TimeOfDay());
     for (const AutoStep& step : kAutoSteps) {
         clock.Sleep(kAutoStepPauseMs);
-        if ((doc.settings->autoFunction & step.bit) && context.lastOperationPassed != 0)
-            RunOperationCommand(step.operation, context);
+        if ((doc.settings->autoFunction & step.bit) && run.passed())
+            Take(run, RunOperationCommand(step.operation, context));
         if (step.operation == Operation::Verify)
-            RunCompareStep(context, clock);
+            RunCompareStep(context, clock, run);
     }
-    bool passed = context.lastOperationPassed == 1;
-    doc.settings.Edit([passed](SettingValues& values) { ++(passed ? values.passCount : values.failCount); });
+    if (!run.cancelled())
+        doc.settings.Edit([&run](SettingValues& values) { ++(run.passed() ? values.passCount : values.failCount); });
     doc.log.Add("------------ AUTO RUN END ------------- " + clock.TimeOfDay());
-    return passed;
+    return run;
 }
 
 } // namespace kvw

@@ -33,8 +33,9 @@ std::string AutoContentFor(int32_t autoFunction);
 // Cancel keeps the set; both rebuild autoContent and refresh the views.
 void ApplyAutoSelection(SysDoc& doc, bool confirmed, int32_t chosenSet);
 
-// Runs the chosen operations, stopping at the first failure, and counts the run.
-// Returns true when the run counted as a pass.
-bool RunAutoRun(OperationContext& context, Clock& clock);
+// Runs the chosen operations, stopping at the first that fails or is cancelled, and counts a run
+// that passed or failed; a cancelled run is neither. The outcome is that of the operation that
+// ended the run.
+Outcome RunAutoRun(OperationContext& context, Clock& clock);
 
 } // namespace kvw

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/DifferenceList.h"
 #include "ops/TwoReads.h"
 #include "platform/OutOfMemory.h"
@@ -51,68 +51,63 @@ std::vector<uint8_t> BufferImage(const SysDoc& doc)
     return buffer;
 }
 
-// How a compare ended: the reason of a FAIL (empty for a PASS) and the lines after it.
-struct Verdict {
-    std::string reason;
+// How a compare ended, with the lines after its result line.
+struct Judgement {
+    Outcome outcome;
     std::vector<std::string> linesAfter;
-    bool cancelled = false;
 };
 
-Verdict Judge(const SysDoc& doc, const TwoReads& reads)
+Judgement Judge(const SysDoc& doc, const TwoReads& reads)
 {
     if (auto unsettled = reads.unsettledBlocks(); !unsettled.empty())
-        return { UnsettledReason(unsettled) };
+        return { Outcome::Failed(Cause::Unsettled, UnsettledReason(unsettled)) };
     DifferenceList differences = ListDifferences(BufferImage(doc), reads.chip());
     if (differences.count == 0)
         return {};
-    return { DifferReason(differences), DifferenceLines(differences) };
+    return { Outcome::Failed(Cause::Differs, DifferReason(differences)), DifferenceLines(differences) };
 }
 
-Verdict ReadAndJudge(OperationContext& context, CompareRecord& record)
+Judgement ReadAndJudge(OperationContext& context, CompareRecord& record)
 {
     SysDoc& doc = context.doc;
     TwoReads reads(doc.settings->deviceSize);
     ReadOutcome outcome = ReadTwice(context.engine, doc.settings->deviceName, doc.settings->deviceSize, reads);
-    for (uint32_t block : reads.lineErrorBlocks())
-        doc.log.Add("line error in block " + Hex(block) + ", read again");
+    LogLineErrors(doc, reads.lineErrorBlocks());
     if (!outcome.result.ok())
-        return { Reason(outcome.result) + " in the " + outcome.read + " read", {}, outcome.result.cancelled() };
+        return { Outcome::Of(outcome.result, std::string("in the ") + outcome.read + " read") };
     record.chipImage = reads.chip();
     return Judge(doc, reads);
 }
 
 } // namespace
 
-CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& record)
+Outcome RunCompareCommand(OperationContext& context, CompareRecord& record)
 {
     SysDoc& doc = context.doc;
     if (IsSkippedChip(doc.settings->deviceName))
-        return CommandOutcome::Skipped;
+        return SkippedChipOutcome();
     doc.log.Add("COMPARE...");
     context.updateWindow();
 
     record = {};
-    Verdict verdict;
+    Judgement verdict;
     if (!doc.CheckBufferImage()) {
-        verdict.reason = Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable));
+        verdict.outcome = Outcome::Of(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable));
     } else if (!OrWhenOutOfMemory(context.engine.prompts(), false, [&] {
                    verdict = ReadAndJudge(context, record);
                    return true;
                })) {
         record = {};
-        verdict = { "not enough memory for the chip's image" };
+        verdict = { Outcome::Failed(Cause::OutOfMemory, "not enough memory for the chip's image") };
     }
-    bool passed = verdict.reason.empty();
-    context.lastOperationPassed = passed ? 1 : 0;
     // The result line and its differing bytes appear together, so its reason stays in sight.
-    std::vector<TextSegment> lines { TextSegment(passed ? "Compare =>PASS" : "Compare =>FAIL", verdict.reason) };
+    verdict.outcome.line = verdict.outcome.passed() ? "Compare =>PASS" : "Compare =>FAIL";
+    std::vector<TextSegment> lines { TextSegment(verdict.outcome.line, Reason(verdict.outcome)) };
     for (const std::string& line : verdict.linesAfter)
         lines.emplace_back(line);
     doc.log.Add(std::move(lines));
     context.updateWindow();
-    if (verdict.cancelled)
-        return CommandOutcome::Cancelled;
-    return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
+    return verdict.outcome;
 }
 
 } // namespace kvw

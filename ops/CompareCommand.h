@@ -16,8 +16,7 @@ struct CompareRecord {
 // The Compare command: reads the chip twice with read all into an image of its own, never into
 // the buffer, and compares it with the buffer over the chip's size. The log gets "COMPARE...",
 // a line per block that changed on the line, the PASS or FAIL line with its reason and then the
-// differing bytes. Like verify it records its outcome in lastOperationPassed, so the auto run can
-// stop on it.
-CommandOutcome RunCompareCommand(OperationContext& context, CompareRecord& record);
+// differing bytes.
+Outcome RunCompareCommand(OperationContext& context, CompareRecord& record);
 
 } // namespace kvw

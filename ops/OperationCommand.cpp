@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "session/WriterEngine.h"
 
 namespace kvw {
@@ -20,7 +21,6 @@ struct CommandLines {
     BufferUse buffer;
     bool chipGuard;
     bool fileCheck;
-    bool recordsOutcome; // writes lastOperationPassed
     bool repaints; // UpdateWindow after the start and result lines
     const char* startLine;
     const char* passLine; // "%x" takes the Writer's sum where present
@@ -28,20 +28,21 @@ struct CommandLines {
 };
 
 constexpr CommandLines kLines[] = {
-    { Operation::Erase, BufferUse::None, false, false, true, false, "ERASE...", "Chip Erase =>PASS",
-        "Chip Erase =>FAIL" },
-    { Operation::BlankCheck, BufferUse::None, false, false, true, true, "BLANK CHECK...", "Blank Check =>PASS",
+    { Operation::Erase, BufferUse::None, false, false, false, "ERASE...", "Chip Erase =>PASS", "Chip Erase =>FAIL" },
+    { Operation::BlankCheck, BufferUse::None, false, false, true, "BLANK CHECK...", "Blank Check =>PASS",
         "Blank Check =>FAIL" },
-    { Operation::Security, BufferUse::None, false, false, true, true, "SECURITY...",
-        "Security (All bits are zero) =>PASS", "Security =>FAIL" },
-    { Operation::Program, BufferUse::Image, true, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL" },
-    { Operation::Verify, BufferUse::Sum, true, false, true, true, "VERIFY...", "Verify =>PASS, Sum: %x H",
+    { Operation::Security, BufferUse::None, false, false, true, "SECURITY...", "Security (All bits are zero) =>PASS",
+        "Security =>FAIL" },
+    { Operation::Program, BufferUse::Image, true, true, true, "PROGRAM...", "Program =>PASS", "Program =>FAIL" },
+    { Operation::Verify, BufferUse::Sum, true, false, true, "VERIFY...", "Verify =>PASS, Sum: %x H",
         "Verify =>FAIL, Sum: %x H" },
-    { Operation::Transfer, BufferUse::Image, true, true, false, true, "TRANSFER...", "Transmit Data to MCU =>PASS",
+    { Operation::Transfer, BufferUse::Image, true, true, true, "TRANSFER...", "Transmit Data to MCU =>PASS",
         "Transmit Data =>FAIL, Sum: %x H" },
-    { Operation::Read, BufferUse::Image, true, false, false, true, "Read Flash...", "Read Flash =>PASS",
-        "Read Flash=>FAIL" },
+    { Operation::Read, BufferUse::Image, true, false, true, "Read Flash...", "Read Flash =>PASS", "Read Flash=>FAIL" },
 };
+
+// The record keeps these words as the reason of a program or transfer without a file.
+constexpr const char* kNoFileLine = "The target file isn't opened.";
 
 const CommandLines& LinesOf(Operation operation)
 {
@@ -71,7 +72,9 @@ bool BufferReady(BufferUse use, const SysDoc& doc)
     return false;
 }
 
-ExchangeResult RunTransaction(Operation operation, OperationContext& context, uint32_t& writerSum)
+// writerSum: the sum the Writer reported; lineErrors: the blocks a read had to read again.
+ExchangeResult RunTransaction(
+    Operation operation, OperationContext& context, uint32_t& writerSum, std::vector<uint32_t>& lineErrors)
 {
     SysDoc& doc = context.doc;
     WriterEngine& engine = context.engine;
@@ -93,16 +96,17 @@ ExchangeResult RunTransaction(Operation operation, OperationContext& context, ui
             static_cast<uint8_t>(doc.settings->autoFunction));
     case Operation::Read:
         return doc.buffer.Change(
-            [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize); });
+            [&](BufferFile& file) { return engine.ReadAll(chip, file, doc.settings->deviceSize, lineErrors); });
     }
     return ExchangeResult::Passed();
 }
 
-// The listener hears of the result with the line just logged.
-void Tell(OperationContext& context, Operation operation, bool passed)
+// The listener hears of the outcome once its line is logged.
+Outcome Told(OperationContext& context, Operation operation, Outcome outcome)
 {
     if (context.onResult)
-        context.onResult(operation, passed, context.doc.log.Lines().back());
+        context.onResult(operation, outcome);
+    return outcome;
 }
 
 } // namespace
@@ -112,48 +116,59 @@ bool IsSkippedChip(const std::string& deviceName)
     return deviceName == "TQ60731";
 }
 
-CommandOutcome RunOperationCommand(Operation operation, OperationContext& context)
+Outcome SkippedChipOutcome()
+{
+    return Outcome::Failed(Cause::SkippedChip, "the commands leave this chip alone");
+}
+
+bool DidNotRun(const Outcome& outcome)
+{
+    return outcome.cause == Cause::SkippedChip || outcome.cause == Cause::NoFile;
+}
+
+void LogLineErrors(SysDoc& doc, const std::vector<uint32_t>& blocks)
+{
+    for (uint32_t block : blocks)
+        doc.log.Add("line error in block " + Hex(block) + ", read again");
+}
+
+Outcome RunOperationCommand(Operation operation, OperationContext& context)
 {
     const CommandLines& lines = LinesOf(operation);
     SysDoc& doc = context.doc;
     if (lines.chipGuard && IsSkippedChip(doc.settings->deviceName))
-        return CommandOutcome::Skipped;
+        return SkippedChipOutcome();
 
     doc.log.Add(lines.startLine);
     if (lines.repaints)
         context.updateWindow();
 
     if (!BufferReady(lines.buffer, doc)) {
-        if (lines.recordsOutcome)
-            context.lastOperationPassed = 0;
-        doc.log.Add(WithSum(lines.failLine, 0), Reason(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable)));
+        Outcome outcome = Outcome::Of(ExchangeResult::Failed(Step::None, Failure::BufferUnavailable));
+        outcome.line = WithSum(lines.failLine, 0);
+        doc.log.Add(outcome.line, Reason(outcome));
         context.updateWindow();
-        Tell(context, operation, false);
-        return CommandOutcome::Failed;
+        return Told(context, operation, outcome);
     }
 
     if (lines.fileCheck && doc.settings->bufferSize == 0) {
-        doc.log.Add("The target file isn't opened.");
+        doc.log.Add(kNoFileLine);
         context.updateWindow();
-        Tell(context, operation, false);
-        return CommandOutcome::NoFile;
+        Outcome outcome = Outcome::Failed(Cause::NoFile, kNoFileLine);
+        outcome.line = kNoFileLine;
+        return Told(context, operation, outcome);
     }
 
     uint32_t writerSum = 0;
-    ExchangeResult exchange = RunTransaction(operation, context, writerSum);
-    bool passed = exchange.ok();
-    if (lines.recordsOutcome)
-        context.lastOperationPassed = passed ? 1 : 0;
-
-    std::string result = WithSum(passed ? lines.passLine : lines.failLine, writerSum);
+    std::vector<uint32_t> lineErrors;
+    Outcome outcome = Outcome::Of(RunTransaction(operation, context, writerSum, lineErrors));
+    LogLineErrors(doc, lineErrors);
     // A read has put the new checksum in the settings before its result line appears.
-    doc.log.Add(result, Reason(exchange));
+    outcome.line = WithSum(outcome.passed() ? lines.passLine : lines.failLine, writerSum);
+    doc.log.Add(outcome.line, Reason(outcome));
     if (lines.repaints)
         context.updateWindow();
-    Tell(context, operation, passed);
-    if (exchange.cancelled())
-        return CommandOutcome::Cancelled;
-    return passed ? CommandOutcome::Passed : CommandOutcome::Failed;
+    return Told(context, operation, outcome);
 }
 
 } // namespace kvw

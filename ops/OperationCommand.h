@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "doc/TextSegment.h"
+#include "ops/Outcome.h"
 
 namespace kvw {
 
@@ -14,30 +15,30 @@ struct CompareRecord;
 
 enum class Operation { Erase, BlankCheck, Security, Program, Verify, Transfer, Read };
 
-// What an operation command works on: the document, the engine, the application's record of
-// the last outcome, and the frame's repaint.
+// What an operation command works on: the document, the engine and the frame's repaint.
 struct OperationContext {
     SysDoc& doc;
     WriterEngine& engine;
-    int32_t& lastOperationPassed;
     std::function<void()> updateWindow = [] {};
     CompareRecord* compare = nullptr; // where a compare in the auto run leaves its result
-    // Told of every operation that was tried: passed or not, and its result line with the reason.
-    std::function<void(Operation, bool passed, const TextSegment& resultLine)> onResult = {};
+    // Told of every operation that was tried, with its outcome.
+    std::function<void(Operation, const Outcome&)> onResult = {};
 };
 
-enum class CommandOutcome {
-    Passed,
-    Failed,
-    Cancelled, // failed because the user asked to stop
-    Skipped, // the chip guard: nothing logged, nothing sent
-    NoFile, // refused for want of a loaded file
-};
+// Runs one chip operation as a command: start line, transaction, PASS or FAIL line. The chip
+// guard fails it with Cause::SkippedChip before anything is logged or sent.
+Outcome RunOperationCommand(Operation operation, OperationContext& context);
 
-// Runs one chip operation as a command: start line, transaction, PASS or FAIL line.
-CommandOutcome RunOperationCommand(Operation operation, OperationContext& context);
+// What the chip guard answers for the one chip it leaves alone.
+Outcome SkippedChipOutcome();
+
+// The chip guard and a missing file stop a command before it runs: an auto run goes on past it.
+bool DidNotRun(const Outcome& outcome);
 
 // The one chip the program, verify, transfer and read commands leave alone.
 bool IsSkippedChip(const std::string& deviceName);
+
+// A log line for each block that changed or came short on the line and was read again.
+void LogLineErrors(SysDoc& doc, const std::vector<uint32_t>& blocks);
 
 } // namespace kvw

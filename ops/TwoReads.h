@@ -11,8 +11,8 @@ namespace kvw {
 // The chip read twice, so that a byte changed on the line is told apart from a byte the chip
 // holds. Read all checks only each block's last byte; here the second read compares every block
 // with the first as it arrives and has a block that differs sent again, until one reading equals
-// an earlier one. That reading is the chip's; each block that needed more than one reading is a
-// line error. Knows nothing of the Writer: the read-all exchange feeds it.
+// an earlier one. That reading is the chip's; each block that needed more than one reading, or
+// came short, is a line error. Knows nothing of the Writer: the read-all exchange feeds it.
 class TwoReads final : public ReadAllBlocks {
 public:
     static constexpr uint32_t kBlockSize = 512;
@@ -28,6 +28,7 @@ public:
 
     bool Take(uint32_t offset, std::span<const uint8_t> block) override;
     void Answered(uint32_t offset, bool confirmed, bool movedOn) override;
+    void CameShort(uint32_t offset) override { lineError_[offset / kBlockSize] = true; }
 
     // The chip's bytes: each block's agreed reading (its last one where none agreed).
     const std::vector<uint8_t>& chip() const { return chip_; }

@@ -1,6 +1,6 @@
 #include "ops/UpdateIsp.h"
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "link/WriterCodes.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
@@ -22,9 +22,7 @@ public:
     {
     }
 
-    bool Run();
-
-    const ExchangeResult& failure() const { return failure_; }
+    Outcome Run();
 
 private:
     struct Step {
@@ -35,20 +33,25 @@ private:
 
     bool ConfirmStart()
     {
-        return engine_.prompts().Confirm(
-            { "Please open file for ISP download", kCaptionIsp, MessageIcon::Information });
+        return Agreed(
+            engine_.prompts().Confirm({ "Please open file for ISP download", kCaptionIsp, MessageIcon::Information }));
     }
 
     bool OpenFile()
     {
         std::optional<std::string> path = chooseFile_();
-        return path && updater_.OpenFirmwareFile(*path);
+        if (!path)
+            return Agreed(false);
+        if (updater_.OpenFirmwareFile(*path))
+            return true;
+        outcome_ = Outcome::Failed(Cause::FirmwareFile, "the firmware file cannot be used", *path);
+        return false;
     }
 
     bool ConfirmChange()
     {
-        return engine_.prompts().Confirm(
-            { "This Process will change Writer code!", kCaptionWarning, MessageIcon::Warning });
+        return Agreed(engine_.prompts().Confirm(
+            { "This Process will change Writer code!", kCaptionWarning, MessageIcon::Warning }));
     }
 
     // A loader it does not know, or a cancel, sends the loader away before the update ends.
@@ -59,7 +62,9 @@ private:
         kind_ = updater_.QueryLoaderKind(queried);
         if (kind_ != LoaderKind::Unknown)
             return true;
-        failure_ = entered.ok() ? queried : entered;
+        ExchangeResult failure = entered.ok() ? queried : entered;
+        outcome_ = failure.ok() ? Outcome::Failed(Cause::UnknownLoader, "the Writer's loader is of no known kind")
+                                : Outcome::Of(failure);
         engine_.SetStopToken(std::stop_token {});
         // The update has failed already; a failing leave adds nothing to its reason.
         (void)updater_.LeaveIsp();
@@ -93,15 +98,22 @@ private:
 
     bool Passed(const ExchangeResult& result)
     {
-        failure_ = result;
+        outcome_ = Outcome::Of(result);
         return result.ok();
+    }
+
+    bool Agreed(bool agreed)
+    {
+        if (!agreed)
+            outcome_ = Outcome::Cancelled(Cause::Declined, "the user declined");
+        return agreed;
     }
 
     WriterEngine& engine_;
     const FirmwareChooser& chooseFile_;
     IspUpdater updater_;
     LoaderKind kind_ = LoaderKind::Unknown;
-    ExchangeResult failure_;
+    Outcome outcome_;
 };
 
 const UpdateRun::Step UpdateRun::kSteps[] = {
@@ -114,27 +126,29 @@ const UpdateRun::Step UpdateRun::kSteps[] = {
     { &UpdateRun::Leave, nullptr },
 };
 
-bool UpdateRun::Run()
+Outcome UpdateRun::Run()
 {
     for (const Step& step : kSteps) {
         if (!(this->*step.run)()) {
-            if (step.failure && !failure_.cancelled())
+            if (step.failure && !outcome_.exchange.cancelled())
                 engine_.prompts().Show({ step.failure });
-            return false;
+            return outcome_;
         }
     }
-    return true;
+    return Outcome::Passed();
 }
 
 } // namespace
 
-bool OnUpdateIsp(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile)
+Outcome OnUpdateIsp(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile)
 {
     doc.log.Add("ISP Update...");
     UpdateRun run(doc, engine, chooseFile);
-    bool passed = run.Run();
-    doc.log.Add(passed ? "ISP Update =>PASS" : "ISP Update =>CANCEL", passed ? "" : Reason(run.failure()));
-    return passed;
+    Outcome outcome = run.Run();
+    // The update's own messages have said why a step other than an exchange failed.
+    doc.log.Add(outcome.passed() ? "ISP Update =>PASS" : "ISP Update =>CANCEL",
+        outcome.cause == Cause::Exchange ? Reason(outcome) : "");
+    return outcome;
 }
 
 } // namespace kvw

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "ops/Outcome.h"
+
 namespace kvw {
 
 class SysDoc;
@@ -14,7 +16,7 @@ class WriterEngine;
 using FirmwareChooser = std::function<std::optional<std::string>()>;
 
 // "Update(ISP)": two confirmations around the choice of the firmware file, then the loader
-// exchange on the engine's open link, reported in the log. True when the update passed.
-bool OnUpdateIsp(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile);
+// exchange on the engine's open link, reported in the log. A confirmation answered no cancels it.
+Outcome OnUpdateIsp(SysDoc& doc, WriterEngine& engine, const FirmwareChooser& chooseFile);
 
 } // namespace kvw

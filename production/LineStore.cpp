@@ -54,9 +54,10 @@ template <typename T> StoreResult<T> LineStore::Ask(std::function<StoreResult<T>
     ServerQueue::Ran ran
         = sender_.RunWithin([answer, call = std::move(call)] { answer->emplace(call()); }, answerBound_, first);
     if (ran == ServerQueue::Ran::Stopped)
-        return StoreResult<T>::Failure("production server: stopped");
+        return StoreResult<T>::Failure(StoreFailure::Unreachable, "production server: stopped");
     if (ran == ServerQueue::Ran::TimedOut)
-        return StoreResult<T>::Failure("no answer from the production server within " + Seconds(answerBound_));
+        return StoreResult<T>::Failure(
+            StoreFailure::Unreachable, "no answer from the production server within " + Seconds(answerBound_));
     return std::move(**answer);
 }
 
@@ -106,7 +107,7 @@ StoreStatus LineStore::SendNow()
         return outbox_.Waiting();
     }();
     if (!waiting.ok())
-        return StoreStatus::Failure(waiting.error());
+        return StoreStatus::FailureOf(waiting);
     for (const ProductionRow& row : waiting.value()) {
         // Forgotten only once the server has it: a crash in between sends it again, and the
         // server keeps the first copy.

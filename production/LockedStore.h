@@ -19,7 +19,7 @@ public:
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
     StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
-    std::string Refusal() const override { return store_.Refusal(); } // fixed when the store is made
+    StoreStatus Refusal() const override { return store_.Refusal(); } // fixed when the store is made
 
 private:
     ProductionStore& store_;

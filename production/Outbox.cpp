@@ -9,7 +9,7 @@ namespace {
 
 StoreStatus StatusOf(const StoreResult<SqlTable>& result)
 {
-    return result.ok() ? StoreOk() : StoreStatus::Failure(result.error());
+    return result.ok() ? StoreOk() : StoreStatus::FailureOf(result);
 }
 
 } // namespace
@@ -40,11 +40,11 @@ StoreResult<std::vector<ProductionRow>> Outbox::Waiting()
     using Result = StoreResult<std::vector<ProductionRow>>;
     StoreStatus table = EnsureTable();
     if (!table.ok())
-        return Result::Failure(table.error());
+        return Result::FailureOf(table);
     std::vector<SqlValue> params;
     auto found = local_.Query(table_.SelectSql({}, params), params);
     if (!found.ok())
-        return Result::Failure(found.error());
+        return Result::FailureOf(found);
     return RowsFromTable(found.value());
 }
 

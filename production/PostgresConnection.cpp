@@ -130,7 +130,7 @@ StoreResult<SqlTable> PostgresConnection::ResultOf(Deadline deadline)
         if (flushed < 0 || wait != Wait::Ready) {
             std::string why = flushed < 0 ? MessageOf(connection_) : Unanswered(wait);
             Abandon();
-            return StoreResult<SqlTable>::Failure("production server: " + why);
+            return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, "production server: " + why);
         }
     }
     Result last;
@@ -147,14 +147,17 @@ StoreResult<SqlTable> PostgresConnection::ResultOf(Deadline deadline)
         if (wait != Wait::Ready) {
             std::string why = Unanswered(wait);
             Abandon();
-            return StoreResult<SqlTable>::Failure("production server: " + why);
+            return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, "production server: " + why);
         }
         if (!PQconsumeInput(connection_))
-            return StoreResult<SqlTable>::Failure("production server: " + MessageOf(connection_));
+            return StoreResult<SqlTable>::Failure(
+                StoreFailure::Unreachable, "production server: " + MessageOf(connection_));
     }
     ExecStatusType status = PQresultStatus(last.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        return StoreResult<SqlTable>::Failure("production server: " + MessageOf(connection_));
+        return StoreResult<SqlTable>::Failure(
+            PQstatus(connection_) == CONNECTION_OK ? StoreFailure::Failed : StoreFailure::Unreachable,
+            "production server: " + MessageOf(connection_));
     SqlTable table;
     int rows = PQntuples(last.get());
     int columns = PQnfields(last.get());
@@ -175,16 +178,17 @@ StoreResult<SqlTable> PostgresConnection::Query(const std::string& sql, const st
 {
     std::string error;
     if (interrupted_)
-        return StoreResult<SqlTable>::Failure("production server: stopped");
+        return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, "production server: stopped");
     if (!EnsureConnected(error))
-        return StoreResult<SqlTable>::Failure(error);
+        return StoreResult<SqlTable>::Failure(StoreFailure::Unreachable, error);
     std::vector<const char*> values;
     for (const SqlValue& param : params)
         values.push_back(param ? param->c_str() : nullptr);
     const Deadline deadline = After(bounds_.statement);
     if (!PQsendQueryParams(
             connection_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
-        return StoreResult<SqlTable>::Failure("production server: " + MessageOf(connection_));
+        return StoreResult<SqlTable>::Failure(
+            StoreFailure::Unreachable, "production server: " + MessageOf(connection_));
     return ResultOf(deadline);
 }
 

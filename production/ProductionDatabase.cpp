@@ -23,7 +23,7 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
     }
     auto server = ConnectLineServer(serverConnection);
     if (!server.ok()) {
-        refused_ = std::make_unique<RefusedStore>(server.error());
+        refused_ = std::make_unique<RefusedStore>(server.text());
         return;
     }
     server_ = std::move(server.value());
@@ -43,9 +43,9 @@ ProductionStore& ProductionDatabase::store()
     return *lockedLocal_;
 }
 
-std::string ProductionDatabase::refusal() const
+StoreStatus ProductionDatabase::refusal() const
 {
-    return refused_ ? refused_->Refusal() : std::string();
+    return refused_ ? refused_->Refusal() : StoreOk();
 }
 
 bool ProductionDatabase::SendWaiting()

@@ -34,8 +34,8 @@ public:
 
     ProductionStore& store();
     bool IsLine() const { return line_ != nullptr; }
-    // Why the store cannot be used at all; empty when it can.
-    std::string refusal() const;
+    // A Refused failure when the store cannot be used at all.
+    StoreStatus refusal() const;
 
     // Rows kept while the server was away go now; true when none is left waiting.
     bool SendWaiting();

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <stop_token>
 
+#include "app/CommandTable.h"
 #include "app/WriterApp.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/AutoRun.h"
-#include "ops/OperationNames.h"
 #include "platform/Clock.h"
 #include "platform/HostName.h"
 #include "production/ProductionStore.h"
@@ -37,17 +37,6 @@ std::string FileNameOf(const std::string& filePath)
     return std::filesystem::path(path).filename().string();
 }
 
-// A failure the listener does not hear of (the compare step of an auto run): the log's last
-// FAIL line, by its reason where it has one.
-std::string LastFailure(const SysDoc& doc)
-{
-    for (auto line = doc.log.Lines().rbegin(); line != doc.log.Lines().rend(); ++line) {
-        if (line->text.find("FAIL") != std::string::npos)
-            return line->reason.empty() ? line->text : line->reason;
-    }
-    return {};
-}
-
 } // namespace
 
 ProductionRecorder::ProductionRecorder(
@@ -58,13 +47,13 @@ ProductionRecorder::ProductionRecorder(
     , station_(std::move(station))
     , wallClock_(std::move(wallClock))
 {
-    app_.onOperationResult = [this](Operation operation, bool passed, const TextSegment& resultLine) {
-        results_.push_back({ OperationName(operation), passed });
+    app_.onOperationResult = [this](Operation operation, const Outcome& outcome) {
+        const char* name = CommandOf(operation).name;
+        results_.push_back({ name, outcome.passed() });
         // The operation and the reason, worded apart from the line, group alike failures in the
         // report (the line carries the chip's sum).
-        if (!passed && firstFailure_.empty())
-            firstFailure_ = std::string(OperationName(operation)) + ": "
-                + (resultLine.reason.empty() ? resultLine.text : resultLine.reason);
+        if (!outcome.passed() && firstFailure_.empty())
+            firstFailure_ = std::string(name) + ": " + Reason(outcome);
     };
 }
 
@@ -79,25 +68,26 @@ bool ProductionRecorder::ProgramWouldRun() const
     return !IsSkippedChip(doc.settings->deviceName) && doc.settings->bufferSize != 0;
 }
 
-std::string ProductionRecorder::Stamp()
+Outcome ProductionRecorder::Stamp()
 {
     const SysDoc& doc = app_.doc();
-    std::string problem = StampProblem(*serial_, doc);
-    if (!problem.empty())
-        return problem;
+    std::string unfit = StampProblem(*serial_, doc);
+    if (!unfit.empty())
+        return Outcome::Failed(Cause::Refused, unfit);
     // A stop of the command ends its wait for the line's server too.
     const std::stop_token& stop = app_.engine().stopToken();
     if (stop.stop_requested())
-        return "no serial number could be had: stopped";
+        return Outcome::Failed(Cause::Refused, "no serial number could be had: stopped");
     std::stop_callback release(stop, [this] { store_.ReleaseWaiting(); });
     auto number = store_.AllocateSerial(SeriesOf(*serial_));
     if (!number.ok())
-        return "no serial number could be had: " + number.error();
+        return Outcome::Failed(Cause::Refused, "no serial number could be had: " + number.text());
     auto overlay = StampOverlay(*serial_, number.value(), doc);
     if (!overlay)
-        return "serial number " + std::to_string(number.value()) + " does not fit the stamp";
+        return Outcome::Failed(
+            Cause::Refused, "serial number " + std::to_string(number.value()) + " does not fit the stamp");
     lastStamp_ = LastStamp { number.value(), std::move(*overlay) };
-    return {};
+    return Outcome::Passed();
 }
 
 ProductionRecorder::Stamping ProductionRecorder::StampingOf(bool programs, bool erases, bool verifies) const
@@ -121,18 +111,18 @@ RecordedRun ProductionRecorder::RunAuto()
     int32_t set = app_.doc().settings->autoFunction;
     Stamping stamping = StampingOf((set & BitOf(Operation::Program)) != 0, (set & BitOf(Operation::Erase)) != 0,
         (set & BitOf(Operation::Verify)) != 0);
-    return Record(
-        "auto", stamping, [&] { return app_.OnAutoRunFunctions() ? CommandOutcome::Passed : CommandOutcome::Failed; });
+    return Record("auto", stamping, [&] { return app_.OnAutoRunFunctions(); });
 }
 
 RecordedRun ProductionRecorder::Record(
-    const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command)
+    const std::string& kind, Stamping stamping, const std::function<Outcome()>& command)
 {
     RecordedRun run;
     // A store this build cannot use refuses the command before the chip.
-    run.problem = store_.Refusal();
-    if (!run.problem.empty())
+    if (StoreStatus refusal = store_.Refusal(); !refusal.ok()) {
+        run.outcome = Outcome::Failed(Cause::Refused, refusal.text());
         return run;
+    }
     results_.clear();
     firstFailure_.clear();
     startedAt_ = wallClock_();
@@ -140,8 +130,8 @@ RecordedRun ProductionRecorder::Record(
     if (stamping == Stamping::Fresh || stamping == Stamping::Forget)
         lastStamp_.reset();
     if (stamping == Stamping::Fresh && serial_) {
-        run.problem = Stamp();
-        if (!run.problem.empty())
+        run.outcome = Stamp();
+        if (!run.outcome.passed())
             return run;
     }
     if (lastStamp_ && (stamping == Stamping::Fresh || stamping == Stamping::Last)) {
@@ -150,7 +140,6 @@ RecordedRun ProductionRecorder::Record(
     }
     run.ran = true;
     run.outcome = command();
-    run.passed = run.outcome == CommandOutcome::Passed;
     app_.engine().SetSentOverlay({});
     // Nothing tried (the chip guard, an empty auto run) touched a chip: no row.
     if (!results_.empty())
@@ -175,9 +164,10 @@ ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedR
     row.configValue = doc.settings->deviceFuseSize;
     row.kind = kind;
     row.operations = results_;
-    row.passed = run.passed;
+    row.passed = run.outcome.passed();
     row.durationMs = clock_.NowMs() - startedMs_;
-    row.failureReason = run.passed ? "" : firstFailure_.empty() ? LastFailure(doc) : firstFailure_;
+    // A failure the listener does not hear of (the compare step of an auto run) is the run's own.
+    row.failureReason = row.passed ? "" : firstFailure_.empty() ? Reason(run.outcome) : firstFailure_;
     row.serial = run.serial;
     return row;
 }
@@ -186,7 +176,7 @@ void ProductionRecorder::Store(const ProductionRow& row, RecordedRun& run)
 {
     StoreStatus stored = store_.Append(row);
     if (!stored.ok())
-        run.problem = "the production record could not store this run: " + stored.error();
+        run.row = Outcome::Failed(Cause::NotStored, "the production record could not store this run: " + stored.text());
 }
 
 std::string StationName()

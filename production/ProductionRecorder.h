@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ops/OperationCommand.h"
+#include "ops/Outcome.h"
 #include "production/ProductionRow.h"
 #include "production/SerialSetting.h"
 #include "session/ImageOverlay.h"
@@ -26,10 +27,12 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // How a recorded command went.
 struct RecordedRun {
     bool ran = false; // false: refused before anything reached the chip
-    bool passed = false;
-    CommandOutcome outcome = CommandOutcome::Failed; // of a single operation
+    Outcome outcome; // the command's, or why it was refused
     std::optional<uint64_t> serial;
-    std::string problem; // why it was refused, or why its row could not be stored
+    Outcome row; // a failure when the command's row could not be stored
+
+    // A row that could not be stored fails the command too.
+    const Outcome& decisive() const { return row.passed() ? outcome : row; }
 };
 
 // Runs one Writer's chip operations and auto runs as the application does, stamping a serial
@@ -57,11 +60,11 @@ private:
     };
 
     Stamping StampingOf(bool programs, bool erases, bool verifies) const;
-    RecordedRun Record(const std::string& kind, Stamping stamping, const std::function<CommandOutcome()>& command);
+    RecordedRun Record(const std::string& kind, Stamping stamping, const std::function<Outcome()>& command);
     // Program runs unless the chip guard or the missing file stops it.
     bool ProgramWouldRun() const;
-    // Takes a number from the store and lays it over the image; the problem when it cannot.
-    std::string Stamp();
+    // Takes a number from the store and lays it over the image; a refusal when it cannot.
+    Outcome Stamp();
     void Store(const ProductionRow& row, RecordedRun& run);
     ProductionRow RowOf(const std::string& kind, const RecordedRun& run) const;
 

@@ -49,8 +49,8 @@ public:
     // stopped; later calls go on. A store that never waits on the network has nothing to end.
     virtual void ReleaseWaiting() { }
 
-    // Why no call of this store can succeed (a store this build cannot use); empty when it can.
-    virtual std::string Refusal() const { return {}; }
+    // A Refused failure when no call of this store can succeed (a store this build cannot use).
+    virtual StoreStatus Refusal() const { return StoreOk(); }
 };
 
 } // namespace kvw::production

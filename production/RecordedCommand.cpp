@@ -1,30 +1,25 @@
 #include "production/RecordedCommand.h"
 
-#include "ops/OperationNames.h"
-
 namespace kvw::production {
 
-std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name)
+RecordedRun RunRecorded(ProductionRecorder& recorder, const CommandRow& command)
 {
-    if (name == "auto")
+    if (command.action == CommandAction::Auto)
         return recorder.RunAuto();
-    if (std::optional<Operation> operation = OperationNamed(name))
-        return recorder.RunOperation(*operation);
-    return std::nullopt;
+    return recorder.RunOperation(command.operation);
 }
 
-std::string SerialNumberNote(const std::string& name, const RecordedRun& run)
+std::vector<std::string> RecordedMessages(const std::string& name, const RecordedRun& run)
 {
-    if (!run.serial)
-        return {};
-    return name + ": serial number " + std::to_string(*run.serial) + (run.passed ? "" : " (void: the chip failed)");
-}
-
-std::string ProblemNote(const std::string& name, const RecordedRun& run)
-{
-    if (run.problem.empty())
-        return {};
-    return name + (run.ran ? ": " : " refused: ") + run.problem;
+    std::vector<std::string> messages;
+    if (run.serial)
+        messages.push_back(name + ": serial number " + std::to_string(*run.serial)
+            + (run.outcome.passed() ? "" : " (void: the chip failed)"));
+    if (!run.ran)
+        messages.push_back(name + " refused: " + Reason(run.outcome));
+    if (!run.row.passed())
+        messages.push_back(name + ": " + Reason(run.row));
+    return messages;
 }
 
 } // namespace kvw::production

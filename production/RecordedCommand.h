@@ -2,22 +2,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/CommandTable.h"
 #include "production/ProductionRecorder.h"
 
 namespace kvw::production {
 
-// The commands the production record takes, by their names on the command line: auto and the
-// chip operations, run through recorder; nullopt for the others (compare, the buffer's), which
-// leave no row and are not run here.
-std::optional<RecordedRun> RunRecorded(ProductionRecorder& recorder, const std::string& name);
+// A recorded command of the table (auto and the chip operations), run through recorder.
+RecordedRun RunRecorded(ProductionRecorder& recorder, const CommandRow& command);
 
-// "program: serial number 17", with " (void: the chip failed)" when the chip failed; empty when
-// no number was stamped.
-std::string SerialNumberNote(const std::string& name, const RecordedRun& run);
-
-// "program refused: ..." when the command did not run, "program: ..." when its row could not be
-// stored; empty when neither.
-std::string ProblemNote(const std::string& name, const RecordedRun& run);
+// What the production record adds to the log, in this order: "program: serial number 17" (with
+// " (void: the chip failed)" when the chip failed), "program refused: ..." when the command did
+// not run, "program: ..." when its row could not be stored.
+std::vector<std::string> RecordedMessages(const std::string& name, const RecordedRun& run);
 
 } // namespace kvw::production

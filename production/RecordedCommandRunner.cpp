@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "gang/GangPlan.h"
+#include "app/WriterApp.h"
 #include "production/RecordedCommand.h"
 
 namespace kvw::production {
@@ -15,14 +15,12 @@ RecordedCommandRunner::RecordedCommandRunner(WriterApp& app, ProductionStore& st
     recorder_.SetSerial(serial);
 }
 
-CommandResult RecordedCommandRunner::Run(const GangCommand& command)
+CommandResult RecordedCommandRunner::Run(const CommandRow& command)
 {
-    std::optional<RecordedRun> run = RunRecorded(recorder_, command.name);
-    if (!run)
-        return { command.run(app_) };
-    return { .outcome = run->outcome,
-        .problem = ProblemNote(command.name, *run),
-        .note = SerialNumberNote(command.name, *run) };
+    if (!command.recorded)
+        return { app_.Run(command) };
+    RecordedRun run = RunRecorded(recorder_, command);
+    return { .outcome = run.decisive(), .messages = RecordedMessages(command.name, run) };
 }
 
 } // namespace kvw::production

@@ -17,7 +17,7 @@ public:
     RecordedCommandRunner(WriterApp& app, ProductionStore& store, Clock& clock, std::string station,
         const std::optional<SerialSetting>& serial);
 
-    CommandResult Run(const GangCommand& command) override;
+    CommandResult Run(const CommandRow& command) override;
 
 private:
     WriterApp& app_;

@@ -11,22 +11,22 @@ RefusedStore::RefusedStore(std::string reason)
 
 StoreStatus RefusedStore::Append(const ProductionRow&)
 {
-    return StoreStatus::Failure(reason_);
+    return StoreStatus::Failure(StoreFailure::Refused, reason_);
 }
 
 StoreResult<std::vector<ProductionRow>> RefusedStore::Rows(const RowFilter&)
 {
-    return StoreResult<std::vector<ProductionRow>>::Failure(reason_);
+    return StoreResult<std::vector<ProductionRow>>::Failure(StoreFailure::Refused, reason_);
 }
 
 StoreResult<uint64_t> RefusedStore::AllocateSerial(const SerialSeries&)
 {
-    return StoreResult<uint64_t>::Failure(reason_);
+    return StoreResult<uint64_t>::Failure(StoreFailure::Refused, reason_);
 }
 
 StoreResult<uint64_t> RefusedStore::NextSerial(const SerialSeries&)
 {
-    return StoreResult<uint64_t>::Failure(reason_);
+    return StoreResult<uint64_t>::Failure(StoreFailure::Refused, reason_);
 }
 
 } // namespace kvw::production

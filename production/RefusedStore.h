@@ -16,7 +16,7 @@ public:
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
     StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
-    std::string Refusal() const override { return reason_; }
+    StoreStatus Refusal() const override { return StoreStatus::Failure(StoreFailure::Refused, reason_); }
 
 private:
     std::string reason_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 
 namespace kvw::production {
 

@@ -60,7 +60,7 @@ StoreStatus SqlStore::EnsureSchema()
         for (const std::string& sql : statements) {
             auto result = connection_.Query(sql);
             if (!result.ok())
-                return StoreStatus::Failure(result.error());
+                return StoreStatus::FailureOf(result);
         }
         return StoreOk();
     });
@@ -75,7 +75,7 @@ StoreStatus SqlStore::Append(const ProductionRow& row)
         return schema;
     auto result = connection_.Query(rows_.InsertSql(), FieldsOf(row));
     if (!result.ok())
-        return StoreStatus::Failure(result.error());
+        return StoreStatus::FailureOf(result);
     return StoreOk();
 }
 
@@ -84,12 +84,12 @@ StoreResult<std::vector<ProductionRow>> SqlStore::Rows(const RowFilter& filter)
     using Result = StoreResult<std::vector<ProductionRow>>;
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
-        return Result::Failure(schema.error());
+        return Result::FailureOf(schema);
     std::vector<SqlValue> params;
     std::string sql = rows_.SelectSql(filter, params);
     auto table = connection_.Query(sql, params);
     if (!table.ok())
-        return Result::Failure(table.error());
+        return Result::FailureOf(table);
     return RowsFromTable(table.value());
 }
 
@@ -98,27 +98,28 @@ StoreResult<uint64_t> SqlStore::AllocateSerial(const SerialSeries& series)
     using Result = StoreResult<uint64_t>;
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
-        return Result::Failure(schema.error());
+        return Result::FailureOf(schema);
     uint64_t number = 0;
     StoreStatus status = InTransaction(connection_, [&]() -> StoreStatus {
         auto table = connection_.Query(
             kAllocateSql, { series.name, std::to_string(series.start), std::to_string(series.step) });
         if (!table.ok())
-            return StoreStatus::Failure(table.error());
+            return StoreStatus::FailureOf(table);
         auto allocated = FirstNumber(table.value());
         if (!allocated)
-            return StoreStatus::Failure("the store gave no serial number");
+            return StoreStatus::Failure(StoreFailure::Failed, "the store gave no serial number");
         if (*allocated > series.last)
-            return StoreStatus::Failure("the serial numbers are used up: the next one, " + std::to_string(*allocated)
-                + ", does not fit the stamp (at most " + std::to_string(series.last) + ")");
+            return StoreStatus::Failure(StoreFailure::UsedUp,
+                "the serial numbers are used up: the next one, " + std::to_string(*allocated)
+                    + ", does not fit the stamp (at most " + std::to_string(series.last) + ")");
         auto issued = connection_.Query(kIssueSql, { series.name, std::to_string(*allocated) });
         if (!issued.ok())
-            return StoreStatus::Failure(issued.error());
+            return StoreStatus::FailureOf(issued);
         number = *allocated;
         return StoreOk();
     });
     if (!status.ok())
-        return Result::Failure(status.error());
+        return Result::FailureOf(status);
     return number;
 }
 
@@ -127,15 +128,15 @@ StoreResult<uint64_t> SqlStore::NextSerial(const SerialSeries& series)
     using Result = StoreResult<uint64_t>;
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
-        return Result::Failure(schema.error());
+        return Result::FailureOf(schema);
     auto table = connection_.Query(kNextSql, { series.name });
     if (!table.ok())
-        return Result::Failure(table.error());
+        return Result::FailureOf(table);
     if (table.value().empty())
         return series.start;
     auto next = FirstNumber(table.value());
     if (!next)
-        return Result::Failure("the store gave no serial number");
+        return Result::Failure(StoreFailure::Failed, "the store gave no serial number");
     return *next;
 }
 

@@ -6,7 +6,7 @@ StoreStatus InTransaction(SqlConnection& connection, const std::function<StoreSt
 {
     auto begun = connection.Query(connection.dialect() == SqlDialect::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
     if (!begun.ok())
-        return StoreStatus::Failure(begun.error());
+        return StoreStatus::FailureOf(begun);
     StoreStatus status = work();
     if (!status.ok()) {
         (void)connection.Query("ROLLBACK");
@@ -15,7 +15,7 @@ StoreStatus InTransaction(SqlConnection& connection, const std::function<StoreSt
     auto committed = connection.Query("COMMIT");
     if (!committed.ok()) {
         (void)connection.Query("ROLLBACK");
-        return StoreStatus::Failure(committed.error());
+        return StoreStatus::FailureOf(committed);
     }
     return status;
 }

@@ -25,6 +25,20 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// What SQLite's result code means for the record.
+StoreFailure KindOf(int code)
+{
+    switch (code) {
+    case SQLITE_FULL:
+        return StoreFailure::Full;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return StoreFailure::Corrupt;
+    default:
+        return StoreFailure::Failed;
+    }
+}
+
 SqlValue ColumnValue(sqlite3_stmt* statement, int column)
 {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL)
@@ -40,17 +54,23 @@ SqliteConnection::SqliteConnection(const std::string& path)
 {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        openError_ = "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        opened_ = StoreStatus::Failure(KindOf(db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM),
+            "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
         return;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL" }) {
         auto result = Query(pragma);
         if (!result.ok()) {
-            openError_ = "cannot prepare " + path + ": " + result.error();
+            opened_ = StoreStatus::Failure(result.kind(), "cannot prepare " + path + ": " + result.text());
             return;
         }
     }
+}
+
+StoreResult<SqlTable> SqliteConnection::Failed() const
+{
+    return StoreResult<SqlTable>::Failure(KindOf(sqlite3_errcode(db_)), sqlite3_errmsg(db_));
 }
 
 SqliteConnection::~SqliteConnection()
@@ -61,17 +81,17 @@ SqliteConnection::~SqliteConnection()
 StoreResult<SqlTable> SqliteConnection::Query(const std::string& sql, const std::vector<SqlValue>& params)
 {
     if (!db_)
-        return StoreResult<SqlTable>::Failure(openError_);
+        return StoreResult<SqlTable>::FailureOf(opened_);
     Statement statement(db_, sql);
     if (!statement.get())
-        return StoreResult<SqlTable>::Failure(sqlite3_errmsg(db_));
+        return Failed();
     for (size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i + 1);
         int bound = params[i] ? sqlite3_bind_text(statement.get(), index, params[i]->c_str(),
                         static_cast<int>(params[i]->size()), SQLITE_TRANSIENT)
                               : sqlite3_bind_null(statement.get(), index);
         if (bound != SQLITE_OK)
-            return StoreResult<SqlTable>::Failure(sqlite3_errmsg(db_));
+            return Failed();
     }
     SqlTable table;
     int columns = sqlite3_column_count(statement.get());
@@ -80,7 +100,7 @@ StoreResult<SqlTable> SqliteConnection::Query(const std::string& sql, const std:
         if (step == SQLITE_DONE)
             return table;
         if (step != SQLITE_ROW)
-            return StoreResult<SqlTable>::Failure(sqlite3_errmsg(db_));
+            return Failed();
         auto& row = table.emplace_back();
         for (int c = 0; c < columns; ++c)
             row.push_back(ColumnValue(statement.get(), c));

@@ -17,15 +17,15 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Empty when the file opened.
-    const std::string& openError() const { return openError_; }
-
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
     StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) override;
 
 private:
+    // The last call's failure, with its kind.
+    StoreResult<SqlTable> Failed() const;
+
     sqlite3* db_ = nullptr;
-    std::string openError_;
+    StoreStatus opened_ = StoreOk(); // why the file cannot be used, when it cannot
 };
 
 } // namespace kvw::production

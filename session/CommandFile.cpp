@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "doc/ValueText.h"
+#include "document/ValueText.h"
 #include "platform/Prompts.h"
 #include "platform/WholeFile.h"
 

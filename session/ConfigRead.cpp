@@ -17,15 +17,15 @@ void WarnCheckFailed(WriterEngine& engine)
 
 } // namespace
 
-std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& deviceName, int32_t selectedN)
+ExchangeResult ReadConfig(WriterEngine& engine, const std::string& deviceName, int32_t selectedN, uint8_t& value)
 {
     ExchangeResult opened = engine.OpenExchange(kOpConfigRead);
     if (!opened.ok())
         WarnCheckFailed(engine);
 
     size_t count = 0;
-    if (!engine.LoadCommandFile(deviceName, "_Program.kcs", count).ok())
-        return std::nullopt;
+    if (ExchangeResult loaded = engine.LoadCommandFile(deviceName, "_Program.kcs", count); !loaded.ok())
+        return loaded;
     std::span<uint8_t> packet = engine.packet();
     packet[1] = static_cast<uint8_t>(selectedN);
     std::fill(packet.begin() + 2, packet.begin() + 8, uint8_t { 0 });
@@ -37,9 +37,10 @@ std::optional<std::string> ReadConfig(WriterEngine& engine, const std::string& d
     if (!answered.ok()) {
         if (opened.ok() && !answered.cancelled())
             WarnCheckFailed(engine);
-        return std::nullopt;
+        return answered;
     }
-    return std::to_string(reply);
+    value = reply;
+    return ExchangeResult::Passed();
 }
 
 } // namespace kvw

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "link/WriterCodes.h"
+
 namespace kvw {
 
 std::string Hex(uint32_t value)
@@ -76,6 +78,8 @@ ExchangeResult ExchangeResult::FromLink(
     switch (status) {
     case LinkStatus::Ok:
         return Passed();
+    case LinkStatus::Short:
+        return Failed(step, Failure::CameShort, address);
     case LinkStatus::TimedOut:
         return { .step = step, .kind = Failure::NoReply, .address = address, .boundMs = link.firstByteMs() };
     case LinkStatus::Gone:
@@ -96,6 +100,9 @@ std::string Reason(const ExchangeResult& result)
         return "the Writer did not echo the operation code";
     case Failure::NoReply:
         return Joined("no answer from the Writer", place) + " within " + Seconds(result.boundMs);
+    case Failure::CameShort:
+        return AtBlock("block ", result) + " arrived short " + std::to_string(kShortBlockReadings) + " times ("
+            + std::to_string(result.received) + " of " + std::to_string(kBlockSize) + " bytes)";
     case Failure::LineGone:
         return result.address ? AtBlock("the port is not open or its device has gone at block ", result)
                               : "the port is not open or its device has gone";

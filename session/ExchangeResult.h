@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ enum class Failure {
     None,
     NoEcho, // the Writer did not echo the operation code
     NoReply, // nothing came within the bound
+    CameShort, // a block kept arriving with fewer bytes than it has
     LineGone, // the port is not open, or its device vanished
     PacketMissing, // the command file cannot be read
     PacketMalformed, // the command file's values do not add up
@@ -49,6 +51,7 @@ struct [[nodiscard]] ExchangeResult {
     std::optional<uint32_t> address; // the block or address, where one applies
     std::optional<uint8_t> reply; // the byte the Writer sent instead, where it sent one
     int boundMs = 0; // how long a NoReply waited
+    size_t received = 0; // how many bytes of a block that CameShort arrived, the last time
 
     bool ok() const { return kind == Failure::None; }
     bool cancelled() const { return kind == Failure::Cancelled; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "doc/ImageSource.h"
+#include "document/ImageSource.h"
 
 namespace kvw {
 

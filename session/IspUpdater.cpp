@@ -239,7 +239,7 @@ ExchangeResult IspUpdater::SendBlockHeader(uint32_t address)
 void IspUpdater::ShowBlockProgress(const std::string& name, size_t fileSize)
 {
     Progress& progress = engine_.progress();
-    uint32_t percent = blockCounter_ * 51200u / static_cast<uint32_t>(fileSize);
+    uint32_t percent = blockCounter_ * kBlockPercent / static_cast<uint32_t>(fileSize);
     progress.SetText(name + "\nFile: " + name + "\nProgramming " + std::to_string(percent) + " %");
     progress.StepIt();
     ++blockCounter_;

@@ -18,6 +18,10 @@ public:
     // The Writer's answer to the confirmation (confirmed) or the request: it moved on to the next
     // block, or it sends this one again.
     virtual void Answered(uint32_t /*offset*/, bool /*confirmed*/, bool /*movedOn*/) { }
+
+    // A reading of the block at offset came short: a line error, which the exchange has sent
+    // again without handing it in.
+    virtual void CameShort(uint32_t /*offset*/) { }
 };
 
 } // namespace kvw

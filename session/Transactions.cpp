@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/BufferFile.h"
+#include "document/BufferFile.h"
 #include "link/WriterCodes.h"
 #include "platform/OutOfMemory.h"
 #include "platform/Progress.h"
@@ -18,6 +18,11 @@
 namespace kvw {
 
 namespace {
+
+// Read all adds kBlockPercent to a tally per block and steps its bar each time the tally passes
+// another scale unit, over a bar of the chip's size in hundredths of that unit.
+constexpr uint64_t kReadScale = 65536;
+constexpr uint32_t kReadBarUnit = kReadScale / 100; // 655
 
 // Hides the progress display (and ends the wait cursor) on every path out of a transaction.
 class ProgressScope {
@@ -128,7 +133,8 @@ ExchangeResult SendImageBlocks(WriterEngine& engine, ProgressScope& bar, const s
     std::array<uint8_t, kBlockSize> block {};
     for (uint64_t a = 0; a <= lastBlock; a += kBlockSize) {
         uint32_t address = static_cast<uint32_t>(a);
-        uint32_t percent = percentOf == 0 ? 100 : static_cast<uint32_t>(uint64_t { bar.steps() } * 51200 / percentOf);
+        uint32_t percent
+            = percentOf == 0 ? 100 : static_cast<uint32_t>(uint64_t { bar.steps() } * kBlockPercent / percentOf);
         bar.Step(ProgrammingText(chipName, percent));
         block.fill(0xFF);
         image.ReadAt(address, block);
@@ -153,8 +159,9 @@ bool IsWholeBlocks(uint32_t chipSize)
 // Read all as the read command does it: every block confirmed as it comes, into the image.
 class IntoImage final : public ReadAllBlocks {
 public:
-    explicit IntoImage(std::vector<uint8_t>& image)
+    IntoImage(std::vector<uint8_t>& image, std::vector<uint32_t>& lineErrors)
         : image_(image)
+        , lineErrors_(lineErrors)
     {
     }
     bool Take(uint32_t offset, std::span<const uint8_t> block) override
@@ -162,10 +169,36 @@ public:
         std::ranges::copy(block, image_.begin() + offset);
         return true;
     }
+    void CameShort(uint32_t offset) override
+    {
+        if (lineErrors_.empty() || lineErrors_.back() != offset)
+            lineErrors_.push_back(offset);
+    }
 
 private:
     std::vector<uint8_t>& image_;
+    std::vector<uint32_t>& lineErrors_;
 };
+
+// The rest of a block that came short is heard out no longer than this, so that the request to
+// send the block again still finds the Writer waiting for the program.
+constexpr int kHearOutLimitMs = kWriterGiveUpMs / 2;
+
+// The rest of a block that came short with got of its bytes: heard out into block until the
+// block is full or the line has been quiet for quietMs, so that the Writer has sent all it
+// will and waits for the confirmation. Ok with the bytes heard in all, or why the line failed.
+Received HearOutRest(SerialLink& link, std::span<uint8_t> block, size_t got, int quietMs)
+{
+    while (got < block.size()) {
+        Received more = link.ReceiveWithin(block.subspan(got), quietMs);
+        if (more.status == LinkStatus::TimedOut)
+            break;
+        if (more.status != LinkStatus::Ok && more.status != LinkStatus::Short)
+            return more;
+        got += more.count;
+    }
+    return { LinkStatus::Ok, got };
+}
 
 } // namespace
 
@@ -261,7 +294,8 @@ ExchangeResult WriterEngine::Verify(const std::string& chipName, uint32_t expect
     return SendVerdict(*this, sum, expectedSum);
 }
 
-ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize)
+ExchangeResult WriterEngine::ReadAll(
+    const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, std::vector<uint32_t>& lineErrors)
 {
     if (!IsWholeBlocks(chipSize))
         return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
@@ -271,7 +305,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, BufferFile& im
             return true;
         }))
         return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
-    IntoImage blocks(image);
+    IntoImage blocks(image, lineErrors);
     ExchangeResult read = ReadAll(chipName, chipSize, blocks);
     if (!read.ok())
         return read;
@@ -285,7 +319,7 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
     if (!IsWholeBlocks(chipSize))
         return ExchangeResult::Failed(Step::Store, Failure::BufferUnavailable);
     ProgressScope bar(progress(), true);
-    bar.StartBar(chipSize / 655);
+    bar.StartBar(chipSize / kReadBarUnit);
 
     ExchangeResult opened = OpenExchange(kOpReadAll);
     if (!opened.ok())
@@ -297,17 +331,32 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
     std::array<uint8_t, kBlockSize> block {};
     uint64_t accumulator = 0;
     int repeats = 0;
+    int shortReadings = 0;
     for (uint32_t offset = 0; offset < chipSize;) {
-        ExchangeResult received = Noted(ExchangeResult::FromLink(link_.Receive(block), Step::Block, link_, offset));
-        if (!received.ok())
-            return received;
-        accumulator += 51200;
-        if (accumulator > uint64_t { bar.steps() } * 65536)
-            bar.Step("\n Reading " + std::to_string(uint64_t { bar.steps() } * 65536 / chipSize) + " %");
+        Received got = link_.Receive(block);
+        const bool whole = got.status == LinkStatus::Ok;
+        if (!whole && got.status != LinkStatus::Short)
+            return Noted(ExchangeResult::FromLink(got.status, Step::Block, link_, offset));
+        accumulator += kBlockPercent;
+        if (accumulator > uint64_t { bar.steps() } * kReadScale)
+            bar.Step("\n Reading " + std::to_string(uint64_t { bar.steps() } * kReadScale / chipSize) + " %");
 
-        // Any byte but the block's last one makes the Writer send the block again.
-        bool confirm = blocks.Take(offset, block);
-        const uint8_t returned = confirm ? block.back() : static_cast<uint8_t>(~block.back());
+        // Any byte but the block's last one makes the Writer send the block again. Of a block that
+        // came short the last byte is known only once the Writer has sent the rest.
+        bool confirm = false;
+        if (whole) {
+            confirm = blocks.Take(offset, block);
+        } else {
+            blocks.CameShort(offset);
+            if (++shortReadings == kShortBlockReadings)
+                return Noted(
+                    { .step = Step::Block, .kind = Failure::CameShort, .address = offset, .received = got.count });
+            got = HearOutRest(link_, block, got.count, std::min(link_.firstByteMs(), kHearOutLimitMs));
+            if (got.status != LinkStatus::Ok)
+                return Noted(ExchangeResult::FromLink(got.status, Step::Block, link_, offset));
+        }
+        const uint8_t last = block[got.count - 1];
+        const uint8_t returned = confirm ? last : static_cast<uint8_t>(~last);
         ExchangeResult echoed = SendBytes(Step::Block, std::span(&returned, 1), offset);
         if (!echoed.ok())
             return echoed;
@@ -316,11 +365,14 @@ ExchangeResult WriterEngine::ReadAll(const std::string& chipName, uint32_t chipS
         if (!answered.ok())
             return answered;
         bool movedOn = status == kStatusPassed;
-        blocks.Answered(offset, confirm, movedOn);
-        if (movedOn) {
+        if (whole)
+            blocks.Answered(offset, confirm, movedOn);
+        if (movedOn && whole) {
             offset += kBlockSize;
             repeats = 0;
-        } else if (++repeats > kReadAllBlockRepeats) {
+            shortReadings = 0;
+        } else if (movedOn || (whole && ++repeats > kReadAllBlockRepeats)) {
+            // Refused too often, or moved on from a block that came short, which stays unread.
             return { .step = Step::Block, .kind = Failure::WrongStatus, .address = offset, .reply = status };
         }
     }

@@ -39,18 +39,24 @@ bool WriterEngine::Connect(int port, const ProgramFolders& folders)
     return opened;
 }
 
-uint8_t WriterEngine::Handshake()
+ExchangeResult WriterEngine::Handshake(uint8_t& version)
 {
-    uint8_t version = kNoAnswer;
-    if (!BeginExchange().ok())
-        return version;
+    if (ExchangeResult begun = BeginExchange(); !begun.ok())
+        return begun;
     uint8_t request = kOpVersion;
     // A line that is not open still takes the polled read's pauses; only a cancel ends at once.
-    if (SendBytes(Step::Handshake, std::span(&request, 1)).cancelled())
-        return version;
-    // Silence, a closed line or a cancel all leave the marker: no answer.
-    (void)link_.ReceivePolled(version);
-    return version;
+    if (ExchangeResult sent = SendBytes(Step::Handshake, std::span(&request, 1)); sent.cancelled())
+        return sent;
+    uint8_t reply = kNoAnswer;
+    LinkStatus status = link_.ReceivePolled(reply);
+    // A version that came in is the answer, even when a cancel ends the pause after it.
+    if (reply != kNoAnswer) {
+        version = reply;
+        return ExchangeResult::Passed();
+    }
+    ExchangeResult failed = ExchangeResult::FromLink(status, Step::Handshake, link_);
+    failed.boundMs = static_cast<int>(kPollPauseMs + kNoAnswerPauseMs);
+    return failed;
 }
 
 ExchangeResult WriterEngine::LoadCommandFile(const std::string& chipName, const std::string& suffix, size_t& sendCount)
@@ -74,7 +80,7 @@ ExchangeResult WriterEngine::BeginExchange()
         while (clock_.NowMs() < deadline) {
             link_.Purge();
             uint8_t ignored = 0;
-            LinkStatus heard = link_.ReceiveWithin(std::span(&ignored, 1), resyncQuietMs_);
+            LinkStatus heard = link_.ReceiveWithin(std::span(&ignored, 1), resyncQuietMs_).status;
             if (heard == LinkStatus::Cancelled)
                 return ExchangeResult::Failed(Step::OperationCode, Failure::Cancelled);
             if (heard != LinkStatus::Ok)
@@ -119,7 +125,7 @@ ExchangeResult WriterEngine::SendBytes(Step step, std::span<const uint8_t> bytes
 
 ExchangeResult WriterEngine::ReceiveByte(Step step, uint8_t& byte, std::optional<uint32_t> address)
 {
-    return Noted(ExchangeResult::FromLink(link_.Receive(std::span(&byte, 1)), step, link_, address));
+    return Noted(ExchangeResult::FromLink(link_.Receive(std::span(&byte, 1)).status, step, link_, address));
 }
 
 ExchangeResult WriterEngine::Pause(Step step, uint32_t milliseconds)
@@ -127,10 +133,11 @@ ExchangeResult WriterEngine::Pause(Step step, uint32_t milliseconds)
     return Noted(ExchangeResult::FromLink(link_.Pause(milliseconds), step, link_));
 }
 
-// A cancelled exchange leaves the link cleared, and the Writer to be waited for.
+// A cancelled exchange, or one given up on a block that kept coming short, leaves the link
+// cleared and the Writer inside it, to be waited for.
 ExchangeResult WriterEngine::Noted(ExchangeResult result)
 {
-    if (result.cancelled()) {
+    if (result.cancelled() || result.kind == Failure::CameShort) {
         link_.Purge();
         midExchange_ = true;
     }

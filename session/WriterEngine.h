@@ -7,6 +7,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "link/SerialLink.h"
 #include "platform/ProgramFolders.h"
@@ -41,8 +42,8 @@ public:
     void PinDevice(std::optional<std::string> device) { pinnedDevice_ = std::move(device); }
     const std::optional<std::string>& pinnedDevice() const { return pinnedDevice_; }
 
-    // The Writer's reply to the version request, kNoAnswer when it did not answer.
-    [[nodiscard]] uint8_t Handshake();
+    // Asks the Writer for its version; on a pass, version holds its reply.
+    [[nodiscard]] ExchangeResult Handshake(uint8_t& version);
 
     // Places the packet of the chip's command file of suffix ("_Erase.kcs" and so on) into
     // packet(); shows the file's message when it cannot be used. On a pass, the packet's first
@@ -64,8 +65,10 @@ public:
         int32_t configValue, uint32_t endAddress);
     [[nodiscard]] ExchangeResult Verify(const std::string& chipName, uint32_t expectedSum, uint32_t& writerSum);
 
-    // The buffer image changes only when every block has been read.
-    [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, BufferFile& imageFile, uint32_t chipSize);
+    // The buffer image changes only when every block has been read. lineErrors gets the blocks
+    // that came short and were read again, in order.
+    [[nodiscard]] ExchangeResult ReadAll(
+        const std::string& chipName, BufferFile& imageFile, uint32_t chipSize, std::vector<uint32_t>& lineErrors);
     // Read all with each block handed to blocks, which may have it sent again; no buffer is
     // touched.
     [[nodiscard]] ExchangeResult ReadAll(const std::string& chipName, uint32_t chipSize, ReadAllBlocks& blocks);

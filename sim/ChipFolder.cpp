@@ -1,8 +1,8 @@
 #include "sim/ChipFolder.h"
 
 #include "catalog/Catalog.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "platform/WholeFile.h"
 #include "session/CommandFile.h"
 

@@ -141,6 +141,12 @@ void PtyLine::HangUp()
     CloseFd(master_);
 }
 
+void PtyLine::Pause(int milliseconds)
+{
+    pollfd stop { stopRead_, POLLIN, 0 };
+    ::poll(&stop, 1, milliseconds);
+}
+
 void PtyLine::RequestStop()
 {
     if (stopWrite_ >= 0) {

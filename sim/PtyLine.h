@@ -36,6 +36,9 @@ public:
     // Closes the master side, which the program sees as the line hanging up.
     void HangUp();
 
+    // Waits this long, or until a stop is requested.
+    void Pause(int milliseconds);
+
     // Wakes a waiting Read or Write from another thread; every later call returns at once.
     void RequestStop();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <thread>
 
 namespace kvw::sim {
@@ -83,8 +84,25 @@ WriterLine::Fate WriterLine::NextPosition()
     return position == faults_.corruptAt ? Fate::Corrupted : Fate::Passes;
 }
 
+void WriterLine::PauseBeforeNextPosition()
+{
+    for (const LinePause& pause : faults_.pauses)
+        if (pause.at == position_ && !silenced_)
+            pty_.Pause(pause.ms);
+}
+
+size_t WriterLine::BytesBeforeNextPause() const
+{
+    size_t bytes = SIZE_MAX;
+    for (const LinePause& pause : faults_.pauses)
+        if (pause.at > position_)
+            bytes = std::min(bytes, static_cast<size_t>(pause.at - position_));
+    return bytes;
+}
+
 std::optional<uint8_t> WriterLine::Take()
 {
+    PauseBeforeNextPosition();
     uint8_t byte = pending_.front();
     pending_.pop_front();
     Fate fate = NextPosition();
@@ -162,12 +180,21 @@ std::vector<uint8_t> WriterLine::ApplyOutputFaults(std::span<const uint8_t> byte
     return out;
 }
 
-// The bytes before a cut are written; the terminal may drop those the program has not read
-// yet when the line hangs up after them, as a real line loses what is on its way.
+// A pause splits a burst: the bytes before it are on their way while the Writer waits.
 void WriterLine::Send(std::span<const uint8_t> bytes)
 {
-    if (abandoned_)
-        return;
+    while (!bytes.empty() && !abandoned_) {
+        PauseBeforeNextPosition();
+        size_t run = std::min(bytes.size(), BytesBeforeNextPause());
+        SendUnpaused(bytes.first(run));
+        bytes = bytes.subspan(run);
+    }
+}
+
+// The bytes before a cut are written; the terminal may drop those the program has not read
+// yet when the line hangs up after them, as a real line loses what is on its way.
+void WriterLine::SendUnpaused(std::span<const uint8_t> bytes)
+{
     bool cut = false;
     std::vector<uint8_t> out = ApplyOutputFaults(bytes, cut);
     transcript_.Record(Transcript::Direction::FromWriter, out);

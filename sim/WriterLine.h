@@ -16,7 +16,8 @@
 namespace kvw::sim {
 
 // The Writer's side of the conversation: bytes from the program one at a time, bytes to it with
-// the line faults applied (drop, corrupt, hang up, pacing), everything noted in the transcript.
+// the line faults applied (drop, corrupt, hang up, pause, pacing), everything noted in the
+// transcript.
 //
 // An exchange is abandoned when the program hangs up or falls silent for the exchange time-out:
 // from then on Receive gives nothing and Send sends nothing until the next exchange begins, so
@@ -58,6 +59,11 @@ private:
     // What the faults at a position of the line do to its byte.
     enum class Fate { Passes, Corrupted, Lost, Silenced, Cut };
     Fate NextPosition();
+    // Waits out a pause the faults place before the byte at the next position.
+    void PauseBeforeNextPosition();
+    // How many bytes from the next position on go before the next pause; SIZE_MAX for no pause.
+    size_t BytesBeforeNextPause() const;
+    void SendUnpaused(std::span<const uint8_t> bytes);
     void HangUp();
     void TakeNewFaults();
     std::vector<uint8_t> ApplyOutputFaults(std::span<const uint8_t> bytes, bool& cut);

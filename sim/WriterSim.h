@@ -11,6 +11,12 @@
 
 namespace kvw::sim {
 
+// A stall of the Writer (or of the USB adapter in front of it) before a byte of the line.
+struct LinePause {
+    long at = 0; // the byte's position, counted as the faults at a position of the line count
+    int ms = 0;
+};
+
 // Faults on demand. Every field's default means "behave as a good Writer". Faults set while an
 // exchange runs take effect when the next exchange begins; the byte counts below start from there.
 struct Faults {
@@ -30,6 +36,7 @@ struct Faults {
     long cutAfter = -1; // hang up instead of taking or sending byte N (unread bytes go with the line)
     long dropAt = -1; // byte N, either way, is lost
     long corruptAt = -1; // byte N, either way, has its bits flipped
+    std::vector<LinePause> pauses {}; // wait before taking or sending each such byte
 };
 
 struct SimConfig {

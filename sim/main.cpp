@@ -34,6 +34,7 @@ constexpr const char* kUsage = "usage: writer-sim [--folder DIR] [--chip NAME] [
                                "        --refuse-read-block N  --close-after N  --drop-byte N  --corrupt-byte N\n"
                                "        --wrong-loader-sums N\n"
                                "        --silent-after N  --cut-after N  --drop-at N  --corrupt-at N\n"
+                               "        --pause-at N:MS   (wait MS milliseconds before byte N; may be repeated)\n"
                                "          (N counts the bytes of both directions, 0 = the exchange's first)\n"
                                "Numbers may be decimal or 0x hexadecimal.\n";
 
@@ -47,7 +48,7 @@ struct LoaderKind {
     uint8_t& versionByte;
 };
 
-using Field = std::variant<std::string*, uint8_t*, int*, long*, LoaderKind>;
+using Field = std::variant<std::string*, uint8_t*, int*, long*, LoaderKind, std::vector<kvw::sim::LinePause>*>;
 
 bool Parse(const std::string& text, std::string* field)
 {
@@ -63,6 +64,18 @@ template <std::integral Number> bool Parse(const std::string& text, Number* fiel
         || value > std::numeric_limits<Number>::max())
         return false;
     *field = static_cast<Number>(value);
+    return true;
+}
+
+// N:MS, added to the pauses already given.
+bool Parse(const std::string& text, std::vector<kvw::sim::LinePause>* pauses)
+{
+    size_t colon = text.find(':');
+    kvw::sim::LinePause pause;
+    if (colon == std::string::npos || !Parse(text.substr(0, colon), &pause.at)
+        || !Parse(text.substr(colon + 1), &pause.ms) || pause.at < 0 || pause.ms <= 0)
+        return false;
+    pauses->push_back(pause);
     return true;
 }
 
@@ -103,6 +116,7 @@ std::map<std::string, Field> ValueOptions(Options& o)
         { "--cut-after", &faults.cutAfter },
         { "--drop-at", &faults.dropAt },
         { "--corrupt-at", &faults.corruptAt },
+        { "--pause-at", &faults.pauses },
     };
 }
 

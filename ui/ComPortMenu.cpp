@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "doc/SysDoc.h"
-#include "doc/ValueText.h"
+#include "document/SysDoc.h"
+#include "document/ValueText.h"
 #include "ui/AnsiText.h"
 #include "ui/CommandId.h"
 #include "ui/PortSource.h"

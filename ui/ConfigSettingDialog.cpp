@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <optional>
 
 #include "session/ConfigRead.h"
-#include "ui/AnsiText.h"
 #include "ui/DialogTemplate.h"
 
 namespace kvw::ui {
@@ -82,12 +82,16 @@ ConfigSettingDialog::ConfigSettingDialog(
 
 void ConfigSettingDialog::OnReadConfig()
 {
-    std::optional<std::string> reply;
+    std::optional<uint8_t> reply; // none when the read failed or did not run
     setEnabled(false); // one exchange at a time
-    runExchange_([&] { reply = ReadConfig(engine_, deviceName_, selectedN_); });
+    runExchange_([&] {
+        uint8_t value = 0;
+        if (ReadConfig(engine_, deviceName_, selectedN_, value).ok())
+            reply = value;
+    });
     setEnabled(true);
     if (reply)
-        control<QLabel>(kReplyId)->setText(FromAnsi(*reply));
+        control<QLabel>(kReplyId)->setText(QString::number(*reply));
 }
 
 } // namespace kvw::ui

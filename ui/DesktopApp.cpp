@@ -7,7 +7,7 @@
 #include <span>
 
 #include "app/WriterApp.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"
@@ -28,22 +28,6 @@ namespace kvw::ui {
 namespace {
 
 using enum CommandId;
-
-struct WriterCommand {
-    CommandId command;
-    void (*run)(WriterApp& app);
-};
-
-constexpr WriterCommand kWriterCommands[] = {
-    { Connect, [](WriterApp& app) { app.OnConnect(); } },
-    { CompareMcu, [](WriterApp& app) { app.OnCompareMcu(); } },
-};
-
-template <typename Row> const Row* Find(std::span<const Row> rows, CommandId command)
-{
-    auto found = std::find_if(rows.begin(), rows.end(), [command](const Row& row) { return row.command == command; });
-    return found == rows.end() ? nullptr : &*found;
-}
 
 } // namespace
 
@@ -80,7 +64,7 @@ void DesktopApp::OpenWindow()
 {
     QIcon icon = SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16));
     document_ = std::make_unique<SysDoc>(folders_, prompts_);
-    frame_ = std::make_unique<CMainFrame>(*document_, *this, ports_, prompts_);
+    frame_ = std::make_unique<MainFrame>(*document_, *this, ports_, prompts_);
     frame_->setWindowIcon(icon);
     frame_->showNormal();
     frame_->setWindowTitle(QString::fromLatin1(kTitleFormat).arg(QString::fromLatin1(kProgramVersion)));
@@ -123,17 +107,8 @@ void DesktopApp::Execute(CommandId command)
         OpenProduction();
         return;
     }
-    if (const WriterCommand* writerCommand = Find<WriterCommand>(kWriterCommands, command)) {
-        if (command == Connect)
-            RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); }, [this] { ShowWhyPortFailed(); });
-        else
-            RunOnWorker([this, writerCommand] { writerCommand->run(*writerApp_); });
-        return;
-    }
-    if (productionCommands_->Records(command)) {
-        auto run = std::make_shared<production::RecordedRun>();
-        RunOnWorker([this, command, run] { *run = productionCommands_->RunRecorded(command); },
-            [this, run] { productionCommands_->ShowRecorded(*run); });
+    if (const CommandRow* row = DesktopCommand(static_cast<int>(command))) {
+        RunWriterCommand(*row);
         return;
     }
     if (command == UpdateIsp) {
@@ -143,6 +118,26 @@ void DesktopApp::Execute(CommandId command)
     if (productionCommands_->Run(command))
         return;
     dialogCommands_->Run(command);
+}
+
+// A command of the table on the worker: a recorded one through the production record, connect
+// with the port's reason, every other with its outcome in the status bar.
+void DesktopApp::RunWriterCommand(const CommandRow& command)
+{
+    if (command.recorded) {
+        auto run = std::make_shared<production::RecordedRun>();
+        RunOnWorker([this, &command, run] { *run = productionCommands_->RunRecorded(command); },
+            [this, run] {
+                frame_->ShowOutcome(run->decisive());
+                productionCommands_->ShowRecorded(*run);
+            });
+    } else if (command.action == CommandAction::Connect) {
+        RunOnWorker([this] { writerApp_->OnConnect(); }, [this] { ShowWhyPortFailed(); });
+    } else {
+        auto outcome = std::make_shared<Outcome>();
+        RunOnWorker([this, &command, outcome] { *outcome = writerApp_->Run(command); },
+            [this, outcome] { frame_->ShowOutcome(*outcome); });
+    }
 }
 
 bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> done)

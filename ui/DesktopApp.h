@@ -13,6 +13,7 @@
 #include "ui/GuiThreadPrompts.h"
 
 namespace kvw {
+struct CommandRow;
 class Prompts;
 class SysDoc;
 class WriterApp;
@@ -21,7 +22,7 @@ class WriterEngine;
 
 namespace kvw::ui {
 
-class CMainFrame;
+class MainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
@@ -58,7 +59,7 @@ public:
     void WaitUntilIdle() const;
 
     SysDoc& document() const { return *document_; }
-    CMainFrame& frame() const { return *frame_; }
+    MainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
     ProductionWindow* productionWindow() const { return productionWindow_.get(); }
     WriterApp& writerApp() const { return *writerApp_; }
@@ -69,6 +70,7 @@ private:
     void ShowAbout();
     void OpenProduction();
     void ShowWhyPortFailed();
+    void RunWriterCommand(const CommandRow& command);
 
     // Runs work on the worker with a fresh stop token; then, on the GUI thread, done. false, with
     // nothing run, while the production window's Writers run: they own the document's log.
@@ -81,7 +83,7 @@ private:
     PortSource& ports_;
     SystemClock clock_;
     std::unique_ptr<SysDoc> document_;
-    std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<MainFrame> frame_;
     ProgressDialog* progressDialog_ = nullptr; // a child of the frame
     std::unique_ptr<WriterEngine> engine_;
     std::unique_ptr<WriterApp> writerApp_;

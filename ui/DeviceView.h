@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/DocumentView.h"
+#include "document/DocumentView.h"
 
 namespace kvw {
 class SysDoc;

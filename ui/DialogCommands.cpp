@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalog/TargetSelection.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "ops/CompareCommand.h"
@@ -133,7 +133,8 @@ void DialogCommands::OnBookSectorSetting()
 void DialogCommands::OnUpdateIsp()
 {
     // The update runs on the worker; its file dialog opens on the GUI thread.
-    kvw::OnUpdateIsp(document_, engine_, [this] {
+    // The log and the update's messages tell the outcome.
+    (void)kvw::OnUpdateIsp(document_, engine_, [this] {
         std::optional<std::string> path;
         RunOnGuiThreadAndWait(&owner_, [&] { path = files_.ChooseFirmwareFile(&owner_); });
         return path;

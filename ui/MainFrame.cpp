@@ -8,9 +8,10 @@
 #include <QToolBar>
 #include <span>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "platform/Prompts.h"
 #include "platform/UsbAccess.h"
+#include "ui/AnsiText.h"
 #include "ui/CommandSink.h"
 #include "ui/DeviceView.h"
 #include "ui/GuiThread.h"
@@ -112,13 +113,13 @@ bool IsSeparator(CommandId command)
 
 } // namespace
 
-CMainFrame::CMainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts)
+MainFrame::MainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts)
     : document_(document)
     , commands_(commands)
     , prompts_(prompts)
     , comPortMenu_(document, ports)
 {
-    setObjectName(QStringLiteral("CMainFrame"));
+    setObjectName(QStringLiteral("MainFrame"));
     move(20, 20);
     resize(800, 600);
     CreateStatusBar();
@@ -128,12 +129,12 @@ CMainFrame::CMainFrame(SysDoc& document, CommandSink& commands, PortSource& port
     AddPaneKeys();
 }
 
-CMainFrame::~CMainFrame()
+MainFrame::~MainFrame()
 {
     comPortMenu_.Detach(*menuBar());
 }
 
-QAction* CMainFrame::MakeCommandAction(CommandId command, const QString& text, QObject* owner)
+QAction* MainFrame::MakeCommandAction(CommandId command, const QString& text, QObject* owner)
 {
     auto* action = new QAction(text, owner);
     int id = static_cast<int>(command);
@@ -145,7 +146,7 @@ QAction* CMainFrame::MakeCommandAction(CommandId command, const QString& text, Q
     return action;
 }
 
-QMenu* CMainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
+QMenu* MainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
 {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(text));
     for (const MenuItem& item : items) {
@@ -160,7 +161,7 @@ QMenu* CMainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
     return menu;
 }
 
-void CMainFrame::CreateMenus()
+void MainFrame::CreateMenus()
 {
     AddPopup(kFileMenu.text, kFileMenu.items);
     AddPopup(kEditMenu.text, kEditMenu.items);
@@ -168,12 +169,12 @@ void CMainFrame::CreateMenus()
     AddViewToggle(*view, ViewStatusBar, "State Bar(&S)", *statusBar());
     AddViewToggle(*view, ViewToolBar, "Tool Bar(T)", *toolBar_);
     QMenu* setting = AddPopup(kSettingMenu.text, kSettingMenu.items);
-    connect(setting, &QMenu::aboutToShow, this, &CMainFrame::RebuildComPortMenu);
+    connect(setting, &QMenu::aboutToShow, this, &MainFrame::RebuildComPortMenu);
     AddPopup(kToolsMenu.text, kToolsMenu.items);
     AddPopup(kHelpMenu.text, kHelpMenu.items);
 }
 
-void CMainFrame::AddViewToggle(QMenu& menu, CommandId command, const char* text, QWidget& bar)
+void MainFrame::AddViewToggle(QMenu& menu, CommandId command, const char* text, QWidget& bar)
 {
     auto* action = new QAction(QString::fromLatin1(text), &menu);
     action->setData(static_cast<int>(command));
@@ -186,7 +187,7 @@ void CMainFrame::AddViewToggle(QMenu& menu, CommandId command, const char* text,
     menu.addAction(action);
 }
 
-void CMainFrame::CreateToolBar()
+void MainFrame::CreateToolBar()
 {
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("toolBar"));
@@ -205,7 +206,7 @@ void CMainFrame::CreateToolBar()
     addToolBar(Qt::TopToolBarArea, toolBar_);
 }
 
-void CMainFrame::CreateStatusBar()
+void MainFrame::CreateStatusBar()
 {
     auto* ready = new QLabel(StringTable::Text(57345), statusBar());
     ready->setObjectName(QStringLiteral("messagePane"));
@@ -213,24 +214,24 @@ void CMainFrame::CreateStatusBar()
     new KeyIndicators(*statusBar()); // owned by the status bar
 }
 
-// The reason of a FAIL line stays in the status bar until the next line; other messages, such
-// as why a port would not open, are left alone.
-void CMainFrame::ShowReason(const QString& reason)
+// Why the last command did not pass stays in the status bar until the next command ends; other
+// messages, such as why a port would not open, are left alone.
+void MainFrame::ShowOutcome(const Outcome& outcome)
 {
     static const QString kPrefix = QStringLiteral("reason: ");
+    QString reason = FromAnsi(Reason(outcome));
     if (!reason.isEmpty())
         statusBar()->showMessage(kPrefix + reason);
     else if (statusBar()->currentMessage().startsWith(kPrefix))
         statusBar()->clearMessage();
 }
 
-void CMainFrame::CreatePanes()
+void MainFrame::CreatePanes()
 {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("splitter"));
     deviceView_ = new DeviceView(document_, splitter_);
     textView_ = new TextView(document_, splitter_);
-    connect(textView_, &TextView::newestReasonChanged, this, &CMainFrame::ShowReason);
     deviceView_->setFocusPolicy(Qt::StrongFocus);
     textView_->setFocusPolicy(Qt::StrongFocus);
     splitter_->addWidget(deviceView_);
@@ -242,7 +243,7 @@ void CMainFrame::CreatePanes()
 }
 
 // F6 and Shift+F6 move the focus to the next and the previous pane.
-void CMainFrame::AddPaneKeys()
+void MainFrame::AddPaneKeys()
 {
     for (auto [keys, step] :
         { std::pair { QKeySequence(Qt::Key_F6), 1 }, std::pair { QKeySequence(Qt::SHIFT | Qt::Key_F6), -1 } }) {
@@ -253,7 +254,7 @@ void CMainFrame::AddPaneKeys()
     }
 }
 
-void CMainFrame::FocusPane(int step)
+void MainFrame::FocusPane(int step)
 {
     int count = splitter_->count();
     int current = -1;
@@ -263,7 +264,7 @@ void CMainFrame::FocusPane(int step)
     splitter_->widget(next)->setFocus(Qt::ShortcutFocusReason);
 }
 
-void CMainFrame::Dispatch(CommandId command)
+void MainFrame::Dispatch(CommandId command)
 {
     if (command == AppExit) {
         close();
@@ -276,7 +277,7 @@ void CMainFrame::Dispatch(CommandId command)
     busy_ = false;
 }
 
-void CMainFrame::SetWorking(bool working)
+void MainFrame::SetWorking(bool working)
 {
     working_ = working;
     // The worker reads the port while a command runs; another one is chosen afterwards.
@@ -285,7 +286,7 @@ void CMainFrame::SetWorking(bool working)
         close();
 }
 
-void CMainFrame::RunCommand(CommandId command)
+void MainFrame::RunCommand(CommandId command)
 {
     switch (command) {
     case SetupUsb:
@@ -302,27 +303,27 @@ void CMainFrame::RunCommand(CommandId command)
     }
 }
 
-void CMainFrame::RebuildComPortMenu()
+void MainFrame::RebuildComPortMenu()
 {
     comPortMenu_.Rebuild(*menuBar());
 }
 
-void CMainFrame::UpdateWindow()
+void MainFrame::UpdateWindow()
 {
     RunOnGuiThread(this, [this] { repaint(); });
 }
 
-void CMainFrame::ShowToolBar()
+void MainFrame::ShowToolBar()
 {
     RunOnGuiThread(this, [this] { toolBar_->show(); });
 }
 
-void CMainFrame::OnSetupUsb()
+void MainFrame::OnSetupUsb()
 {
     prompts_.Show({ UsbAccess::Probe().Advice(), kCaptionWriter, MessageIcon::Information });
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event)
+void MainFrame::closeEvent(QCloseEvent* event)
 {
     // A command still running owns the document and the line; the window waits for it. A
     // Writer command is asked to stop first, when the user agrees.

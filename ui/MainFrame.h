@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/AppShell.h"
+#include "ops/Outcome.h"
 #include "ui/ComPortMenu.h"
 #include "ui/CommandId.h"
 
@@ -26,14 +27,14 @@ class TextView;
 // The main window: menu bar, tool bar of every chip operation, status bar, and the device
 // panel and the log side by side. It carries out its own window commands and hands every other
 // command to the application, one at a time.
-class CMainFrame final : public QMainWindow, public AppShell {
+class MainFrame final : public QMainWindow, public AppShell {
     Q_OBJECT
 
 public:
     static constexpr int kDevicePanelWidth = 450;
 
-    CMainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts);
-    ~CMainFrame() override;
+    MainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts);
+    ~MainFrame() override;
 
     // Runs a command unless another one is still running.
     void Dispatch(CommandId command);
@@ -44,6 +45,9 @@ public:
     void SetWorking(bool working);
 
     void RebuildComPortMenu();
+
+    // The reason of a command that did not pass, in the status bar.
+    void ShowOutcome(const Outcome& outcome);
 
     void UpdateWindow() override;
     void ShowToolBar() override;
@@ -63,7 +67,6 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();
-    void ShowReason(const QString& reason);
     void AddPaneKeys();
     void FocusPane(int step);
     QAction* MakeCommandAction(CommandId command, const QString& text, QObject* owner);

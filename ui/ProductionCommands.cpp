@@ -1,15 +1,12 @@
 #include "ui/ProductionCommands.h"
 
 #include <QWidget>
-#include <algorithm>
-#include <chrono>
-#include <iterator>
 
 #include "app/WriterApp.h"
 #include "platform/Prompts.h"
-#include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
-#include "production/RecordedCommandRunner.h"
+#include "production/ProductionSetup.h"
+#include "production/RecordedCommand.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionReportWindow.h"
 #include "ui/SerialNumberDialog.h"
@@ -18,28 +15,6 @@ namespace kvw::ui {
 namespace {
 
 using enum CommandId;
-
-struct ChipCommand {
-    CommandId command;
-    Operation operation;
-};
-
-constexpr ChipCommand kChipCommands[] = {
-    { EraseMcu, Operation::Erase },
-    { ProgramMcu, Operation::Program },
-    { CheckMcuClear, Operation::BlankCheck },
-    { CheckMcuData, Operation::Verify },
-    { ProtectMcuCode, Operation::Security },
-    { SendCodeToWriter, Operation::Transfer },
-    { ReadMcu, Operation::Read },
-};
-
-const ChipCommand* FindChipCommand(CommandId command)
-{
-    auto chip = std::find_if(std::begin(kChipCommands), std::end(kChipCommands),
-        [command](const ChipCommand& entry) { return entry.command == command; });
-    return chip == std::end(kChipCommands) ? nullptr : &*chip;
-}
 
 } // namespace
 
@@ -74,29 +49,17 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
     return worker_.run(
         [this, settings] {
             recorder_.reset();
-            store_ = nullptr;
-            database_ = std::make_unique<production::ProductionDatabase>(dataFolder_, settings.store);
-            // Rows kept while the line's server was away go first.
-            database_->SendWaitingSoon();
-            store_ = &database_->store();
-            recorder_ = std::make_unique<production::ProductionRecorder>(
-                app_, *store_, clock_, production::StationName(), [] { return std::chrono::system_clock::now(); });
-            recorder_->SetSerial(settings.serial);
+            production_.reset();
+            production_ = std::make_unique<production::ProductionSetup>(dataFolder_, settings.store);
+            recorder_ = production_->Recorder(app_, clock_, settings.serial);
             FindNextSerial(settings.serial);
         },
         [this] { panel_.SetSerialText(nextSerial_); });
 }
 
-bool ProductionCommands::Records(CommandId command) const
+production::RecordedRun ProductionCommands::RunRecorded(const CommandRow& command)
 {
-    return command == AutoRunFunctions || FindChipCommand(command) != nullptr;
-}
-
-production::RecordedRun ProductionCommands::RunRecorded(CommandId command)
-{
-    if (const ChipCommand* chip = FindChipCommand(command))
-        return Recorded(recorder_->RunOperation(chip->operation));
-    return Recorded(recorder_->RunAuto());
+    return Recorded(production::RunRecorded(*recorder_, command));
 }
 
 production::RecordedRun ProductionCommands::Recorded(production::RecordedRun run)
@@ -128,10 +91,10 @@ bool ProductionCommands::Run(CommandId command)
 
 void ProductionCommands::Tell(const production::RecordedRun& run)
 {
-    if (run.problem.empty())
-        return;
-    std::string text = run.ran ? run.problem : "The chip was not programmed: " + run.problem;
-    prompts_.Show({ text, kCaptionWriter, MessageIcon::Warning });
+    if (!run.ran)
+        prompts_.Show({ "The chip was not programmed: " + Reason(run.outcome), kCaptionWriter, MessageIcon::Warning });
+    else if (!run.row.passed())
+        prompts_.Show({ Reason(run.row), kCaptionWriter, MessageIcon::Warning });
 }
 
 void ProductionCommands::FindNextSerial(const std::optional<production::SerialSetting>& serial)
@@ -140,19 +103,20 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
         nextSerial_.clear();
         return;
     }
-    auto next = store_->NextSerial(production::SeriesOf(*serial));
-    nextSerial_ = next.ok() ? QStringLiteral("next %1").arg(next.value())
-                            : QStringLiteral("none: the production store cannot be reached");
+    auto next = production_->store().NextSerial(production::SeriesOf(*serial));
+    if (next.ok())
+        nextSerial_ = QStringLiteral("next %1").arg(next.value());
+    else if (next.kind() == production::StoreFailure::UsedUp)
+        nextSerial_ = QStringLiteral("none: the serial numbers are used up");
+    else
+        nextSerial_ = QStringLiteral("none: the production store cannot be reached");
 }
 
 CommandRunnerFactory ProductionCommands::GangRecording()
 {
-    if (!store_)
+    if (!production_)
         return {};
-    return [store = store_, &clock = clock_, serial = settings_.serial, station = production::StationName()](
-               WriterApp& app) {
-        return std::make_unique<production::RecordedCommandRunner>(app, *store, clock, station, serial);
-    };
+    return production_->GangRecording(clock_, settings_.serial);
 }
 
 void ProductionCommands::SaveSettings()
@@ -206,8 +170,9 @@ void ProductionCommands::ChangeStore(const std::string& connection)
 
 ProductionCommands::Rows ProductionCommands::ReadRows(const production::RowFilter& filter)
 {
-    auto rows = Rows::Failure("the record cannot be read while the production window's Writers run");
-    (void)worker_.runAndWait([&] { rows = store_->Rows(filter); });
+    auto rows = Rows::Failure(
+        production::StoreFailure::Failed, "the record cannot be read while the production window's Writers run");
+    (void)worker_.runAndWait([&] { rows = production_->store().Rows(filter); });
     return rows;
 }
 

@@ -17,14 +17,14 @@ class QWidget;
 
 namespace kvw {
 class Clock;
+struct CommandRow;
 class Prompts;
 class WriterApp;
 } // namespace kvw
 
 namespace kvw::production {
-class ProductionStore;
-class ProductionDatabase;
 class ProductionRecorder;
+class ProductionSetup;
 struct RecordedRun;
 } // namespace kvw::production
 
@@ -39,7 +39,9 @@ class ProductionReportWindow;
 // Production Report window, and the next number on the device panel. The settings are kept in
 // Production.ini in the settings folder, the record in the data folder. The store is opened and
 // used on the Writer's worker (and by the production window's Writers), never on the GUI
-// thread, so a line server that does not answer never holds the window.
+// thread. A store call can take a round trip to the line's server, up to its connection bound
+// when the server does not answer: a recorded command's result waits for it, and the report
+// waits for its rows while the window keeps answering.
 class ProductionCommands {
 public:
     ProductionCommands(const ProgramFolders& folders, WriterApp& app, Clock& clock, FileChooser& files,
@@ -48,10 +50,9 @@ public:
     ProductionCommands(const ProductionCommands&) = delete;
     ProductionCommands& operator=(const ProductionCommands&) = delete;
 
-    // The chip operations and the auto run are recorded: RunRecorded runs one on the Writer's
-    // worker, ShowRecorded then tells the window on the GUI thread.
-    bool Records(CommandId command) const;
-    production::RecordedRun RunRecorded(CommandId command);
+    // A recorded command of the table runs on the Writer's worker; ShowRecorded then tells the
+    // window on the GUI thread.
+    production::RecordedRun RunRecorded(const CommandRow& command);
     void ShowRecorded(const production::RecordedRun& run);
 
     // The dialogs of the production record; false when the command is none of these.
@@ -90,9 +91,8 @@ private:
     QWidget& owner_;
     WorkerRuns worker_;
     production::ProductionSettings settings_; // the GUI thread's
-    std::unique_ptr<production::ProductionDatabase> database_;
-    // The database's, which the worker and the production window's Writers share.
-    production::ProductionStore* store_ = nullptr;
+    // The worker and the production window's Writers share its store.
+    std::unique_ptr<production::ProductionSetup> production_;
     std::unique_ptr<production::ProductionRecorder> recorder_;
     QString nextSerial_; // written on the worker, shown after it
     QPointer<ProductionReportWindow> report_;

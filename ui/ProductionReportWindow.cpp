@@ -113,7 +113,7 @@ std::optional<std::vector<production::ProductionRow>> ProductionReportWindow::Re
     auto rows = rows_(*filter);
     if (!rows.ok()) {
         status_->setText(
-            QStringLiteral("The production record cannot be read: %1").arg(QString::fromStdString(rows.error())));
+            QStringLiteral("The production record cannot be read: %1").arg(QString::fromStdString(rows.text())));
         return std::nullopt;
     }
     return std::move(rows.value());

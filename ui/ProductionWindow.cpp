@@ -8,8 +8,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "doc/SysDoc.h"
-#include "doc/TextSegment.h"
+#include "document/SysDoc.h"
+#include "document/TextSegment.h"
 #include "gang/GangRunner.h"
 #include "gang/PortList.h"
 #include "gang/WriterProbe.h"
@@ -23,9 +23,9 @@ namespace {
 constexpr int kTilesPerRow = 4;
 constexpr int kRefreshMs = 100;
 
-std::vector<GangCommand> AutoRunOnly()
+std::vector<const CommandRow*> AutoRunOnly()
 {
-    return { GangCommand::AutoRun() };
+    return { &CommandDoing(CommandAction::Auto) };
 }
 
 QString AutoRunSet(const RecordItems& settings)

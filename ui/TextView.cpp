@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ui/AnsiText.h"
 #include "ui/GuiThread.h"
 #include "ui/ScrollRules.h"
@@ -113,16 +113,7 @@ std::vector<TextView::Line> TextView::NewEntries()
 
 void TextView::Append(std::vector<Line> fresh)
 {
-    if (!fresh.empty()) {
-        // A FAIL line that comes with lines of detail keeps its reason in sight.
-        std::string reason;
-        for (const Line& line : fresh) {
-            if (!line.reason.empty())
-                reason = line.reason;
-        }
-        std::move(fresh.begin(), fresh.end(), std::back_inserter(lines_));
-        emit newestReasonChanged(FromAnsi(reason));
-    }
+    std::move(fresh.begin(), fresh.end(), std::back_inserter(lines_));
     UpdateScrollRanges();
     // The scroll area shows or hides its bars through a queued call; settle them now, so that
     // the pane's height is known before following the newest line.

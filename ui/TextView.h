@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/DocumentView.h"
-#include "doc/TextSegment.h"
+#include "document/DocumentView.h"
+#include "document/TextSegment.h"
 
 namespace kvw {
 class OperationLog;
@@ -42,10 +42,6 @@ public:
 
     // The reason beside the line at a point of the viewport; empty when it has none.
     QString ReasonAt(QPoint viewportPoint) const;
-
-signals:
-    // New lines came; the newest has this reason beside it (empty for none).
-    void newestReasonChanged(const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

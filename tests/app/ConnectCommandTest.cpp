@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 

@@ -21,6 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The handshake's version, or how it failed.
+struct Answer {
+    Failure kind;
+    uint8_t version;
+    bool operator==(const Answer&) const = default;
+};
+
+Answer Ask(WriterEngine& engine)
+{
+    uint8_t version = 0;
+    ExchangeResult result = engine.Handshake(version);
+    return { result.kind, version };
+}
+
 constexpr const char* kChip = "KV16A08";
 
 class EngineOnSim : public ::testing::Test {
@@ -58,10 +72,11 @@ TEST_F(EngineOnSim, EveryWorkedReplyComesOverTheLineAndIsDecidedAsListed)
     for (const auto& worked : test::kWorkedReplies) {
         StartWriter(port, worked.reply);
         ASSERT_TRUE(engine.Connect(port, folder.Folders()));
-        uint8_t reply = engine.Handshake();
+        uint8_t reply = 0;
+        ExchangeResult handshake = engine.Handshake(reply);
         EXPECT_EQ(reply, worked.reply);
-        EXPECT_EQ(DecideConnection(ConnectPath::Startup, reply).message.text, worked.startupText);
-        EXPECT_EQ(DecideConnection(ConnectPath::Menu, reply).message.text, worked.menuText);
+        EXPECT_EQ(DecideConnection(ConnectPath::Startup, handshake, reply).message.text, worked.startupText);
+        EXPECT_EQ(DecideConnection(ConnectPath::Menu, handshake, reply).message.text, worked.menuText);
         ++port;
     }
 }
@@ -73,7 +88,7 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
     StartWriter(1, 0xE7, silent);
     ASSERT_TRUE(engine.Connect(1, folder.Folders()));
     uint64_t start = clock.NowMs();
-    EXPECT_EQ(engine.Handshake(), 0xFF);
+    EXPECT_EQ(Ask(engine), (Answer { Failure::NoReply, 0 }));
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
     EXPECT_EQ(ElapsedSince(start), 710u); // 100 ms pause, 110 ms read time-out, 500 ms pause
     EXPECT_TRUE(engine.link().isOpen()) << "a silent Writer leaves the port open";
@@ -88,21 +103,21 @@ TEST_F(EngineOnSim, ARecordedPortOutsideTheComNumbersOpensNoPort)
     struct Case {
         int32_t comPort;
         PortOpenStatus status;
-        uint8_t answer;
+        Answer answer;
     } cases[] = {
-        { 0, PortOpenStatus::NotAComNumber, kNoAnswer },
-        { 1, PortOpenStatus::Open, 0xE1 },
-        { 255, PortOpenStatus::Open, 0xE5 },
-        { 256, PortOpenStatus::NotAComNumber, kNoAnswer },
-        { 257, PortOpenStatus::NotAComNumber, kNoAnswer },
-        { -1, PortOpenStatus::NotAComNumber, kNoAnswer },
-        { 2, PortOpenStatus::NoDevice, kNoAnswer },
+        { 0, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { 1, PortOpenStatus::Open, Answer { Failure::None, 0xE1 } },
+        { 255, PortOpenStatus::Open, Answer { Failure::None, 0xE5 } },
+        { 256, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { 257, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { -1, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { 2, PortOpenStatus::NoDevice, Answer { Failure::LineGone, 0 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comPort);
         EXPECT_EQ(engine.Connect(c.comPort, folder.Folders()), c.status == PortOpenStatus::Open);
         EXPECT_EQ(engine.lastOpenStatus(), c.status);
-        EXPECT_EQ(engine.Handshake(), c.answer);
+        EXPECT_EQ(Ask(engine), c.answer);
     }
 }
 
@@ -114,8 +129,10 @@ TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)
     EXPECT_FALSE(engine.Connect(3, folder.Folders()));
     EXPECT_EQ(engine.folders().settings, folder.path());
     EXPECT_EQ(engine.lastOpenStatus(), PortOpenStatus::NoDevice);
-    EXPECT_EQ(engine.Handshake(), 0xFF);
-    EXPECT_EQ(DecideConnection(ConnectPath::Startup, 0xFF).message.text, test::kNoRespond);
+    uint8_t version = 0;
+    ExchangeResult handshake = engine.Handshake(version);
+    EXPECT_EQ(handshake.kind, Failure::LineGone);
+    EXPECT_EQ(DecideConnection(ConnectPath::Startup, handshake, version).message.text, test::kNoRespond);
 
     ExchangeResult erase = engine.Erase(kChip);
     EXPECT_EQ(erase.step, Step::OperationCode);

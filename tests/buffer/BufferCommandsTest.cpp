@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "files/ChosenFile.h"
 #include "tests/support/RecordingPrompts.h"

@@ -51,7 +51,7 @@ protected:
         production::SqliteConnection connection(folder.File("Production.db"));
         production::SqlStore store(connection);
         auto rows = store.Rows({});
-        EXPECT_TRUE(rows.ok()) << rows.error();
+        EXPECT_TRUE(rows.ok()) << rows.text();
         return rows.ok() ? rows.value() : std::vector<production::ProductionRow> {};
     }
 

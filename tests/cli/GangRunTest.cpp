@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "doc/BufferFile.h"
-#include "doc/SysDoc.h"
+#include "document/BufferFile.h"
+#include "document/SysDoc.h"
 #include "link/WriterCodes.h"
 #include "tests/cli/CliRunFixture.h"
 #include "tests/support/GatedBuffer.h"
@@ -299,7 +299,7 @@ TEST_F(GangRunTest, WhileNoNumberCanBeHadEachWriterRefusesToProgramAndSaysWhy)
     EXPECT_EQ(others[2]->LastExchange().code, kOpErase);
     production::SqliteConnection station(folder.File("Production.db"));
     auto waiting = station.Query("SELECT port, operations FROM outbox_rows ORDER BY port");
-    ASSERT_TRUE(waiting.ok()) << waiting.error();
+    ASSERT_TRUE(waiting.ok()) << waiting.text();
     EXPECT_EQ(waiting.value(), (production::SqlTable { { "COM1", "erase:PASS" }, { "COM4", "erase:PASS" } }))
         << "the erases wait for the server; the refused programs left no row";
 }

@@ -6,9 +6,9 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
-#include "doc/BufferFile.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/BufferFile.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "tests/cli/CliRunFixture.h"
 #include "tests/support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "sim/WriterSim.h"
 #include "tests/support/TempFolder.h"
 

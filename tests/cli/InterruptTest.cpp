@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "production/SqliteConnection.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"

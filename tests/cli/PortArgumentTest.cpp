@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "gang/PortChoice.h"
 #include "tests/cli/CliRunFixture.h"
 

@@ -9,8 +9,8 @@
 
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
-#include "doc/ChipSize.h"
+#include "document/ChipSize.h"
 #include "tests/fuzz/PlainNumber.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/RecordFile.h"
+#include "document/RecordFile.h"
 
 namespace {
 

@@ -30,11 +30,11 @@ std::vector<StationPort> Ports(size_t count)
 
 class StationTest : public ::testing::Test {
 protected:
-    GangPlan Plan(std::string command, CommandRunnerFactory runner = {})
+    GangPlan Plan(const char* command, CommandRunnerFactory runner = {})
     {
         return GangPlan { .folders = folder.Folders(),
             .image = std::make_shared<const ImageBytes>(std::vector<uint8_t>(256, 0x5A)),
-            .commands = { GangCommand::ForOperation(std::move(command), Operation::Erase) },
+            .commands = { FindCommand(command) },
             .commandRunner = std::move(runner) };
     }
 
@@ -48,21 +48,21 @@ TEST_F(StationTest, RunsKeepThePlanTheyStartedWithAndANewPlanWaitsUntilEveryStat
 {
     int runsOfFirst = 0;
     int runsOfSecond = 0;
-    GangRunner runner(Plan("first", gate.Holding(runsOfFirst)), Ports(4), clock, events);
+    GangRunner runner(Plan("erase", gate.Holding(runsOfFirst)), Ports(4), clock, events);
     runner.StartAll();
     gate.WaitForHeld(4);
 
-    EXPECT_FALSE(runner.SetPlan(Plan("second", gate.Holding(runsOfSecond))));
+    EXPECT_FALSE(runner.SetPlan(Plan("blank", gate.Holding(runsOfSecond))));
     runner.StartAll(); // Start all again while they run: nothing changes under them
     EXPECT_FALSE(runner.StartOne(2));
-    EXPECT_EQ(runner.plan().commands[0].name, "first");
+    EXPECT_STREQ(runner.plan().commands[0]->name, "erase");
     gate.Open();
     runner.WaitAll();
     EXPECT_FALSE(runner.AnyRunning());
     EXPECT_EQ(runsOfFirst, 4);
     EXPECT_EQ(runsOfSecond, 0);
 
-    ASSERT_TRUE(runner.SetPlan(Plan("second", gate.Holding(runsOfSecond))));
+    ASSERT_TRUE(runner.SetPlan(Plan("blank", gate.Holding(runsOfSecond))));
     EXPECT_TRUE(runner.StartOne(1));
     runner.WaitAll();
     EXPECT_EQ(runsOfSecond, 1);

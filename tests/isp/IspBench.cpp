@@ -120,7 +120,7 @@ bool IspBench::Update(const std::optional<std::string>& name)
         if (!name)
             return std::nullopt;
         return folder.File(*name);
-    });
+    }).passed();
 }
 
 std::vector<std::string> IspBench::Log() const

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "ops/UpdateIsp.h"
 #include "platform/Progress.h"
 #include "platform/SerialPort.h"

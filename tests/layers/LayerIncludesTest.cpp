@@ -20,18 +20,18 @@ namespace fs = std::filesystem;
 // Each folder and the folders its files may include, besides its own.
 const std::map<std::string, std::set<std::string>> kAllowed {
     { "platform", {} },
-    { "doc", { "platform" } },
-    { "files", { "doc", "platform" } },
-    { "catalog", { "doc", "platform" } },
+    { "document", { "platform" } },
+    { "files", { "document", "platform" } },
+    { "catalog", { "document", "platform" } },
     { "link", { "platform" } },
-    { "session", { "link", "doc", "files", "platform" } },
-    { "ops", { "session", "link", "doc", "files", "platform" } },
-    { "app", { "ops", "session", "link", "doc", "files", "platform" } },
-    { "gang", { "app", "ops", "session", "link", "doc", "files", "platform" } },
-    { "production", { "gang", "app", "ops", "session", "link", "doc", "files", "platform" } },
-    { "sim", { "session", "link", "catalog", "doc", "files", "platform" } },
-    { "cli", { "gang", "production", "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },
-    { "ui", { "gang", "production", "app", "ops", "session", "link", "catalog", "doc", "files", "platform" } },
+    { "session", { "link", "document", "files", "platform" } },
+    { "ops", { "session", "link", "document", "files", "platform" } },
+    { "app", { "ops", "session", "link", "document", "files", "platform" } },
+    { "gang", { "app", "ops", "session", "link", "document", "files", "platform" } },
+    { "production", { "gang", "app", "ops", "session", "link", "document", "files", "platform" } },
+    { "sim", { "session", "link", "catalog", "document", "files", "platform" } },
+    { "cli", { "gang", "production", "app", "ops", "session", "link", "catalog", "document", "files", "platform" } },
+    { "ui", { "gang", "production", "app", "ops", "session", "link", "catalog", "document", "files", "platform" } },
 };
 
 // Folders above every layer, or outside the program.

@@ -60,7 +60,7 @@ TEST_F(LinkOnPty, APortThatCannotBeOpenedFailsEveryExchangeAtOnce)
     uint8_t byte = kNoAnswer;
     link.Purge();
     EXPECT_EQ(link.Send(std::span(&byte, 1)), LinkStatus::Gone);
-    EXPECT_EQ(link.Receive(std::span(&byte, 1)), LinkStatus::Gone);
+    EXPECT_EQ(link.Receive(std::span(&byte, 1)).status, LinkStatus::Gone);
     EXPECT_EQ(link.ReceivePolled(byte), LinkStatus::Gone);
     EXPECT_EQ(byte, kNoAnswer);
     EXPECT_EQ(clock.sleeps, (std::vector<uint32_t> { 100, 500 }));
@@ -83,17 +83,26 @@ TEST_F(LinkOnPty, PurgeDiscardsWhatTheWriterSentBefore)
     link.Purge();
     pty.Write({ 0xAA });
     uint8_t byte = 0;
-    EXPECT_EQ(link.Receive(std::span(&byte, 1)), LinkStatus::Ok);
+    EXPECT_EQ(link.Receive(std::span(&byte, 1)).status, LinkStatus::Ok);
     EXPECT_EQ(byte, 0xAA);
 }
 
-TEST_F(LinkOnPty, ReceiveOverwritesOnlyTheBytesThatArrived)
+// Fewer bytes than asked for, then a gap: neither a whole reply nor no answer.
+TEST_F(LinkOnPty, AReceiveThatTheGapEndsEarlySaysHowManyCameAndWritesOnlyThose)
 {
     ASSERT_TRUE(link.Open(kPtyPort));
     std::vector<uint8_t> buffer(6, 0xEE);
     pty.Write({ 0x01, 0x02 });
-    EXPECT_EQ(link.Receive(std::span(buffer).first(5)), LinkStatus::Ok);
+    Received got = link.Receive(std::span(buffer).first(5));
+    EXPECT_EQ(got.status, LinkStatus::Short);
+    EXPECT_EQ(got.count, 2u);
     EXPECT_EQ(buffer, (std::vector<uint8_t> { 0x01, 0x02, 0xEE, 0xEE, 0xEE, 0xEE }));
+
+    pty.Write({ 0x03, 0x04, 0x05 });
+    got = link.Receive(std::span(buffer).subspan(2, 3));
+    EXPECT_EQ(got.status, LinkStatus::Ok);
+    EXPECT_EQ(got.count, 3u);
+    EXPECT_EQ(buffer, (std::vector<uint8_t> { 0x01, 0x02, 0x03, 0x04, 0x05, 0xEE }));
 }
 
 TEST_F(LinkOnPty, ReceiveGivesUpAtTheFirstByteBoundAndLeavesTheBufferAlone)
@@ -101,7 +110,7 @@ TEST_F(LinkOnPty, ReceiveGivesUpAtTheFirstByteBoundAndLeavesTheBufferAlone)
     ASSERT_TRUE(link.Open(kPtyPort));
     uint8_t byte = 0x02; // an old echo must not pass for a new one
     uint64_t start = clock.NowMs();
-    EXPECT_EQ(link.Receive(std::span(&byte, 1)), LinkStatus::TimedOut);
+    EXPECT_EQ(link.Receive(std::span(&byte, 1)).status, LinkStatus::TimedOut);
     EXPECT_EQ(ElapsedSince(start), static_cast<uint64_t>(kFirstByteMs));
     EXPECT_EQ(byte, 0x02);
     EXPECT_TRUE(link.isOpen()); // a slow Writer is not a vanished one
@@ -127,14 +136,14 @@ TEST_F(LinkOnPty, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
     });
     uint8_t byte = 0;
     uint64_t start = clock.NowMs();
-    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Gone);
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)).status, LinkStatus::Gone);
     unplug.join();
     EXPECT_LT(ElapsedSince(start), 1000u);
     EXPECT_FALSE(patient.isOpen());
 
     start = clock.NowMs();
     EXPECT_EQ(patient.Send(std::span(&byte, 1)), LinkStatus::Gone);
-    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Gone);
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)).status, LinkStatus::Gone);
     EXPECT_EQ(ElapsedSince(start), 0u);
 }
 
@@ -153,7 +162,7 @@ TEST_F(LinkOnPty, AStopEndsTheWaitForASilentWriterAndLeavesTheLinkUsable)
     });
     uint8_t byte = 0x02;
     uint64_t start = realClock.NowMs();
-    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Cancelled);
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)).status, LinkStatus::Cancelled);
     uint64_t waited = realClock.NowMs() - start;
     cancel.join();
     EXPECT_LT(waited, 100u + 10u * SerialLink::kCancelCheckMs) << "not the whole 10 s bound";
@@ -164,7 +173,7 @@ TEST_F(LinkOnPty, AStopEndsTheWaitForASilentWriterAndLeavesTheLinkUsable)
     patient.SetStopToken({});
     patient.Purge();
     pty.Write({ 0xAA });
-    EXPECT_EQ(patient.Receive(std::span(&byte, 1)), LinkStatus::Ok);
+    EXPECT_EQ(patient.Receive(std::span(&byte, 1)).status, LinkStatus::Ok);
     EXPECT_EQ(byte, 0xAA);
 }
 

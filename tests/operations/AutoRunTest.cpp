@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(AutoRun, SequencesStopAtTheFirstFailureAndCountTheRun)
         bench.doc->settings.Edit([&](SettingValues& values) { values.autoFunction = c.set; });
         bench.clock.sleeps.clear();
 
-        EXPECT_EQ(bench.app->OnAutoRunFunctions(), c.passed);
+        EXPECT_EQ(bench.app->OnAutoRunFunctions().passed(), c.passed);
         EXPECT_EQ(bench.Log(), Framed(c.lines));
         EXPECT_EQ(bench.doc->settings->passCount, c.passed ? 1 : 0);
         EXPECT_EQ(bench.doc->settings->failCount, c.passed ? 0 : 1);
@@ -87,7 +88,7 @@ TEST(AutoRun, FullSetRunsEveryOperationInOrder)
         OpenResult::Loaded);
     ApplyAutoSelection(*bench.doc, true, 31);
 
-    EXPECT_TRUE(bench.app->OnAutoRunFunctions());
+    EXPECT_TRUE(bench.app->OnAutoRunFunctions().passed());
     char verify[64];
     std::snprintf(verify, sizeof verify, "Verify =>PASS, Sum: %x H", bench.doc->settings->bufferSum & 0xFFFFFF);
     EXPECT_EQ(bench.Log(),
@@ -95,7 +96,7 @@ TEST(AutoRun, FullSetRunsEveryOperationInOrder)
             "Program =>PASS", "VERIFY...", verify, "SECURITY...", "Security (All bits are zero) =>PASS" }));
     EXPECT_TRUE(bench.sim->Locked());
 
-    EXPECT_TRUE(bench.app->OnAutoRunFunctions()) << "erase unlocks the chip again";
+    EXPECT_TRUE(bench.app->OnAutoRunFunctions().passed()) << "erase unlocks the chip again";
     EXPECT_EQ(bench.doc->settings->passCount, 2);
 }
 
@@ -104,10 +105,35 @@ TEST(AutoRun, SkippedChipRunsOnlyTheUnguardedSteps)
     WriterBench bench("TQ60731");
     ASSERT_TRUE(bench.started);
     bench.doc->settings.Edit([&](SettingValues& values) { values.autoFunction = 31; });
-    EXPECT_TRUE(bench.app->OnAutoRunFunctions());
+    EXPECT_TRUE(bench.app->OnAutoRunFunctions().passed());
     EXPECT_EQ(bench.Log(),
         Framed({ "ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS", "SECURITY...",
             "Security (All bits are zero) =>PASS" }));
+}
+
+// A stop during program ends the run as a cancel: its reason is program's, and it counts
+// neither as a pass nor as a failure.
+TEST(AutoRun, ACancelEndsTheRunAsACancelThatIsNotCounted)
+{
+    WriterBench bench("KV16A08");
+    ASSERT_TRUE(bench.started);
+    bench.folder.Write("a.bin", std::string(4096, '\x42'));
+    ASSERT_EQ(OpenIntoBuffer(*bench.doc, { bench.folder.File("a.bin") }, bench.prompts), OpenResult::Loaded);
+    ApplyAutoSelection(*bench.doc, true, 1 | 4 | 8);
+    std::stop_source stop;
+    bench.engine->SetStopToken(stop.get_token());
+    bench.progress.onStep = [&](int) {
+        if (bench.doc->log.Lines().back().text == "PROGRAM...")
+            stop.request_stop();
+    };
+
+    Outcome run = bench.app->OnAutoRunFunctions();
+    EXPECT_EQ(run.verdict, Verdict::Cancel);
+    EXPECT_EQ(run.line, "Program =>FAIL");
+    EXPECT_EQ(Reason(run), "cancelled");
+    EXPECT_EQ(bench.Log(), Framed({ "ERASE...", "Chip Erase =>PASS", "PROGRAM...", "Program =>FAIL" }));
+    EXPECT_EQ(bench.doc->settings->passCount, 0);
+    EXPECT_EQ(bench.doc->settings->failCount, 0);
 }
 
 TEST(AutoSelection, OkStoresTheFiveBitsAndCancelKeepsTheSet)

@@ -78,11 +78,11 @@ TEST(Compare, NamesEveryDifferingByteAndTellsALineErrorApart)
             chip[address] = value;
         bench.sim->SetMemory(chip);
 
-        CommandOutcome outcome = bench.app->OnCompareMcu();
-        EXPECT_EQ(outcome, c.reason.empty() ? CommandOutcome::Passed : CommandOutcome::Failed);
+        Outcome outcome = bench.app->OnCompareMcu();
+        EXPECT_EQ(outcome.verdict, c.reason.empty() ? Verdict::Pass : Verdict::Fail);
         EXPECT_EQ(bench.Log(), c.log);
         EXPECT_EQ(FailReason(*bench.doc), c.reason);
-        EXPECT_EQ(bench.app->lastOperationPassed, c.reason.empty() ? 1 : 0);
+        EXPECT_EQ(Reason(outcome), c.reason);
         EXPECT_EQ(bench.Buffer(), buffer) << "the buffer file is never written";
         EXPECT_FALSE(bench.progress.visible);
         EXPECT_EQ(bench.progress.waitDepth, 0);
@@ -98,7 +98,7 @@ TEST(Compare, KeepsTheChipsImageAsRead)
     std::vector<uint8_t> buffer(100, 0x5A); // shorter than the chip: the rest counts as 0xFF
     bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
 
-    EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Failed);
+    EXPECT_EQ(bench.app->OnCompareMcu().verdict, Verdict::Fail);
     EXPECT_EQ(bench.app->lastCompare.chipImage, chip);
     EXPECT_EQ(bench.Buffer(), buffer);
     size_t differing = 0;
@@ -124,7 +124,7 @@ TEST(Compare, FollowsVerifyInTheAutoRunWhenChosen)
         ApplyAutoSelection(*bench.doc, true, 8 | 16);
         bench.doc->settings.Edit([&](SettingValues& values) { values.ownSettings.compareInAutoRun = chosen; });
 
-        EXPECT_EQ(bench.app->OnAutoRunFunctions(), !chosen);
+        EXPECT_EQ(bench.app->OnAutoRunFunctions().passed(), !chosen);
         std::vector<std::string> log = bench.Log();
         ASSERT_GE(log.size(), 4u);
         EXPECT_EQ(log[1], "VERIFY...");
@@ -158,14 +158,14 @@ TEST(Compare, ACancelInTheSecondReadFailsAndTheNextCompareRunsToItsEnd)
         if (bench.progress.ranges.size() == 2)
             stop.request_stop();
     };
-    EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Cancelled);
+    EXPECT_EQ(bench.app->OnCompareMcu().verdict, Verdict::Cancel);
     EXPECT_EQ(bench.Log().back(), "Compare =>FAIL");
     EXPECT_EQ(FailReason(*bench.doc), "cancelled in the second read");
     EXPECT_TRUE(bench.app->lastCompare.chipImage.empty());
 
     bench.progress.onStep = nullptr;
     bench.engine->SetStopToken({});
-    EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnCompareMcu().verdict, Verdict::Pass);
     EXPECT_EQ(bench.Buffer(), buffer);
 }
 
@@ -174,7 +174,7 @@ TEST(Compare, LeavesTheSkippedChipAlone)
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
     bench.doc->settings.Edit([&](SettingValues& values) { values.deviceName = "TQ60731"; });
-    EXPECT_EQ(bench.app->OnCompareMcu(), CommandOutcome::Skipped);
+    EXPECT_EQ(bench.app->OnCompareMcu().cause, Cause::SkippedChip);
     EXPECT_TRUE(bench.Log().empty());
     EXPECT_EQ(bench.sim->LastExchange().code, -1);
 }

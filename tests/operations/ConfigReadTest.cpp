@@ -10,12 +10,26 @@ namespace {
 
 using test::WriterBench;
 
+// The value read, or the failure's kind.
+struct Read {
+    Failure kind;
+    int value;
+    bool operator==(const Read&) const = default;
+};
+
+Read ReadN(WriterBench& bench, int32_t n)
+{
+    uint8_t value = 0;
+    ExchangeResult result = ReadConfig(*bench.engine, "TQ512031", n, value);
+    return { result.kind, value };
+}
+
 TEST(ConfigRead, SendsTheShownNAndShowsTheReplyInDecimal)
 {
     WriterBench bench("TQ512031");
     ASSERT_TRUE(bench.started);
     bench.sim->SetConfigValue(0xC8);
-    EXPECT_EQ(ReadConfig(*bench.engine, "TQ512031", 12), std::optional<std::string>("200"));
+    EXPECT_EQ(ReadN(bench, 12), (Read { Failure::None, 200 }));
     sim::ExchangeRecord exchange = bench.sim->LastExchange();
     EXPECT_EQ(exchange.code, 0x07);
     ASSERT_GE(exchange.packet.size(), 8u);
@@ -29,7 +43,7 @@ TEST(ConfigRead, WrongEchoWarnsAndGoesOn)
 {
     WriterBench bench("TQ512031", { .wrongEchoFor = 0x07 });
     ASSERT_TRUE(bench.started);
-    ReadConfig(*bench.engine, "TQ512031", 3);
+    (void)ReadN(bench, 3);
     ASSERT_EQ(bench.prompts.shown.size(), 1u);
     EXPECT_EQ(bench.prompts.shown[0].text, "Check Command Error!");
     EXPECT_EQ(bench.prompts.shown[0].caption, "Configure Setting");
@@ -41,7 +55,7 @@ TEST(ConfigRead, NoReplyShowsNoValueButTheWarning)
     // Silent from the packet on: the echo is the last byte the program gets.
     WriterBench bench("TQ512031", { .silentAfter = 2 });
     ASSERT_TRUE(bench.started);
-    EXPECT_EQ(ReadConfig(*bench.engine, "TQ512031", 3), std::nullopt) << "not the echo's 7";
+    EXPECT_EQ(ReadN(bench, 3), (Read { Failure::NoReply, 0 })) << "not the echo's 7";
     EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string> { "Check Command Error!" });
 }
 
@@ -51,7 +65,7 @@ TEST(ConfigRead, MissingCommandFileEndsWithoutWaiting)
     ASSERT_TRUE(bench.started);
     std::remove(bench.folder.File("TQ512031_Program.kcs").c_str());
     uint64_t before = bench.clock.NowMs();
-    EXPECT_EQ(ReadConfig(*bench.engine, "TQ512031", 3), std::nullopt);
+    EXPECT_EQ(ReadN(bench, 3), (Read { Failure::PacketMissing, 0 }));
     EXPECT_LT(bench.clock.NowMs() - before, uint64_t { WriterBench::kFirstByteMs }) << "no reply is awaited";
     EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string> { "Open Command File FAIL!" });
 }

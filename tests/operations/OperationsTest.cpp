@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/ChipSize.h"
+#include "document/ChipSize.h"
 #include "files/BufferCommands.h"
 #include "link/WriterCodes.h"
 #include "ops/AutoRun.h"
@@ -68,14 +68,14 @@ TEST(Operations, EraseProgramVerifyReadBackGiveTheProgrammedImage)
     std::vector<uint8_t> image = Pattern(bench.doc->settings->deviceSize);
     LoadImage(bench, image);
 
-    EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Passed);
-    EXPECT_EQ(bench.app->OnCheckMcuClear(), CommandOutcome::Passed);
-    EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnEraseMcu().verdict, Verdict::Pass);
+    EXPECT_EQ(bench.app->OnCheckMcuClear().verdict, Verdict::Pass);
+    EXPECT_EQ(bench.app->OnProgramMcu().verdict, Verdict::Pass);
     EXPECT_EQ(bench.sim->Memory(), image);
-    EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnCheckMcuData().verdict, Verdict::Pass);
 
     NewBuffer(*bench.doc);
-    EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnReadMcu().verdict, Verdict::Pass);
     EXPECT_EQ(bench.Buffer(), image);
     EXPECT_EQ(bench.doc->settings->bufferSum, SumOf(image));
 
@@ -84,7 +84,6 @@ TEST(Operations, EraseProgramVerifyReadBackGiveTheProgrammedImage)
     EXPECT_EQ(bench.Log(),
         (std::vector<std::string> { "ERASE...", "Chip Erase =>PASS", "BLANK CHECK...", "Blank Check =>PASS",
             "PROGRAM...", "Program =>PASS", "VERIFY...", verifyLine, "Read Flash...", "Read Flash =>PASS" }));
-    EXPECT_EQ(bench.app->lastOperationPassed, 1);
     EXPECT_FALSE(bench.progress.visible);
     EXPECT_EQ(bench.progress.waitDepth, 0);
     EXPECT_TRUE(bench.prompts.shown.empty());
@@ -128,7 +127,7 @@ TEST(Operations, ProgramSendsBlocksUpToTheEndAddress)
             values.deviceFuseSize = 3;
         });
 
-        EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
+        EXPECT_EQ(bench.app->OnProgramMcu().verdict, Verdict::Pass);
         sim::ExchangeRecord exchange = bench.sim->LastExchange();
         ASSERT_GE(exchange.packet.size(), 8u);
         EXPECT_EQ(exchange.packet[1], 3);
@@ -169,7 +168,7 @@ TEST(Operations, ReadAllTakesARefusedBlockAgainWithinItsBound)
         std::vector<uint8_t> before(100, 0x5A);
         bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, before); });
 
-        EXPECT_EQ(bench.app->OnReadMcu(), c.passes ? CommandOutcome::Passed : CommandOutcome::Failed);
+        EXPECT_EQ(bench.app->OnReadMcu().verdict, c.passes ? Verdict::Pass : Verdict::Fail);
         EXPECT_EQ(bench.Buffer(), c.passes ? chip : before);
         EXPECT_EQ(bench.Log().back(), c.passes ? "Read Flash =>PASS" : "Read Flash=>FAIL");
         EXPECT_EQ(bench.doc->settings->bufferSum, SumOf(bench.Buffer()));
@@ -186,7 +185,7 @@ TEST(Operations, ReadAllRefusesASizeThatIsNotWholeBlocks)
         bench.doc->settings.Edit([&](SettingValues& values) { values.deviceSize = size; });
         std::vector<uint8_t> before(64, 0x5A);
         bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, before); });
-        EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Failed);
+        EXPECT_EQ(bench.app->OnReadMcu().verdict, Verdict::Fail);
         EXPECT_EQ(bench.Buffer(), before);
         EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing was asked of the Writer";
     }
@@ -213,7 +212,7 @@ TEST(Operations, ChipSizesTheWriterCannotAddressAreRefusedBeforeAnything)
         bench.doc->settings.Edit([&](SettingValues& values) { values.deviceSize = c.size; });
         bench.prompts.shown.clear();
         for (Operation op : { Operation::Program, Operation::Transfer, Operation::Read })
-            EXPECT_EQ(bench.app->RunOperation(op), CommandOutcome::Failed);
+            EXPECT_EQ(bench.app->RunOperation(op).verdict, Verdict::Fail);
         EXPECT_EQ(bench.Log(),
             (std::vector<std::string> { "PROGRAM...", "Program =>FAIL", "TRANSFER...", "Transmit Data =>FAIL, Sum: 0 H",
                 "Read Flash...", "Read Flash=>FAIL" }));
@@ -227,7 +226,7 @@ TEST(Operations, ReadAllOf64KbStepsTheBarAHundredTimes)
 {
     WriterBench bench("TQ512031");
     ASSERT_TRUE(bench.started);
-    EXPECT_EQ(bench.app->OnReadMcu(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnReadMcu().verdict, Verdict::Pass);
     EXPECT_EQ(bench.progress.ranges, std::vector<uint16_t> { 100 });
     ASSERT_EQ(bench.progress.steps, 100);
     EXPECT_EQ(bench.progress.stepTexts.front(), "\n Reading 0 %");
@@ -243,7 +242,7 @@ TEST(Operations, TransferSendsTheWholeChipAndComparesItsOwnSum)
     LoadImage(bench, image);
     bench.doc->settings.Edit([&](SettingValues& values) { values.autoFunction = 0x1F; });
 
-    EXPECT_EQ(bench.app->OnSendCodeToWriter(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnSendCodeToWriter().verdict, Verdict::Pass);
     EXPECT_EQ(bench.Log().back(), "Transmit Data to MCU =>PASS");
     ASSERT_TRUE(bench.sim->WaitIdle()) << "the verdict is the program's last byte";
     sim::ExchangeRecord exchange = bench.sim->LastExchange();
@@ -252,10 +251,9 @@ TEST(Operations, TransferSendsTheWholeChipAndComparesItsOwnSum)
     EXPECT_EQ(std::count(bench.clock.sleeps.begin(), bench.clock.sleeps.end(), 400u), 5);
     EXPECT_EQ(bench.progress.ranges, (std::vector<uint16_t> { 5, 33 }));
     EXPECT_EQ(bench.progress.stepTexts.front(), "Erasing Data Flash...");
-    EXPECT_EQ(bench.app->lastOperationPassed, 0) << "transfer never records its outcome";
 
     bench.sim->SetFaults({ .wrongSumFor = 0x05 });
-    EXPECT_EQ(bench.app->OnSendCodeToWriter(), CommandOutcome::Failed);
+    EXPECT_EQ(bench.app->OnSendCodeToWriter().verdict, Verdict::Fail);
     uint32_t sent = (SumOf(image) + (16384 - 1000) * 255u) & 0xFFFFFF;
     char line[64];
     std::snprintf(line, sizeof line, "Transmit Data =>FAIL, Sum: %x H", sent + 1);
@@ -270,14 +268,13 @@ TEST(Operations, VerifyComparesTheLow24BitsOfTheBufferSum)
     ASSERT_TRUE(bench.started);
     // above 2^24: the Writer reports only 24 bits
     bench.doc->settings.Edit([](SettingValues& values) { values.bufferSum = 255u * 196608u; });
-    EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Passed);
+    EXPECT_EQ(bench.app->OnCheckMcuData().verdict, Verdict::Pass);
     EXPECT_EQ(bench.Log().back(), "Verify =>PASS, Sum: fd0000 H");
     EXPECT_EQ(bench.sim->LastExchange().pollBytes.size(), 2u);
 
     bench.doc->settings.Edit([&](SettingValues& values) { values.bufferSum = 0xABC; });
-    EXPECT_EQ(bench.app->OnCheckMcuData(), CommandOutcome::Failed);
+    EXPECT_EQ(bench.app->OnCheckMcuData().verdict, Verdict::Fail);
     EXPECT_EQ(bench.Log().back(), "Verify =>FAIL, Sum: fd0000 H");
-    EXPECT_EQ(bench.app->lastOperationPassed, 0);
 }
 
 TEST(Operations, EveryFaultGivesTheFailLineAndLeavesTheBufferAlone)
@@ -301,23 +298,24 @@ TEST(Operations, EveryFaultGivesTheFailLineAndLeavesTheBufferAlone)
         bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, before); });
         uint64_t startMs = bench.clock.NowMs();
 
-        CommandOutcome outcome = c.faults.wrongStatus >= 0 ? bench.app->OnProtectMcuCode() : bench.app->OnReadMcu();
+        Outcome outcome = c.faults.wrongStatus >= 0 ? bench.app->OnProtectMcuCode() : bench.app->OnReadMcu();
         if (c.faults.wrongStatus >= 0) {
-            EXPECT_EQ(outcome, CommandOutcome::Failed);
+            EXPECT_EQ(outcome.verdict, Verdict::Fail);
             EXPECT_EQ(bench.Log().back(), "Security =>FAIL");
             continue;
         }
         if (c.faults.dropByteAt >= 0) {
             // A short block is refused by the Writer's own check and sent again.
-            EXPECT_EQ(outcome, CommandOutcome::Passed);
+            EXPECT_EQ(outcome.verdict, Verdict::Pass);
             EXPECT_EQ(bench.Buffer(), bench.sim->Memory());
             continue;
         }
-        EXPECT_EQ(outcome, CommandOutcome::Failed);
+        EXPECT_EQ(outcome.verdict, Verdict::Fail);
+        EXPECT_EQ(Reason(outcome), bench.doc->log.Lines().back().reason) << "the line's reason is the outcome's";
         EXPECT_EQ(bench.Buffer(), before);
         EXPECT_EQ(bench.Log().back(), "Read Flash=>FAIL");
         EXPECT_LE(bench.clock.NowMs() - startMs, uint64_t { 3 * WriterBench::kFirstByteMs });
-        EXPECT_EQ(bench.app->OnEraseMcu(), c.writerGone ? CommandOutcome::Failed : CommandOutcome::Passed);
+        EXPECT_EQ(bench.app->OnEraseMcu().verdict, c.writerGone ? Verdict::Fail : Verdict::Pass);
     }
 }
 
@@ -326,11 +324,9 @@ TEST(Operations, EraseAcceptsABusyByteBeforeItsStatus)
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
     bench.sim->SetFaults({ .wrongStatus = 0x00 });
-    EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Failed);
-    EXPECT_EQ(bench.app->lastOperationPassed, 0);
+    EXPECT_EQ(bench.app->OnEraseMcu().verdict, Verdict::Fail);
     bench.sim->SetFaults({});
-    EXPECT_EQ(bench.app->OnEraseMcu(), CommandOutcome::Passed);
-    EXPECT_EQ(bench.app->lastOperationPassed, 1);
+    EXPECT_EQ(bench.app->OnEraseMcu().verdict, Verdict::Pass);
 }
 
 TEST(Operations, CommandsGuardAndFileCheck)
@@ -338,21 +334,19 @@ TEST(Operations, CommandsGuardAndFileCheck)
     WriterBench skipped("TQ60731");
     ASSERT_TRUE(skipped.started);
     for (Operation op : { Operation::Program, Operation::Verify, Operation::Transfer, Operation::Read })
-        EXPECT_EQ(skipped.app->RunOperation(op), CommandOutcome::Skipped);
+        EXPECT_EQ(skipped.app->RunOperation(op).cause, Cause::SkippedChip);
     EXPECT_TRUE(skipped.Log().empty());
-    EXPECT_EQ(skipped.app->OnProtectMcuCode(), CommandOutcome::Passed);
+    EXPECT_EQ(skipped.app->OnProtectMcuCode().verdict, Verdict::Pass);
     EXPECT_EQ(skipped.Log().back(), "Security (All bits are zero) =>PASS");
     EXPECT_TRUE(skipped.sim->Locked());
 
     WriterBench noFile("KV16A08");
     ASSERT_TRUE(noFile.started);
-    noFile.app->lastOperationPassed = 1;
-    EXPECT_EQ(noFile.app->OnProgramMcu(), CommandOutcome::NoFile);
-    EXPECT_EQ(noFile.app->OnSendCodeToWriter(), CommandOutcome::NoFile);
+    EXPECT_EQ(noFile.app->OnProgramMcu().cause, Cause::NoFile);
+    EXPECT_EQ(noFile.app->OnSendCodeToWriter().cause, Cause::NoFile);
     EXPECT_EQ(noFile.Log(),
         (std::vector<std::string> {
             "PROGRAM...", "The target file isn't opened.", "TRANSFER...", "The target file isn't opened." }));
-    EXPECT_EQ(noFile.app->lastOperationPassed, 1);
     EXPECT_EQ(noFile.sim->LastExchange().code, -1) << "nothing was sent";
 }
 
@@ -362,7 +356,7 @@ TEST(Operations, MissingCommandFileFailsWithoutSendingAPacket)
     ASSERT_TRUE(bench.started);
     std::remove(bench.folder.File("KV16A08_Program.kcs").c_str());
     LoadImage(bench, Pattern(600));
-    EXPECT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Failed);
+    EXPECT_EQ(bench.app->OnProgramMcu().verdict, Verdict::Fail);
     EXPECT_EQ(bench.prompts.Texts(), std::vector<std::string> { "Open Command File FAIL!" });
     EXPECT_EQ(bench.sim->LastExchange().code, -1) << "no packet after the echo";
     EXPECT_FALSE(bench.progress.visible);
@@ -395,7 +389,7 @@ TEST(Operations, EveryFailLineCarriesItsReason)
         SCOPED_TRACE(c.intent);
         WriterBench bench("KV16A08", c.faults);
         ASSERT_TRUE(bench.started);
-        EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Failed);
+        EXPECT_EQ(bench.app->RunOperation(c.operation).verdict, Verdict::Fail);
         ASSERT_FALSE(bench.doc->log.Lines().empty());
         EXPECT_EQ(bench.doc->log.Lines().back().text, c.failLine);
         EXPECT_EQ(bench.doc->log.Lines().back().reason, c.reason);
@@ -421,7 +415,7 @@ TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
         std::vector<uint8_t> image = Pattern(bench.doc->settings->deviceSize);
         LoadImage(bench, image);
         if (c.operation == Operation::Read) {
-            ASSERT_EQ(bench.app->OnProgramMcu(), CommandOutcome::Passed);
+            ASSERT_EQ(bench.app->OnProgramMcu().verdict, Verdict::Pass);
             NewBuffer(*bench.doc);
         }
         std::vector<uint8_t> bufferBefore = bench.Buffer();
@@ -436,7 +430,7 @@ TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
             if (steps == stopAt)
                 stop.request_stop();
         };
-        EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Cancelled);
+        EXPECT_EQ(bench.app->RunOperation(c.operation).verdict, Verdict::Cancel);
         EXPECT_EQ(bench.doc->log.Lines().back().text, c.failLine);
         EXPECT_EQ(bench.doc->log.Lines().back().reason, "cancelled");
         EXPECT_EQ(bench.progress.steps, stopAt) << "not one block further";
@@ -444,7 +438,7 @@ TEST(Operations, CancelAtARandomBlockThenTheSameCommandPasses)
 
         bench.progress.onStep = nullptr;
         bench.engine->SetStopToken({});
-        EXPECT_EQ(bench.app->RunOperation(c.operation), CommandOutcome::Passed);
+        EXPECT_EQ(bench.app->RunOperation(c.operation).verdict, Verdict::Pass);
         EXPECT_EQ(bench.sim->Memory(), image);
         if (c.operation == Operation::Read) {
             EXPECT_EQ(bench.Buffer(), image);

@@ -7,7 +7,7 @@
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
 #include "catalog/Catalog.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
@@ -26,8 +26,10 @@ public:
     // A short bound on each wait for the Writer keeps the silent-Writer cases quick.
     static constexpr int kFirstByteMs = 300;
 
-    // writerGiveUpMs: how long the simulated Writer waits in a half-done exchange.
-    explicit WriterBench(const std::string& chip, sim::Faults faults = {}, int writerGiveUpMs = kWriterGiveUpMs)
+    // writerGiveUpMs: how long the simulated Writer waits in a half-done exchange; firstByteMs:
+    // the program's bound on each wait for the Writer.
+    explicit WriterBench(const std::string& chip, sim::Faults faults = {}, int writerGiveUpMs = kWriterGiveUpMs,
+        int firstByteMs = kFirstByteMs)
     {
         folder.CopySampleData();
         doc = std::make_unique<SysDoc>(folder.path(), prompts);
@@ -39,7 +41,7 @@ public:
             .programFolder = folder.path(), .chipName = chip, .faults = faults, .exchangeTimeoutMs = writerGiveUpMs });
         started = sim->Start() && sim->LinkAs(folder.File("ports/COM1"));
         engine = std::make_unique<WriterEngine>(
-            std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, kFirstByteMs);
+            std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, firstByteMs);
         engine->SetResyncQuietMs(writerGiveUpMs + 100);
         app = std::make_unique<WriterApp>(*doc, *engine, clock, prompts, shell);
         doc->settings.Edit([&](SettingValues& values) { values.comPort = 1; });

@@ -48,7 +48,7 @@ protected:
     {
         std::vector<std::string> ids;
         auto rows = server_->Rows({});
-        EXPECT_TRUE(rows.ok()) << rows.error();
+        EXPECT_TRUE(rows.ok()) << rows.text();
         for (const ProductionRow& row : rows.value())
             ids.push_back(row.id);
         return ids;
@@ -72,7 +72,8 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         EXPECT_TRUE(station.store().Append(RowNamed("b", "2026-12-20T10:00:01.000Z")).ok());
         auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
         ASSERT_FALSE(number.ok()) << "no number without the server";
-        EXPECT_NE(number.error().find("cannot reach the production server"), std::string::npos) << number.error();
+        EXPECT_EQ(number.kind(), StoreFailure::Unreachable) << number.text();
+        EXPECT_NE(number.text().find("cannot reach the production server"), std::string::npos) << number.text();
         EXPECT_FALSE(station.SendWaiting());
     }
     ServerBack();
@@ -88,7 +89,7 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         // The next operation sends it.
         EXPECT_TRUE(station.store().Append(RowNamed("d", "2026-12-20T10:00:03.000Z")).ok());
         auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
-        ASSERT_TRUE(number.ok()) << number.error();
+        ASSERT_TRUE(number.ok()) << number.text();
         EXPECT_EQ(number.value(), 1u);
     }
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));

@@ -27,8 +27,8 @@ TEST(RecorderRefusalTest, AStoreThatCannotBeUsedRefusesBeforeTheChip)
 
         for (RecordedRun run : { recorder.RunOperation(Operation::Program), recorder.RunAuto() }) {
             EXPECT_FALSE(run.ran) << stamps;
-            EXPECT_FALSE(run.passed);
-            EXPECT_EQ(run.problem, "no line server in this build");
+            EXPECT_EQ(run.outcome.cause, Cause::Refused);
+            EXPECT_EQ(Reason(run.outcome), "no line server in this build");
         }
         EXPECT_EQ(bench.sim->LastExchange().code, -1) << "nothing reached the Writer";
         EXPECT_TRUE(bench.Log().empty());

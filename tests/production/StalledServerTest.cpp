@@ -61,19 +61,19 @@ TEST_F(StalledServerTest, ANumberIsRefusedAtTheBoundWhileRowsStayOnTheStation)
     {
         LineStore store(line, connection, outbox, 800ms);
         auto first = store.AllocateSerial(kSeries);
-        ASSERT_TRUE(first.ok()) << first.error();
+        ASSERT_TRUE(first.ok()) << first.text();
         EXPECT_EQ(first.value(), 1u);
 
         relay->Stall();
         EXPECT_TRUE(store.Append(RowNamed("kept")).ok()) << "the station keeps it";
         auto stalled = store.AllocateSerial(kSeries);
         ASSERT_FALSE(stalled.ok());
-        EXPECT_EQ(stalled.error(), "no answer from the production server within 0.8 s");
+        EXPECT_EQ(stalled.text(), "no answer from the production server within 0.8 s");
         auto after = store.NextSerial(kSeries);
         ASSERT_FALSE(after.ok()) << "the next call meets the same silence";
     }
     auto waiting = outbox.Waiting();
-    ASSERT_TRUE(waiting.ok()) << waiting.error();
+    ASSERT_TRUE(waiting.ok()) << waiting.text();
     ASSERT_EQ(waiting.value().size(), 1u);
     EXPECT_EQ(waiting.value()[0].id, "kept");
 }
@@ -89,7 +89,7 @@ TEST_F(StalledServerTest, AStopFromAnotherThreadEndsTheWaitAndTheCallUnderWay)
     relay->Stall();
     // A Writer's stop releases the waits, the sender goes on; the station's stop ends the call too.
     for (auto stop : { &LineStore::ReleaseWaiting, &LineStore::Interrupt }) {
-        StoreResult<uint64_t> number = StoreResult<uint64_t>::Failure("not asked");
+        StoreResult<uint64_t> number = StoreResult<uint64_t>::Failure(StoreFailure::Failed, "not asked");
         std::atomic<bool> answered = false;
         std::thread writer([&] {
             number = store.AllocateSerial(kSeries);
@@ -99,7 +99,7 @@ TEST_F(StalledServerTest, AStopFromAnotherThreadEndsTheWaitAndTheCallUnderWay)
             (store.*stop)();
         writer.join();
         ASSERT_FALSE(number.ok());
-        EXPECT_EQ(number.error(), "production server: stopped");
+        EXPECT_EQ(number.text(), "production server: stopped");
     }
     EXPECT_FALSE(store.AllocateSerial(kSeries).ok()) << "nothing follows the station's stop";
 }
@@ -131,7 +131,7 @@ TEST_F(StalledServerTest, AGangEndsEveryChipWithinTheBoundAndEndsByItself)
     EXPECT_TRUE(Contains(run.out, "4 of 4 Writers did not pass")) << run.out;
     SqliteConnection station(folder.File("Production.db"));
     auto waiting = station.Query("SELECT port FROM outbox_rows ORDER BY port");
-    ASSERT_TRUE(waiting.ok()) << waiting.error();
+    ASSERT_TRUE(waiting.ok()) << waiting.text();
     EXPECT_EQ(waiting.value(), (SqlTable { { "COM1" }, { "COM2" }, { "COM3" }, { "COM4" } }))
         << "every erase waits on the station for the server";
 }

@@ -56,7 +56,7 @@ protected:
     {
         if (GetParam() == SqlDialect::Postgres) {
             auto server = ConnectLineServer(postgresDatabase_);
-            EXPECT_TRUE(server.ok()) << server.error();
+            EXPECT_TRUE(server.ok()) << server.text();
             return server.ok() ? std::move(server.value()) : nullptr;
         }
         return std::make_unique<SqliteConnection>(folder_.File("Production.db"));
@@ -84,7 +84,7 @@ TEST_P(StoreTest, KeepsEveryFieldAndEachIdOnce)
     ASSERT_TRUE(store().Append(noSerial).ok());
 
     auto rows = store().Rows({});
-    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_TRUE(rows.ok()) << rows.text();
     ASSERT_EQ(rows.value().size(), 2u);
     EXPECT_EQ(rows.value()[0], row) << "the first copy of an id stays";
     EXPECT_EQ(rows.value()[1], noSerial);
@@ -99,7 +99,7 @@ TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
     auto ids = [&](const RowFilter& filter) {
         std::vector<std::string> found;
         auto rows = store().Rows(filter);
-        EXPECT_TRUE(rows.ok()) << rows.error();
+        EXPECT_TRUE(rows.ok()) << rows.text();
         for (const ProductionRow& row : rows.value())
             found.push_back(row.id);
         return found;
@@ -115,12 +115,12 @@ TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
     SerialSeries series { .name = "0x10:1:dec:3:3", .start = 3, .step = 3, .last = 9 };
     SerialSeries other { .name = "0x20:1:dec:3:3", .start = 3, .step = 3, .last = 9 };
     auto unused = store().NextSerial(series);
-    ASSERT_TRUE(unused.ok()) << unused.error();
+    ASSERT_TRUE(unused.ok()) << unused.text();
     EXPECT_EQ(unused.value(), 3u) << "a series not yet used starts at its start";
     std::vector<uint64_t> numbers;
     for (int i = 0; i < 3; ++i) {
         auto number = store().AllocateSerial(series);
-        ASSERT_TRUE(number.ok()) << number.error();
+        ASSERT_TRUE(number.ok()) << number.text();
         numbers.push_back(number.value());
     }
     EXPECT_EQ(numbers, (std::vector<uint64_t> { 3, 6, 9 }));
@@ -128,7 +128,8 @@ TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
     for (int i = 0; i < 2; ++i) {
         auto used = store().AllocateSerial(series);
         ASSERT_FALSE(used.ok());
-        EXPECT_NE(used.error().find("used up"), std::string::npos) << used.error();
+        EXPECT_EQ(used.kind(), StoreFailure::UsedUp) << used.text();
+        EXPECT_NE(used.text().find("used up"), std::string::npos) << used.text();
     }
     auto first = store().AllocateSerial(other);
     ASSERT_TRUE(first.ok()) << "each setting has a counter of its own";
@@ -151,7 +152,7 @@ TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
                 for (int i = 0; i < kEach; ++i) {
                     auto number = store.AllocateSerial(series);
                     if (!number.ok()) {
-                        errors[w] = number.error();
+                        errors[w] = number.text();
                         return;
                     }
                     numbers[w].push_back(number.value());
@@ -167,6 +168,19 @@ TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
     ASSERT_EQ(all.size(), size_t { kWriters * kEach }) << "no number twice";
     EXPECT_EQ(*all.begin(), 1000u);
     EXPECT_EQ(*all.rbegin(), 1000u + kWriters * kEach - 1) << "no gaps";
+}
+
+// A station file that is no database says so by its kind, on every call.
+TEST(SqliteStoreTest, AFileThatIsNoDatabaseFailsAsCorrupt)
+{
+    test::TempFolder folder;
+    folder.Write("Production.db", std::string(4096, 'x'));
+    SqliteConnection connection(folder.File("Production.db"));
+    SqlStore store(connection);
+    StoreStatus appended = store.Append(FullRow("a", "2026-12-20T10:00:00.000Z"));
+    auto rows = store.Rows({});
+    for (StoreFailure kind : { appended.kind(), rows.kind() })
+        EXPECT_EQ(kind, StoreFailure::Corrupt) << appended.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(SqlDialect::Sqlite, SqlDialect::Postgres),

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "doc/BufferFile.h"
+#include "document/BufferFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace kvw {

@@ -93,6 +93,18 @@ TEST_F(LineTest, CutInsideABlockHangsUpThere)
     EXPECT_TRUE(pc->HungUp(500));
 }
 
+TEST_F(LineTest, APauseHoldsBackTheBytesFromItsPositionOn)
+{
+    // The code, its echo and the 4-byte packet take positions 0 to 5; the block begins at 6.
+    constexpr int kPauseMs = 1000;
+    StartSim({ .faults = { .pauses = { { .at = 6 + 100, .ms = kPauseMs } } } });
+    sim->SetMemory(Join({ Block(1), Block(2) }));
+    Begin(kOpReadAll, kReadAllPacket);
+    const Bytes block = Block(1);
+    EXPECT_EQ(pc->Receive(kBlockSize, kPauseMs / 2), Bytes(block.begin(), block.begin() + 100));
+    EXPECT_EQ(pc->Receive(kBlockSize - 100), Bytes(block.begin() + 100, block.end()));
+}
+
 TEST_F(LineTest, TranscriptShowsEveryBurstBothWays)
 {
     const std::string path = folder.File("transcript.txt");

@@ -1,7 +1,10 @@
 // The writer-sim executable, run as the demo and the command-line tests run it.
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "link/WriterCodes.h"
 #include "tests/sim/SimFixture.h"
@@ -48,11 +51,32 @@ TEST(ProcessTest, OptionsSetTheVersionAndFaults)
     EXPECT_EQ(process.Finish(SIGINT), 0);
 }
 
+// Each --pause-at adds a pause: here before the first reply and before the second.
+TEST(ProcessTest, EveryPauseAtHoldsBackTheByteItNames)
+{
+    constexpr auto kPause = std::chrono::milliseconds(300);
+    TempFolder folder;
+    WriteTinyChip(folder);
+    ChildProcess process(WriterSim({ "--folder", folder.path(), "--pause-at", "1:300", "--pause-at", "0x3:300" }));
+    PcPort pc(process.ReadLine());
+    ASSERT_TRUE(pc.isOpen());
+    for (int request = 0; request < 2; ++request) {
+        auto start = std::chrono::steady_clock::now();
+        pc.Send({ kOpVersion });
+        EXPECT_EQ(pc.Receive(1), Bytes { 0xE7 });
+        EXPECT_GE(std::chrono::steady_clock::now() - start, kPause);
+    }
+    EXPECT_EQ(process.Finish(SIGINT), 0);
+}
+
 TEST(ProcessTest, BadArgumentIsAUsageError)
 {
-    for (const char* bad : { "--loader-kind", "--wrong-echo", "--bogus" }) {
-        SCOPED_TRACE(bad);
-        ChildProcess process(WriterSim({ bad, "x" }));
+    const std::pair<const char*, const char*> bad[]
+        = { { "--loader-kind", "x" }, { "--wrong-echo", "x" }, { "--bogus", "x" }, { "--pause-at", "5" },
+              { "--pause-at", "5:0" }, { "--pause-at", "-1:10" }, { "--pause-at", "5:x" } };
+    for (auto [option, value] : bad) {
+        SCOPED_TRACE(std::string(option) + " " + value);
+        ChildProcess process(WriterSim({ option, value }));
         EXPECT_EQ(process.Finish(0), 64);
     }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 
 namespace kvw::test {
 

@@ -9,8 +9,8 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
-#include "doc/RecordFile.h"
-#include "doc/SysDoc.h"
+#include "document/RecordFile.h"
+#include "document/SysDoc.h"
 #include "ops/UpdateIsp.h"
 #include "platform/posix/PosixSerialPort.h"
 #include "session/ConfigRead.h"
@@ -103,7 +103,7 @@ struct Program {
     bool Connect()
     {
         for (int attempt = 0; attempt < 3; ++attempt)
-            if (app.OnConnect().accepted)
+            if (app.OnConnect().accepted())
                 return true;
         return false;
     }
@@ -113,25 +113,27 @@ struct Program {
     {
         switch (exchange) {
         case Exchange::Connect:
-            return !app.OnConnect().accepted;
+            return !app.OnConnect().accepted();
         case Exchange::Erase:
-            return app.OnEraseMcu() == CommandOutcome::Failed;
+            return !app.OnEraseMcu().passed();
         case Exchange::BlankCheck:
-            return app.OnCheckMcuClear() == CommandOutcome::Failed;
+            return !app.OnCheckMcuClear().passed();
         case Exchange::Security:
-            return app.OnProtectMcuCode() == CommandOutcome::Failed;
+            return !app.OnProtectMcuCode().passed();
         case Exchange::Program:
-            return app.OnProgramMcu() == CommandOutcome::Failed;
+            return !app.OnProgramMcu().passed();
         case Exchange::Verify:
-            return app.OnCheckMcuData() == CommandOutcome::Failed;
+            return !app.OnCheckMcuData().passed();
         case Exchange::Transfer:
-            return app.OnSendCodeToWriter() == CommandOutcome::Failed;
+            return !app.OnSendCodeToWriter().passed();
         case Exchange::Read:
-            return app.OnReadMcu() == CommandOutcome::Failed;
-        case Exchange::ConfigRead:
-            return !ReadConfig(engine, doc.settings->deviceName, 3).has_value();
+            return !app.OnReadMcu().passed();
+        case Exchange::ConfigRead: {
+            uint8_t value = 0;
+            return !ReadConfig(engine, doc.settings->deviceName, 3, value).ok();
+        }
         case Exchange::FirmwareUpdate:
-            return !OnUpdateIsp(doc, engine, [&] { return std::optional(firmwarePath); });
+            return !OnUpdateIsp(doc, engine, [&] { return std::optional(firmwarePath); }).passed();
         }
         return false;
     }

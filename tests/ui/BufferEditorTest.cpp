@@ -11,7 +11,7 @@
 #include <array>
 #include <vector>
 
-#include "doc/BufferFile.h"
+#include "document/BufferFile.h"
 #include "files/ByteEntry.h"
 #include "files/EditorImage.h"
 #include "tests/support/RecordingPrompts.h"

@@ -3,7 +3,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "ui/DeviceView.h"

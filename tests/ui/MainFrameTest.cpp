@@ -205,8 +205,7 @@ private slots:
         QCOMPARE(indicators, (QStringList { "CAP", "NUM", "SCRL" }));
     }
 
-    // The FAIL line's text stays its own; its reason shows in the status bar and as its tool tip,
-    // and a later line without one takes the reason away from the status bar.
+    // The FAIL line's text stays its own; its reason shows as its tool tip.
     void theReasonOfAFailLineShowsBesideIt()
     {
         FrameFixture f;
@@ -215,7 +214,6 @@ private slots:
         f.document->log.Add("PROGRAM...");
         f.document->log.Add("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
         const QString reason = QStringLiteral("no answer from the Writer after block 0x1200 within 10 s");
-        QCOMPARE(f.frame->statusBar()->currentMessage(), QStringLiteral("reason: ") + reason);
 
         kvw::ui::TextView& pane = f.frame->textView();
         int lines = static_cast<int>(f.document->log.Lines().size());
@@ -228,9 +226,24 @@ private slots:
         QCoreApplication::sendEvent(pane.viewport(), &tip);
         QTRY_COMPARE(QToolTip::text(), reason);
         QCOMPARE(f.document->log.Lines().back().text, std::string("Program =>FAIL"));
+    }
 
-        f.document->log.Add("PROGRAM...");
+    // A command's outcome puts its reason in the status bar; a pass takes it away again, but
+    // leaves other messages alone.
+    void theStatusBarSaysWhyTheLastCommandFailed()
+    {
+        FrameFixture f;
+        kvw::ExchangeResult silent = kvw::ExchangeResult::Failed(kvw::Step::Block, kvw::Failure::NoReply, 0x1200);
+        silent.boundMs = 10000;
+        f.frame->ShowOutcome(kvw::Outcome::Of(silent));
+        QCOMPARE(f.frame->statusBar()->currentMessage(),
+            QStringLiteral("reason: no answer from the Writer after block 0x1200 within 10 s"));
+        f.frame->ShowOutcome(kvw::Outcome::Passed());
         QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
+
+        f.frame->statusBar()->showMessage(QStringLiteral("COM3 (/dev/ttyUSB2) could not be opened"));
+        f.frame->ShowOutcome(kvw::Outcome::Passed());
+        QCOMPARE(f.frame->statusBar()->currentMessage(), QStringLiteral("COM3 (/dev/ttyUSB2) could not be opened"));
     }
 
     void viewItemsHideAndShowTheBars()

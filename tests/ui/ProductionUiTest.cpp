@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "app/CommandTable.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "production/ProductionDatabase.h"
@@ -65,9 +66,10 @@ struct ProductionFixture {
     // As the desktop program does: the command on the worker's side, then what the window shows.
     bool RunRecorded(CommandId command)
     {
-        if (!commands->Records(command))
+        const kvw::CommandRow* row = kvw::DesktopCommand(static_cast<int>(command));
+        if (!row || !row->recorded)
             return false;
-        commands->ShowRecorded(commands->RunRecorded(command));
+        commands->ShowRecorded(commands->RunRecorded(*row));
         return true;
     }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalog/TargetSelection.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "ops/AutoRun.h"
 #include "production/ProductionStore.h"
@@ -90,7 +90,8 @@ public:
         ++waiting;
         const int releases = releases_;
         bool released = changed_.wait_for(lock, std::chrono::seconds(60), [&] { return releases_ != releases; });
-        return Result<uint64_t>::Failure(released ? "production server: stopped" : "no answer within 60 s");
+        return Result<uint64_t>::Failure(kvw::production::StoreFailure::Unreachable,
+            released ? "production server: stopped" : "no answer within 60 s");
     }
     Result<uint64_t> NextSerial(const kvw::production::SerialSeries& series) override { return AllocateSerial(series); }
     void ReleaseWaiting() override

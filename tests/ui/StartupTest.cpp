@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "app/WriterApp.h"
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "session/WriterEngine.h"
 #include "sim/WriterSim.h"
 #include "tests/support/RecordingPrompts.h"
@@ -105,7 +105,7 @@ private:
     {
         Shown s { message };
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<kvw::ui::CMainFrame*>(window);
+            auto* frame = qobject_cast<kvw::ui::MainFrame*>(window);
             if (!frame || !frame->isVisible())
                 continue;
             s.frameVisible = true;
@@ -309,7 +309,6 @@ private slots:
         QTest::mouseClick(f.Button(32778), Qt::LeftButton);
         f.app.WaitUntilIdle();
         QCOMPARE(f.LogLines(), (QStringList { "ERASE...", "Chip Erase =>PASS" }));
-        QCOMPARE(f.app.writerApp().lastOperationPassed, 1);
     }
 
     void readsRunThroughTheOneProgressDialog()

@@ -1,7 +1,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "ui/ScrollRules.h"

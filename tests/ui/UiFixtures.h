@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "doc/SysDoc.h"
+#include "document/SysDoc.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "ui/CommandSink.h"
@@ -40,7 +40,7 @@ struct FrameFixture {
     FrameFixture()
     {
         document = std::make_unique<SysDoc>(folder.path(), prompts);
-        frame = std::make_unique<ui::CMainFrame>(*document, sink, ports, prompts);
+        frame = std::make_unique<ui::MainFrame>(*document, sink, ports, prompts);
         prompts.shown.clear();
     }
 
@@ -65,7 +65,7 @@ struct FrameFixture {
     RecordingSink sink;
     FakePortSource ports;
     std::unique_ptr<SysDoc> document;
-    std::unique_ptr<ui::CMainFrame> frame;
+    std::unique_ptr<ui::MainFrame> frame;
 };
 
 } // namespace kvw::test

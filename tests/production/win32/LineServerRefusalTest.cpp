@@ -15,7 +15,8 @@ TEST(LineServerRefusalTest, ALineServerIsRefusedAndTheStationsFileKeepsWorking)
     const SerialSeries series { .name = "0x0:4:le:1000:1", .start = 1000, .step = 1, .last = 0xFFFFFFFF };
     {
         ProductionDatabase line(folder.path(), "postgresql://writer@db.line.local/production");
-        const std::string refusal = line.refusal();
+        EXPECT_EQ(line.refusal().kind(), StoreFailure::Refused);
+        const std::string refusal = line.refusal().text();
         EXPECT_NE(refusal.find("on this station only"), std::string::npos) << refusal;
         EXPECT_FALSE(line.IsLine());
         ProductionStore& store = line.store();
@@ -23,21 +24,21 @@ TEST(LineServerRefusalTest, ALineServerIsRefusedAndTheStationsFileKeepsWorking)
         auto rows = store.Rows({});
         auto allocated = store.AllocateSerial(series);
         auto next = store.NextSerial(series);
-        for (const std::string& error : { appended.error(), rows.error(), allocated.error(), next.error() })
-            EXPECT_EQ(error, refusal);
+        for (const std::string& text : { appended.text(), rows.text(), allocated.text(), next.text() })
+            EXPECT_EQ(text, refusal);
         EXPECT_FALSE(appended.ok() || rows.ok() || allocated.ok() || next.ok());
     }
     ProductionDatabase station(folder.path(), "");
-    EXPECT_EQ(station.refusal(), "");
+    EXPECT_TRUE(station.refusal().ok());
     auto before = station.store().Rows({});
-    ASSERT_TRUE(before.ok()) << before.error();
+    ASSERT_TRUE(before.ok()) << before.text();
     EXPECT_TRUE(before.value().empty()) << "the refused row was kept in Production.db";
     ASSERT_TRUE(station.store().Append(row).ok());
     auto next = station.store().AllocateSerial(series);
-    ASSERT_TRUE(next.ok()) << next.error();
+    ASSERT_TRUE(next.ok()) << next.text();
     EXPECT_EQ(next.value(), 1000u);
     auto after = station.store().Rows({});
-    ASSERT_TRUE(after.ok()) << after.error();
+    ASSERT_TRUE(after.ok()) << after.text();
     ASSERT_EQ(after.value().size(), 1u);
     EXPECT_EQ(after.value()[0].id, "r1");
 }
