@@ -81,7 +81,6 @@ void GangDisplay::OnLogLine(size_t station, const TextSegment& line)
     std::lock_guard lock(mutex_);
     ClearBars();
     out_ << labels_[station] << ": " << line.text << "\n" << std::flush;
-    StopIfClosed(out_);
     if (!line.reason.empty())
         err_ << labels_[station] << ": reason: " << ShownReason(line.reason) << "\n" << std::flush;
     DrawBars();
