@@ -64,6 +64,7 @@ void PrintUsage(std::ostream& stream)
 
 int Main(int argc, char** argv)
 {
+    kvw::HoldStandardStreams();
     std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {
         PrintUsage(std::cerr);
