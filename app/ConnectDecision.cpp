@@ -40,7 +40,7 @@ ConnectOutcome DecideConnection(ConnectPath path, const ExchangeResult& handshak
     const char* format = version == kExpectedVersion ? "     Connect Success\nKVW7310 Firmware V%x.%x"
                                                      : "     Inconsistent Version\nKVW7310 Firmware V%x.%x";
     return { Outcome::Passed(), { WithVersion(format, version), kCaptionSystem, MessageIcon::Information },
-        WithVersion("KVW7310  Firmware Version : %x.%x", version) };
+        WithVersion("KVW7310  Firmware Version : %x.%x", version), WithVersion("%x.%x", version) };
 }
 
 } // namespace kvw

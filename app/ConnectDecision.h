@@ -18,6 +18,7 @@ struct ConnectOutcome {
     Outcome outcome; // a pass when the Writer's version is accepted
     Message message; // what the user is shown
     std::string firmwareVersionText; // the About box's line
+    std::string firmwareVersion; // "3.7" when accepted
 
     bool accepted() const { return outcome.passed(); }
 };

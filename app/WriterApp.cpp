@@ -31,14 +31,29 @@ ConnectOutcome WriterApp::Connect(ConnectPath path)
     if (outcome.accepted())
         shell_.ShowToolBar();
     firmwareVersionText = outcome.firmwareVersionText;
+    if (outcome.accepted())
+        firmwareVersion = outcome.firmwareVersion;
+    (void)engine_.TakeHeard();
+    reach = outcome.accepted()         ? WriterReach::Connected
+        : path == ConnectPath::Startup ? WriterReach::StartupFailed
+                                       : WriterReach::NotConnected;
     doc_.SetModifiedFlag();
     shell_.UpdateWindow();
     return outcome;
 }
 
+void WriterApp::NoteWriterHeard()
+{
+    reach = ReachAfter(reach, engine_.TakeHeard());
+}
+
 OperationContext WriterApp::Context()
 {
-    return { doc_, engine_, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult };
+    auto started = [this](std::optional<Operation> operation) {
+        if (onOperationStart)
+            onOperationStart(operation ? CommandOf(*operation).name : CommandDoing(CommandAction::Compare).name);
+    };
+    return { doc_, engine_, [this] { shell_.UpdateWindow(); }, &lastCompare, onOperationResult, started };
 }
 
 Outcome WriterApp::RunOperation(Operation operation)

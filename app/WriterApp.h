@@ -6,6 +6,7 @@
 
 #include "app/CommandTable.h"
 #include "app/ConnectDecision.h"
+#include "app/WriterStatus.h"
 #include "ops/CompareCommand.h"
 #include "ops/OperationCommand.h"
 
@@ -24,6 +25,8 @@ public:
     WriterApp(SysDoc& doc, WriterEngine& engine, Clock& clock, Prompts& prompts, AppShell& shell);
 
     std::string firmwareVersionText;
+    std::string firmwareVersion; // "3.7" once a handshake was accepted
+    WriterReach reach = WriterReach::NotConnected; // updated by every connection and command
     CompareRecord lastCompare; // the chip's image as the last compare read it
 
     // Open the document's port, ask the Writer for its version and tell the user.
@@ -40,6 +43,11 @@ public:
     Outcome RunOperation(Operation operation);
     Outcome OnCompareMcu();
 
+    // Takes what the exchanges since the last connection or note heard of the Writer into reach.
+    void NoteWriterHeard();
+    // The firmware version and the reach; the port and the activity are the window's to tell.
+    WriterStatus Status() const { return { .firmwareVersion = firmwareVersion, .reach = reach }; }
+
     Outcome OnAutoRunFunctions();
 
     // Runs a command of the table; argument is what follows its name (save's file).
@@ -47,6 +55,8 @@ public:
 
     // Told of every chip operation tried, alone or in an auto run.
     std::function<void(Operation, const Outcome&)> onOperationResult;
+    // Told as every chip operation or compare begins, alone or in an auto run: "program", "compare".
+    std::function<void(const std::string& step)> onOperationStart;
 
     SysDoc& doc() { return doc_; }
     WriterEngine& engine() { return engine_; }

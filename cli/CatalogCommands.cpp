@@ -5,6 +5,7 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/ChipNames.h"
+#include "cli/ChipChoice.h"
 #include "cli/Commands.h"
 
 namespace kvw::cli {
@@ -20,6 +21,10 @@ std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args)
 {
     CatalogArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") { // the rest are operands, whatever they begin with
+            parsed.names.insert(parsed.names.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
         if (args[i] == "--folder" && i + 1 < args.size() && !args[i + 1].empty())
             parsed.folder = args[++i];
         else if (args[i].starts_with("--"))
@@ -65,10 +70,15 @@ int RunInfo(const std::vector<std::string>& args, CliContext& context)
     const ProgramFolders folders = context.Folders(parsed->folder);
     // The catalogue's spelling in any case; a chip it does not list is still read by its name.
     const std::string& typed = parsed->names.front();
-    const std::string name = CatalogueSpelling(ReadCatalog(folders), typed).value_or(typed);
-    DeviceInformation information = ReadDeviceInformation(folders, name);
-    if (auto warning = InformationWarning(information.status))
-        return Warn(*warning, context);
+    const Catalog catalog = ReadCatalog(folders);
+    const std::optional<std::string> spelling = CatalogueSpelling(catalog, typed);
+    DeviceInformation information = ReadDeviceInformation(folders, spelling.value_or(typed));
+    if (auto warning = InformationWarning(information.status)) {
+        const int status = Warn(*warning, context);
+        if (!spelling)
+            TellUnknownChip(catalog, typed, context.err);
+        return status;
+    }
     context.out << DeviceSizeBytes(information.sizeKb) << "\n" << information.text;
     if (!information.text.ends_with('\n'))
         context.out << "\n";

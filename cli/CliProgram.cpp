@@ -18,7 +18,7 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     : context_(context)
     , style_(style)
     , prompts_(context.err)
-    , ready_(watch_.Open(style.verbose, style.tracePath, context.err))
+    , ready_(watch_.Open(style.verbosity, style.tracePath, context.err))
     , terminalProgress_(clock_, context.err, [this] { return watch_.bytesMoved(); })
     , doc_(folders, prompts_)
     , engine_(std::make_unique<WatchedPort>(MakeSystemSerialPort(clock_), watch_), clock_, prompts_,
@@ -71,13 +71,14 @@ void CliProgram::UsePort(const PortChoice& port)
 
 int CliProgram::ConnectAtStartup()
 {
+    prompts_.WithholdInformation(style_.quiet);
     const bool accepted = app_.ConnectAtStartup().accepted();
+    prompts_.WithholdInformation(false);
     if (auto unavailable = PortUnavailable())
         return *unavailable;
     if (accepted)
         return kExitOk;
-    context_.err << "kvw7310-cli: no accepted answer from the Writer on COM" << doc_.settings->comPort
-                 << "; nothing more was sent\n";
+    context_.err << "kvw7310-cli: no accepted answer from the Writer on " << PortLabel() << "; nothing more was sent\n";
     return kExitNoWriter;
 }
 
@@ -92,18 +93,29 @@ int CliProgram::Connect()
 }
 
 // The device and why it would not open, on one line: the connection's own message said only
-// that the Writer did not answer.
+// that the Writer did not answer. A device given by its path is named by it alone: the record's
+// COM number is not the one it was opened as.
 std::optional<int> CliProgram::PortUnavailable() const
 {
     const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
     if (!status || *status == PortOpenStatus::Open)
         return std::nullopt;
     const int port = doc_.settings->comPort;
-    const std::optional<std::string> device
-        = engine_.pinnedDevice() ? engine_.pinnedDevice() : PortNames(doc_.folders.settings).DevicePath(port);
-    context_.err << "kvw7310-cli: COM" << port << " (" << device.value_or("no device for this number")
-                 << ") could not be opened: " << UsbAccess::Probe().Refusal(*status) << "; nothing was sent\n";
+    const std::optional<std::string> pinned = engine_.pinnedDevice();
+    const std::optional<std::string> device = pinned ? pinned : PortNames(doc_.folders.settings).DevicePath(port);
+    const std::string label
+        = pinned ? *pinned : PortLabel() + " (" + device.value_or("no device for this number") + ")";
+    context_.err << "kvw7310-cli: " << label
+                 << " could not be opened: " << UsbAccess::Probe().Refusal(*status, device.value_or(""))
+                 << "; nothing was sent\n";
     return kExitPortUnavailable;
+}
+
+std::string CliProgram::PortLabel() const
+{
+    if (std::optional<std::string> pinned = engine_.pinnedDevice())
+        return *pinned;
+    return "COM" + std::to_string(doc_.settings->comPort);
 }
 
 void CliProgram::Close()

@@ -20,7 +20,7 @@ namespace kvw::cli {
 // How much a run tells besides its log lines.
 struct RunStyle {
     bool quiet = false; // no advice, no progress
-    bool verbose = false; // each burst on the line summarised on stderr
+    int verbosity = 0; // 1: each burst on the line summarised on stderr; 2: with every byte
     std::string tracePath; // every byte on the line, in the simulated Writer's transcript form
 };
 
@@ -62,6 +62,8 @@ public:
 private:
     // kExitPortUnavailable, after saying why, when the last connection could not open its port.
     std::optional<int> PortUnavailable() const;
+    // The port as the user named it: the device path given, else the COM number.
+    std::string PortLabel() const;
 
     CliContext& context_;
     RunStyle style_;

@@ -38,6 +38,10 @@ std::optional<ConvertArgs> ParseArgs(const std::vector<std::string>& args)
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--") { // the rest are operands, whatever they begin with
+            files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
         if (args[i] == "--fill" && hasValue) {
             auto fill = ParseWhole<uint8_t>(args[++i], 16);
             if (!fill)

@@ -17,6 +17,10 @@
 #include "ops/AutoRun.h"
 #include "platform/PortNames.h"
 #include "platform/WholeFile.h"
+#include "production/LineServer.h"
+#include "production/ProductionDatabase.h"
+#include "production/SqlStore.h"
+#include "production/SqliteConnection.h"
 #include "session/CommandFile.h"
 
 namespace kvw::cli {
@@ -43,6 +47,7 @@ public:
             CheckFile();
         }
         CheckSaves();
+        CheckStore();
         std::string commands;
         for (const HeadlessCommand& command : options_.commands)
             commands += std::string(" ") + command.row->name + (command.argument.empty() ? "" : " " + command.argument);
@@ -68,8 +73,17 @@ private:
     {
         if (!TalksToWriter())
             return;
+        if (options_.ports && options_.ports->all) {
+            Say("all: every port where a Writer answers, none asked");
+            return;
+        }
+        if (options_.ports) {
+            for (const StationPort& port : options_.ports->ports)
+                SayPort(port.comNumber, port.devicePath);
+            return;
+        }
         if (options_.port && !options_.port->comNumber) {
-            Say(options_.port->devicePath + ", left unopened");
+            SayPort(0, options_.port->devicePath);
             return;
         }
         const int port = options_.port ? *options_.port->comNumber : record_.comPort;
@@ -78,8 +92,18 @@ private:
                 + " is outside the COM numbers 1 to 255: no port would be opened");
             return;
         }
-        auto device = PortNames(folders_.settings).DevicePath(port);
-        Say("COM" + std::to_string(port) + (device ? " is " + *device : " names no device") + ", left unopened");
+        SayPort(port, "");
+    }
+
+    // A device path stands for itself; a COM number is the device it names.
+    void SayPort(int comNumber, const std::string& devicePath) const
+    {
+        if (!devicePath.empty()) {
+            Say(devicePath + ", left unopened");
+            return;
+        }
+        auto device = PortNames(folders_.settings).DevicePath(comNumber);
+        Say("COM" + std::to_string(comNumber) + (device ? " is " + *device : " names no device") + ", left unopened");
     }
 
     bool CheckChip()
@@ -161,6 +185,70 @@ private:
             if (!std::filesystem::is_directory(folder, error))
                 Problem("save " + command.argument + ": no folder " + folder.string());
         }
+    }
+
+    // Where the record would go and, with --serial, the number the next chip would get: the
+    // line's server is asked; the station's Production.db is read only when it is there.
+    void CheckStore()
+    {
+        if (!RecordsRows())
+            return;
+        const std::string server = production::ChosenServerConnection(options_.store);
+        const std::string local = folders_.data + production::kLocalDatabaseName;
+        const std::optional<production::SerialSeries> series
+            = options_.serial ? std::optional(production::SeriesOf(*options_.serial)) : std::nullopt;
+        if (server.empty()) {
+            std::error_code error;
+            if (!std::filesystem::exists(local, error)) {
+                Say("the record would go to " + local + ", made by its first row");
+                SaySerial(series, series ? std::optional(series->start) : std::nullopt);
+                return;
+            }
+            Say("the record would go to " + local);
+            production::SqliteConnection connection(local);
+            AskStore(connection, series, "the station's " + std::string(production::kLocalDatabaseName));
+            return;
+        }
+        const std::string named = options_.store ? "--store" : production::kStoreEnvironmentVariable;
+        auto connection = production::ConnectLineServer(server);
+        if (!connection.ok()) {
+            Problem("the production store of " + named + ": " + connection.text());
+            return;
+        }
+        Say("the record would go to the line's server of " + named + " through " + local);
+        AskStore(*connection.value(), series, "the line's server");
+    }
+
+    void AskStore(production::SqlConnection& connection, const std::optional<production::SerialSeries>& series,
+        const std::string& store)
+    {
+        if (!series) {
+            auto answer = connection.Query("SELECT 1");
+            if (answer.ok())
+                Say(store + " answers");
+            else
+                Say(store + " does not answer: the rows would wait until it does (" + answer.text() + ")");
+            return;
+        }
+        auto next = production::SqlStore(connection).NextSerial(*series);
+        if (!next.ok()) {
+            Problem(store + " does not answer, so no chip would get a serial number: " + next.text());
+            return;
+        }
+        Say(store + " answers");
+        SaySerial(series, next.value());
+    }
+
+    void SaySerial(const std::optional<production::SerialSeries>& series, std::optional<uint64_t> next) const
+    {
+        if (series && next)
+            Say("serial numbers of series " + series->name + ": the next chip would get " + std::to_string(*next));
+    }
+
+    // The commands whose runs leave a row in the production record.
+    bool RecordsRows() const
+    {
+        return std::ranges::any_of(options_.commands, [](const HeadlessCommand& c) { return c.row->recorded; });
     }
 
     const HeadlessOptions& options_;

@@ -39,11 +39,13 @@ std::string BarLine(const std::string& label, const Station& station)
 
 } // namespace
 
-GangDisplay::GangDisplay(std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal)
+GangDisplay::GangDisplay(
+    std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal, bool quiet)
     : labels_(std::move(labels))
     , out_(out)
     , err_(err)
     , terminal_(terminal)
+    , quiet_(quiet)
 {
 }
 
@@ -95,6 +97,12 @@ void GangDisplay::OnMessage(size_t station, const std::string& text)
         err_ << labels_[station] << ": " << line << "\n";
     err_ << std::flush;
     DrawBars();
+}
+
+void GangDisplay::OnInformation(size_t station, const std::string& text)
+{
+    if (!quiet_)
+        OnMessage(station, text);
 }
 
 void GangDisplay::Redraw(std::stop_token stop)

@@ -21,7 +21,8 @@ namespace kvw::cli {
 // place.
 class GangDisplay final : public StationEvents {
 public:
-    GangDisplay(std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal);
+    // quiet: the messages that only inform are left out.
+    GangDisplay(std::vector<std::string> labels, std::ostream& out, std::ostream& err, bool terminal, bool quiet);
     ~GangDisplay() override;
     GangDisplay(const GangDisplay&) = delete;
     GangDisplay& operator=(const GangDisplay&) = delete;
@@ -34,6 +35,7 @@ public:
 
     void OnLogLine(size_t station, const TextSegment& line) override;
     void OnMessage(size_t station, const std::string& text) override;
+    void OnInformation(size_t station, const std::string& text) override;
     void OnFinished(size_t, const StationResult&) override { }
 
 private:
@@ -45,6 +47,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     bool terminal_;
+    bool quiet_;
     const GangRunner* runner_ = nullptr;
     std::mutex mutex_; // one writer of the streams at a time, so lines stay whole
     size_t barsDrawn_ = 0;

@@ -87,7 +87,7 @@ int RunGangOf(
         context.err << "kvw7310-cli: no Writer answers on any port\n";
         return kExitFailed;
     }
-    GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context));
+    GangDisplay display(Labels(ports), context.out, context.err, OnTerminal(context), options.quiet);
     GangRunner runner(std::move(*plan), ports, clock, display, context.stop);
     display.Follow(runner);
     bool passed = RunRounds(runner, options, context.stop);

@@ -87,9 +87,15 @@ public:
 
     std::variant<HeadlessOptions, std::string> Parse(HeadlessOptions options)
     {
+        bool operandsOnly = false; // after --
         while (i_ < args_.size()) {
             const std::string& word = args_[i_++];
-            std::string problem = word.starts_with('-') ? Option(word, options) : Command(word, options);
+            if (word == "--" && !operandsOnly) {
+                operandsOnly = true;
+                continue;
+            }
+            std::string problem
+                = word.starts_with('-') && !operandsOnly ? Option(word, options) : Command(word, options);
             if (!problem.empty())
                 return problem;
         }
@@ -112,8 +118,6 @@ private:
     {
         if (name == "-q" || name == "--quiet")
             return &options.quiet;
-        if (name == "-v" || name == "--verbose")
-            return &options.verbose;
         if (name == "--dry-run")
             return &options.dryRun;
         if (name == "--until-fail")
@@ -130,6 +134,10 @@ private:
 
     std::string Option(const std::string& name, HeadlessOptions& options)
     {
+        if (name == "-v" || name == "--verbose") {
+            ++options.verbosity;
+            return {};
+        }
         if (bool* flag = Flag(name, options)) {
             *flag = true;
             return {};

@@ -33,7 +33,7 @@ struct HeadlessOptions {
     std::optional<production::SerialSetting> serial;
     bool autoCompare = false; // with autoSet: compare follows verify
     bool quiet = false; // -q: the log lines, no advice, no progress
-    bool verbose = false; // -v: each burst on the line summarised on stderr
+    int verbosity = 0; // -v: each burst on the line summarised on stderr; -vv: with every byte
     bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
     std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;

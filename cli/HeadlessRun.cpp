@@ -32,7 +32,7 @@ public:
         : options_(options)
         , context_(context)
         , program_(context.Folders(options.folder), context,
-              { .quiet = options.quiet, .verbose = options.verbose, .tracePath = options.tracePath })
+              { .quiet = options.quiet, .verbosity = options.verbosity, .tracePath = options.tracePath })
         , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
         , recorder_(production_.Recorder(program_.app(), program_.clock(), options.serial))
     {

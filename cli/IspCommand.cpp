@@ -25,6 +25,10 @@ std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
+        if (args[i] == "--") { // the rest are operands, whatever they begin with
+            files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
         if (args[i] == "--folder" && hasValue) {
             parsed.folder = args[++i];
         } else if (args[i] == "--port" && hasValue) {

@@ -1,6 +1,7 @@
 #include "cli/LineWatch.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace kvw::cli {
 
@@ -12,9 +13,10 @@ constexpr size_t kSummaryBytes = 8;
 
 } // namespace
 
-bool LineWatch::Open(bool verbose, const std::string& tracePath, std::ostream& err)
+bool LineWatch::Open(int verbosity, const std::string& tracePath, std::ostream& err)
 {
-    verbose_ = verbose ? &err : nullptr;
+    verbose_ = verbosity > 0 ? &err : nullptr;
+    shownBytes_ = verbosity > 1 ? std::numeric_limits<size_t>::max() : kSummaryBytes;
     return trace_.Open(tracePath);
 }
 
@@ -38,12 +40,12 @@ void LineWatch::Summarise(const char* direction, std::span<const uint8_t> bytes)
         return;
     std::string line = std::string("kvw7310-cli: ") + direction + " " + std::to_string(bytes.size())
         + (bytes.size() == 1 ? " byte:" : " bytes:");
-    for (uint8_t byte : bytes.first(std::min(bytes.size(), kSummaryBytes))) {
+    for (uint8_t byte : bytes.first(std::min(bytes.size(), shownBytes_))) {
         char hex[4];
         std::snprintf(hex, sizeof hex, " %02X", byte);
         line += hex;
     }
-    if (bytes.size() > kSummaryBytes)
+    if (bytes.size() > shownBytes_)
         line += " ...";
     *verbose_ << line << "\n";
 }

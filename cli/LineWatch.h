@@ -9,12 +9,12 @@
 
 namespace kvw::cli {
 
-// What -v and --trace show of the line: a one-line summary of each burst on stderr, and every
-// byte in the simulated Writer's transcript form.
+// What -v and --trace show of the line: a one-line summary of each burst on stderr (-vv: with
+// every byte of it), and every byte in the simulated Writer's transcript form.
 class LineWatch final : public PortWatcher {
 public:
     // false when the trace file cannot be created; an empty path traces nothing.
-    bool Open(bool verbose, const std::string& tracePath, std::ostream& err);
+    bool Open(int verbosity, const std::string& tracePath, std::ostream& err);
 
     void Sent(std::span<const uint8_t> bytes) override;
     void Received(std::span<const uint8_t> bytes) override;
@@ -26,6 +26,7 @@ private:
     void Summarise(const char* direction, std::span<const uint8_t> bytes) const;
 
     std::ostream* verbose_ = nullptr;
+    size_t shownBytes_ = 0; // of each burst
     uint64_t bytesMoved_ = 0;
     Transcript trace_;
 };

@@ -26,9 +26,14 @@ public:
     // that result, without its caption, and is not repeated on stderr; nullptr ends that.
     void ResultTo(std::ostream* out) { result_ = out; }
 
+    // -q: what only informs (the start-up connection's banner) is left out; errors stay.
+    void WithholdInformation(bool withhold) { withholdInformation_ = withhold; }
+
 private:
     void Write(const Message& message)
     {
+        if (withholdInformation_ && message.icon == MessageIcon::Information)
+            return;
         std::string text = message.text;
         while (!text.empty() && text.back() == '\n')
             text.pop_back();
@@ -40,6 +45,7 @@ private:
 
     std::ostream& err_;
     std::ostream* result_ = nullptr;
+    bool withholdInformation_ = false;
 };
 
 } // namespace kvw::cli

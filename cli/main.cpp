@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "platform/GuardedMain.h"
 #include "platform/Interruption.h"
@@ -39,20 +43,22 @@ const std::vector<CliCommand> kCommands {
         kvw::cli::RunReport },
 };
 
-void PrintUsage(std::ostream& stream)
+void PrintCommand(std::ostream& stream, const CliCommand& command)
 {
-    stream << "usage: kvw7310-cli COMMAND [ARGS]\n";
-    for (const auto& command : kCommands)
-        stream << "  kvw7310-cli " << command.usage << "\n      " << command.summary << "\n";
+    stream << "  kvw7310-cli " << command.usage << "\n      " << command.summary << "\n";
+}
+
+void PrintHeadless(std::ostream& stream)
+{
     stream << "  kvw7310-cli " << kvw::cli::HeadlessUsage() << "\n"
            << "      run chip operations as the program does, printing the log; connects first as\n"
            << "      start-up does unless the first command is connect. PORT is a COM number or a\n"
            << "      device path. -q: the log lines only, no advice, no progress; -v: each burst on\n"
-           << "      the line on stderr; --trace FILE: every byte, timestamped; --dry-run: check\n"
-           << "      every input, open nothing, send nothing. Exit status: 0 every command passed,\n"
-           << "      1 one failed or did not run, 2 an input was rejected, 3 the port could not be\n"
-           << "      opened, 4 the start-up connection got no accepted answer, 64 bad arguments,\n"
-           << "      130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
+           << "      the line on stderr, -vv with every byte; --trace FILE: every byte, timestamped;\n"
+           << "      --dry-run: check every input, open nothing, send nothing. Exit status: 0 every\n"
+           << "      command passed, 1 one failed or did not run, 2 an input was rejected, 3 the port\n"
+           << "      could not be opened, 4 the start-up connection got no accepted answer, 64 bad\n"
+           << "      arguments, 130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory). compare reads the chip twice into an\n"
            << "      image of its own and lists the bytes that differ from the buffer. With several ports\n"
            << "      (or --repeat or --until-fail) every Writer runs the commands at once, its lines\n"
@@ -60,6 +66,37 @@ void PrintUsage(std::ostream& stream)
            << "      the status is 0 only when every Writer passed every command. read, new and save run\n"
            << "      on one Writer only. The commands:\n"
            << kvw::cli::CommandHelp();
+}
+
+void PrintUsage(std::ostream& stream)
+{
+    stream << "usage: kvw7310-cli [OPTIONS] COMMAND [ARGS]\n"
+           << "    options before or after the command, as --port 1 or --port=1; -- ends the options;\n"
+           << "    -p --port, -c --chip, -q --quiet, -v --verbose (-vv: every byte), -h --help, -V --version;\n"
+           << "    kvw7310-cli help [COMMAND] or COMMAND --help: the help of one command\n";
+    for (const auto& command : kCommands)
+        PrintCommand(stream, command);
+    PrintHeadless(stream);
+}
+
+// The help of the command named, or of all of them.
+void PrintHelp(std::ostream& stream, const std::string& name)
+{
+    auto command = std::ranges::find_if(kCommands, [&](const CliCommand& row) { return name == row.name; });
+    if (command == kCommands.end()) {
+        PrintUsage(stream);
+        return;
+    }
+    stream << "usage:\n";
+    PrintCommand(stream, *command);
+}
+
+std::vector<std::string_view> CommandNames()
+{
+    std::vector<std::string_view> names;
+    for (const auto& command : kCommands)
+        names.emplace_back(command.name);
+    return names;
 }
 
 int Main(int argc, char** argv)
@@ -70,18 +107,25 @@ int Main(int argc, char** argv)
         PrintUsage(std::cerr);
         return kvw::cli::kExitUsage;
     }
-    if (args[0] == "--help" || args[0] == "-h") {
-        PrintUsage(std::cout);
+    const std::vector<std::string_view> names = CommandNames();
+    auto read = kvw::cli::ReadCommandLine(args, names);
+    if (auto* problem = std::get_if<std::string>(&read)) {
+        std::cerr << "kvw7310-cli: " << *problem << "\n(kvw7310-cli --help lists the commands and options)\n";
+        return kvw::cli::kExitUsage;
+    }
+    const kvw::cli::CommandLine& line = std::get<kvw::cli::CommandLine>(read);
+    if (line.help) {
+        PrintHelp(std::cout, line.command);
         return kvw::cli::kExitOk;
     }
     int status = kvw::RunInterruptibly([&](std::stop_token stop) {
         kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr,
             stop };
         for (const auto& command : kCommands) {
-            if (args[0] == command.name)
-                return command.run({ args.begin() + 1, args.end() }, context);
+            if (line.command == command.name)
+                return command.run(line.args, context);
         }
-        return kvw::cli::RunHeadless(args, context);
+        return kvw::cli::RunHeadless(line.args, context);
     });
     // A run that another signal stopped ends as a shell reports that signal (SIGTERM 143, a
     // closed output 141), though the program handled it.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct CommandRow;
 struct CommandResult {
     Outcome outcome; // the command's, or why a wrapper made it fail: refused before the chip, say
     std::vector<std::string> messages; // for the display beside the log ("program: serial number 17")
+    std::optional<uint64_t> serial; // the serial number stamped into the chip
 };
 
 // Runs the plan's commands on one Writer's application, for one run of the plan. The plan's

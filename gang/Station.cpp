@@ -65,6 +65,8 @@ void Station::Run(std::shared_ptr<const GangPlan> plan, std::stop_source runStop
     std::stop_callback gangStopped(gangStop_, [&runStop] { runStop.request_stop(); });
     StationResult result = RunStation(index_, port_, *plan, clock_, progress_, events_, runStop.get_token());
     ++(result.passed ? passCount_ : failCount_);
+    if (!result.passed && runStop.stop_requested())
+        ++cancelCount_;
     {
         std::lock_guard lock(resultMutex_);
         lastResult_ = result;

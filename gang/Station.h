@@ -44,7 +44,8 @@ public:
     std::optional<StationResult> LastResult() const;
     std::string LastFailureReason() const; // empty before the first failure
     int passCount() const { return passCount_; }
-    int failCount() const { return failCount_; }
+    int failCount() const { return failCount_; } // the cancelled runs among them
+    int cancelCount() const { return cancelCount_; } // failed because a stop was asked for
 
 private:
     void Run(std::shared_ptr<const GangPlan> plan, std::stop_source runStop);
@@ -58,6 +59,7 @@ private:
     std::atomic<bool> running_ = false;
     std::atomic<int> passCount_ = 0;
     std::atomic<int> failCount_ = 0;
+    std::atomic<int> cancelCount_ = 0;
     mutable std::mutex resultMutex_;
     std::optional<StationResult> lastResult_;
     std::string lastFailureReason_;

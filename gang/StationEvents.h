@@ -16,6 +16,9 @@ public:
 
     virtual void OnLogLine(size_t station, const TextSegment& line) = 0;
     virtual void OnMessage(size_t station, const std::string& text) = 0;
+    // A message that only informs (the start-up connection's banner): told as any other unless
+    // the display leaves such out.
+    virtual void OnInformation(size_t station, const std::string& text) { OnMessage(station, text); }
     virtual void OnFinished(size_t station, const StationResult& result) = 0;
 };
 

@@ -47,6 +47,30 @@ void StationProgress::Hide()
     now_.shown = false;
 }
 
+void StationProgress::BeginRun()
+{
+    std::lock_guard lock(mutex_);
+    now_ = {};
+}
+
+void StationProgress::NoteStep(const std::string& step)
+{
+    std::lock_guard lock(mutex_);
+    now_.step = step;
+}
+
+void StationProgress::NoteFirmware(const std::string& version)
+{
+    std::lock_guard lock(mutex_);
+    now_.firmwareVersion = version;
+}
+
+void StationProgress::NoteSerial(uint64_t serial)
+{
+    std::lock_guard lock(mutex_);
+    now_.serial = serial;
+}
+
 ProgressSnapshot StationProgress::Snapshot() const
 {
     std::lock_guard lock(mutex_);

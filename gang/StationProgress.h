@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/Progress.h"
@@ -13,6 +15,9 @@ struct ProgressSnapshot {
     int position = 0;
     int maximum = 0;
     bool shown = false;
+    std::string step; // the operation under way: "program"
+    std::string firmwareVersion; // once this run's handshake was answered
+    std::optional<uint64_t> serial; // the serial number stamped into this run's chip
 };
 
 // The progress of one Writer of a gang: written by its thread, read by the display's at any time.
@@ -27,6 +32,12 @@ public:
     void Hide() override;
     void BeginWaitCursor() override { }
     void EndWaitCursor() override { }
+
+    // What the run has come to, beside the bar: cleared as a run begins.
+    void BeginRun();
+    void NoteStep(const std::string& step);
+    void NoteFirmware(const std::string& version);
+    void NoteSerial(uint64_t serial);
 
     ProgressSnapshot Snapshot() const;
 

@@ -36,7 +36,14 @@ public:
     {
     }
 
-    void Show(const Message& message) override { events_.OnMessage(station_, WithoutTrailingLineFeeds(message.text)); }
+    void Show(const Message& message) override
+    {
+        const std::string text = WithoutTrailingLineFeeds(message.text);
+        if (message.icon == MessageIcon::Information)
+            events_.OnInformation(station_, text);
+        else
+            events_.OnMessage(station_, text);
+    }
 
     bool Confirm(const Message& message) override
     {
@@ -76,6 +83,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     engine.SetStopToken(stop);
     AppShell shell;
     WriterApp app(doc, engine, clock, prompts, shell);
+    progress.BeginRun();
+    app.onOperationStart = [&progress](const std::string& step) { progress.NoteStep(step); };
 
     std::unique_ptr<CommandRunner> runner = plan.commandRunner ? plan.commandRunner(app) : nullptr;
 
@@ -83,6 +92,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     ConnectOutcome connected = app.ConnectAtStartup();
     result.connected = connected.accepted();
     result.firmwareVersion = connected.firmwareVersionText;
+    if (connected.accepted())
+        progress.NoteFirmware(connected.firmwareVersionText);
     if (!connected.accepted())
         result.reason
             = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(connected, engine.lastOpenStatus());
@@ -96,6 +107,8 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
         CommandResult ran = runner ? runner->Run(*command) : CommandResult { app.Run(*command) };
         for (const std::string& message : ran.messages)
             events.OnMessage(station, message);
+        if (ran.serial)
+            progress.NoteSerial(*ran.serial);
         result.outcomes.push_back(ran.outcome);
         if (!ran.outcome.passed())
             result.reason = CommandFailureReason(FailedStep(*command, ran.outcome), ran.outcome);

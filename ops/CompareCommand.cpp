@@ -86,6 +86,8 @@ Outcome RunCompareCommand(OperationContext& context, CompareRecord& record)
     SysDoc& doc = context.doc;
     if (IsSkippedChip(doc.settings->deviceName))
         return SkippedChipOutcome();
+    if (context.onStart)
+        context.onStart(std::nullopt);
     doc.log.Add("COMPARE...");
     context.updateWindow();
 

@@ -37,4 +37,8 @@ std::vector<std::string> DifferenceLines(const DifferenceList& differences);
 std::optional<uint32_t> NextDifference(
     std::span<const uint8_t> buffer, std::span<const uint8_t> chip, std::optional<uint32_t> after);
 
+// The same going back: the last address before `before` (or from the end) where they differ.
+std::optional<uint32_t> PreviousDifference(
+    std::span<const uint8_t> buffer, std::span<const uint8_t> chip, std::optional<uint32_t> before);
+
 } // namespace kvw

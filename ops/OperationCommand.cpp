@@ -139,6 +139,8 @@ Outcome RunOperationCommand(Operation operation, OperationContext& context)
     if (lines.chipGuard && IsSkippedChip(doc.settings->deviceName))
         return SkippedChipOutcome();
 
+    if (context.onStart)
+        context.onStart(operation);
     doc.log.Add(lines.startLine);
     if (lines.repaints)
         context.updateWindow();

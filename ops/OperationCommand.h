@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct OperationContext {
     CompareRecord* compare = nullptr; // where a compare in the auto run leaves its result
     // Told of every operation that was tried, with its outcome.
     std::function<void(Operation, const Outcome&)> onResult = {};
+    // Told as each command begins on the chip: its operation, or none for a compare.
+    std::function<void(std::optional<Operation>)> onStart = {};
 };
 
 // Runs one chip operation as a command: start line, transaction, PASS or FAIL line. The chip

@@ -17,6 +17,10 @@ struct Message {
     std::string text;
     std::string caption = kCaptionWriter;
     MessageIcon icon = MessageIcon::None;
+    // A question's two answers where OK and Cancel would not say what happens; the second, the
+    // safe one, is the default and Escape's.
+    std::string confirmButton = {};
+    std::string declineButton = {};
 };
 
 // The core's only way to tell the user something or ask a yes/no question; the GUI shows
@@ -28,7 +32,7 @@ public:
     // A box with one OK button.
     virtual void Show(const Message& message) = 0;
 
-    // A box with OK and Cancel; true for OK.
+    // A box with OK and Cancel, or the message's own two answers; true for OK or the first.
     virtual bool Confirm(const Message& message) = 0;
 };
 

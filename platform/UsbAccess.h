@@ -12,6 +12,7 @@ namespace kvw {
 // with it why a port would not open.
 struct UsbAccess {
     bool driverPresent = false;
+    bool usbSerialDriverLoaded = false; // any USB serial driver: the PL-2303's or another adapter's
     std::string deviceGroup = "dialout"; // the group that owns the serial devices
     bool inDeviceGroup = false; // the user may open them (root always may)
 
@@ -21,9 +22,13 @@ struct UsbAccess {
     // The message "Setup Usb" shows.
     std::string Advice() const;
 
-    // Why a port would not open, with what to do about it where that is known: "permission
-    // denied: ...". Empty for an open port.
-    std::string Refusal(PortOpenStatus status) const;
+    // Why the port at devicePath would not open, with what to do about it where that is known:
+    // "permission denied: ...". Empty for an open port.
+    std::string Refusal(PortOpenStatus status, const std::string& devicePath = {}) const;
+
+    // What gives this account the Writer's adapter: the udev rule when the devices are root's or
+    // no group is meant for them, else joining their group.
+    std::string PermissionAdvice() const;
 };
 
 } // namespace kvw

@@ -20,7 +20,7 @@ CommandResult RecordedCommandRunner::Run(const CommandRow& command)
     if (!command.recorded)
         return { app_.Run(command) };
     RecordedRun run = RunRecorded(recorder_, command);
-    return { .outcome = run.decisive(), .messages = RecordedMessages(command.name, run) };
+    return { .outcome = run.decisive(), .messages = RecordedMessages(command.name, run), .serial = run.serial };
 }
 
 } // namespace kvw::production

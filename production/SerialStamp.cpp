@@ -18,6 +18,15 @@ std::string StampProblem(const SerialSetting& setting, const SysDoc& doc)
     return {};
 }
 
+std::string ChipRangeProblem(const SerialSetting& setting, const std::string& chipName, uint32_t chipSize)
+{
+    uint64_t lastStamped = uint64_t { setting.address } + static_cast<uint64_t>(setting.width) - 1;
+    if (chipSize == 0 || lastStamped < chipSize)
+        return {};
+    return "the serial number at " + HexText(setting.address) + ".." + HexText(lastStamped) + " lies outside the chip "
+        + chipName + " (0x0.." + HexText(chipSize - 1u) + ")";
+}
+
 std::optional<ImageOverlay> StampOverlay(const SerialSetting& setting, uint64_t number, const SysDoc& doc)
 {
     auto bytes = EncodeSerial(number, setting.width, setting.format);

@@ -5,19 +5,19 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   socat xvfb xauth scrot x11-utils
   srecord binutils time bc
-  dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base
+  dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base lintian
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine wine64 googletest
-  tcl xz-utils debian-archive-keyring nsis
+  tcl xz-utils debian-archive-keyring nsis stress-ng
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
 )
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *"install ok installed"* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

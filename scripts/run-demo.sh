@@ -18,7 +18,7 @@ trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null || true' EXIT
 
 "$bin/writer-sim" --folder "$bin/" --chip "$chip" --link "$bin/ports/COM1" > /dev/null &
 pids+=($!)
-for _ in $(seq 50); do [ -e "$bin/ports/COM1" ] && break; sleep 0.1; done
+wait_for_path "$bin/ports/COM1" || { echo "the simulated Writer did not start" >&2; exit 1; }
 
 echo "== kvw7310-cli: auto run on COM1 =="
 "$bin/kvw7310-cli" --folder "$bin" --port 1 --chip "$chip" --open data/demo-firmware.hex \

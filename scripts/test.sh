@@ -9,38 +9,61 @@ source scripts/common.sh
 
 install_deps
 jobs=$(nproc)
+# Most tests wait on a line or a process: at least four at once, however few the processors.
+test_jobs=$((jobs > 4 ? jobs : 4))
+# Each step's time, so that a slow one shows.
+step_start=$SECONDS
+step_done() {
+  echo "test.sh: $1 in $((SECONDS - step_start)) s ($((SECONDS / 60)) min $((SECONDS % 60)) s in all)"
+  step_start=$SECONDS
+}
 
 # Every C++ file keeps the repository's format, so a diff shows only what changed.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+# The tests' temporary folders on a memory file system where there is one: the thousands of
+# folders of the sweeps, and every record written with fsync, cost the disk nothing. Open to the
+# unprivileged user the PostgreSQL server runs as.
+scratch=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
+chmod 755 "$scratch"
+export TMPDIR=$scratch
 # A PostgreSQL server of the tests' own for the production record of a line: a Unix socket only,
 # stopped at the end whatever happens.
 postgres=$(mktemp -d)
-trap 'scripts/postgres.sh stop "$postgres" 2> /dev/null || true; rm -rf "$postgres"' EXIT
+trap 'scripts/postgres.sh stop "$postgres" 2> /dev/null || true; rm -rf "$scratch"' EXIT
 scripts/postgres.sh start "$postgres"
 export KVW_TEST_PG_SOCKET="$postgres/socket"
+step_done "format and test server"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON
 cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+step_done "build"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$test_jobs"
+step_done "tests"
 
 # The Debian package, unpacked into a temporary root, run as an installation.
 scripts/test-package.sh build
+step_done "package"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKVW_WERROR=ON -DKVW_SANITIZE=ON -DKVW_BUILD_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
+step_done "sanitizer build"
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j "$test_jobs"
+step_done "sanitizer tests"
 
 # The code that runs on several threads once more under ThreadSanitizer: the session's, the gang's,
 # the production record's and the command line's tests only, to keep the step short.
 tsan_tests="session_tests app_tests gang_tests production_tests production_run_tests headless_tests interrupt_tests gang_cli_tests"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON -DKVW_TSAN=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target $tsan_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L "^(${tsan_tests// /|})\$"
+step_done "ThreadSanitizer build"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" -L "^(${tsan_tests// /|})\$"
+step_done "ThreadSanitizer tests"
 
 # Every file reader under libFuzzer for a short while; the long run is scripts/fuzz.sh --runs N.
 scripts/fuzz.sh
+step_done "fuzz"
 
 # Windows: the core, the command line, the core's unit tests and the store tests, cross-built and
 # run under Wine (SQLite made once from Debian's sources, in build-windows/sqlite/); the command
@@ -50,4 +73,6 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
   -DKVW_WERROR=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
 cmake --build build-windows -j "$jobs"
 cmake --build build-windows --target package
+step_done "Windows build"
 tests/wine/windows-tests.sh build build-windows
+step_done "Wine"

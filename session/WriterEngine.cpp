@@ -125,7 +125,7 @@ ExchangeResult WriterEngine::SendBytes(Step step, std::span<const uint8_t> bytes
 
 ExchangeResult WriterEngine::ReceiveByte(Step step, uint8_t& byte, std::optional<uint32_t> address)
 {
-    return Noted(ExchangeResult::FromLink(link_.Receive(std::span(&byte, 1)).status, step, link_, address));
+    return Heard(ExchangeResult::FromLink(link_.Receive(std::span(&byte, 1)).status, step, link_, address));
 }
 
 ExchangeResult WriterEngine::Pause(Step step, uint32_t milliseconds)
@@ -141,7 +141,16 @@ ExchangeResult WriterEngine::Noted(ExchangeResult result)
         link_.Purge();
         midExchange_ = true;
     }
+    if (result.kind == Failure::NoReply || result.kind == Failure::NoEcho || result.kind == Failure::LineGone)
+        heard_ = false;
     return result;
+}
+
+ExchangeResult WriterEngine::Heard(ExchangeResult result)
+{
+    if (result.ok())
+        heard_ = true;
+    return Noted(result);
 }
 
 } // namespace kvw

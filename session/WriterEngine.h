@@ -7,6 +7,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/SerialLink.h"
@@ -89,6 +90,10 @@ public:
     // The command packet in the making: a loaded command file, then what the transaction adds.
     std::span<uint8_t> packet() { return packet_; }
 
+    // Whether the exchanges since the last call heard the Writer (true), found it silent or its
+    // line gone (false), or asked it nothing (nullopt); the call starts over.
+    std::optional<bool> TakeHeard() { return std::exchange(heard_, std::nullopt); }
+
     SerialLink& link() { return link_; }
     const ProgramFolders& folders() const { return folders_; }
     std::optional<PortOpenStatus> lastOpenStatus() const { return link_.lastOpenStatus(); }
@@ -105,6 +110,7 @@ public:
 private:
     ExchangeResult SendPacket(const std::string& chipName, const char* suffix);
     ExchangeResult Noted(ExchangeResult result);
+    ExchangeResult Heard(ExchangeResult result);
 
     SerialLink link_;
     ProgramFolders folders_;
@@ -112,6 +118,7 @@ private:
     std::array<uint8_t, kPacketLimit> packet_ {};
     ImageOverlay sentOverlay_;
     bool midExchange_ = false; // a cancel left the Writer inside an exchange
+    std::optional<bool> heard_;
     int resyncQuietMs_ = kWriterGiveUpMs + static_cast<int>(kPollPauseMs);
     Clock& clock_;
     Prompts& prompts_;

@@ -27,16 +27,18 @@ using kvw::sim::SimConfig;
 constexpr int kExitUsage = 64;
 constexpr uint8_t kUnknownLoaderVersion = 0x99;
 
-constexpr const char* kUsage = "usage: writer-sim [--folder DIR] [--chip NAME] [--version BYTE] [--link PATH]\n"
-                               "                  [--transcript FILE] [--paced] [--busy] [--loader-kind 2|4|unknown]\n"
-                               "                  [--exchange-timeout MS] [fault options]\n"
-                               "faults: --silent  --wrong-echo CODE  --wrong-status CODE  --wrong-sum CODE\n"
-                               "        --refuse-read-block N  --close-after N  --drop-byte N  --corrupt-byte N\n"
-                               "        --wrong-loader-sums N\n"
-                               "        --silent-after N  --cut-after N  --drop-at N  --corrupt-at N\n"
-                               "        --pause-at N:MS   (wait MS milliseconds before byte N; may be repeated)\n"
-                               "          (N counts the bytes of both directions, 0 = the exchange's first)\n"
-                               "Numbers may be decimal or 0x hexadecimal.\n";
+constexpr const char* kUsage
+    = "usage: writer-sim [--folder DIR] [--chip NAME] [--firmware-version BYTE] [--link PATH]\n"
+      "                  [--transcript FILE] [--paced] [--busy] [--loader-kind 2|4|unknown]\n"
+      "                  [--exchange-timeout MS] [fault options]\n"
+      "faults: --silent  --wrong-echo CODE  --wrong-status CODE  --wrong-sum CODE\n"
+      "        --refuse-read-block N  --close-after N  --drop-byte N  --corrupt-byte N\n"
+      "        --wrong-loader-sums N\n"
+      "        --silent-after N  --cut-after N  --drop-at N  --corrupt-at N\n"
+      "        --pause-at N:MS   (wait MS milliseconds before byte N; may be repeated)\n"
+      "          (N counts the bytes of both directions, 0 = the exchange's first)\n"
+      "       writer-sim --help | -h,  writer-sim --version | -V\n"
+      "Numbers may be decimal or 0x hexadecimal; 0xE7, the default firmware version, answers 3.7.\n";
 
 struct Options {
     SimConfig config;
@@ -99,7 +101,7 @@ std::map<std::string, Field> ValueOptions(Options& o)
     return {
         { "--folder", &o.config.programFolder },
         { "--chip", &o.config.chipName },
-        { "--version", &o.config.versionByte },
+        { "--firmware-version", &o.config.versionByte },
         { "--link", &o.linkPath },
         { "--transcript", &o.config.transcriptPath },
         { "--loader-kind", LoaderKind { o.config.loaderVersion } },
@@ -178,6 +180,10 @@ int Main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (!args.empty() && (args[0] == "--version" || args[0] == "-V")) {
+        std::cout << "writer-sim " << KVW_PACKAGE_VERSION << "\n";
         return 0;
     }
     auto options = ParseArguments(args);

@@ -1,9 +1,12 @@
 #include "ui/BufferEditorFrame.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "ops/DifferenceList.h"
 #include "ui/BufferEditorDelivering.h"
@@ -61,11 +64,38 @@ void BufferEditorFrame::CreateMenu()
         return;
     connect(menuBar()->addAction(QString::fromLatin1(kChipImageText)), &QAction::triggered, this,
         &BufferEditorFrame::OnShowChipImage);
-    auto* next = new QAction(this);
-    next->setShortcut(QKeySequence(Qt::Key_F3));
-    connect(next, &QAction::triggered, this, &BufferEditorFrame::OnNextDifference);
-    addAction(next);
+    AddKey(QKeySequence(Qt::Key_F3), &BufferEditorFrame::OnNextDifference);
+    AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), &BufferEditorFrame::OnPreviousDifference);
 }
+
+void BufferEditorFrame::AddKey(QKeySequence keys, void (BufferEditorFrame::*command)())
+{
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, command);
+    addAction(action);
+}
+
+namespace {
+
+// A pane under its heading.
+QWidget* Headed(const char* heading, QWidget* pane)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* label = new QLabel(QString::fromLatin1(heading), box);
+    label->setObjectName(QStringLiteral("heading"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+    layout->addWidget(pane, 1);
+    return box;
+}
+
+} // namespace
 
 // The two views scroll together, so a row of the chip stands beside the same row of the buffer.
 void BufferEditorFrame::OnShowChipImage()
@@ -85,8 +115,11 @@ void BufferEditorFrame::OnShowChipImage()
 
     int viewWidth = view_->width();
     auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(takeCentralWidget());
-    splitter->addWidget(chipView_);
+    splitter->addWidget(Headed("Buffer", takeCentralWidget()));
+    splitter->addWidget(Headed("Chip", chipView_));
+    differencePane_ = new QLabel(statusBar());
+    differencePane_->setObjectName(QStringLiteral("differencePane"));
+    statusBar()->addWidget(differencePane_, 1);
     setCentralWidget(splitter);
     splitter->show();
     resize(width() + viewWidth + splitter->handleWidth(), height());
@@ -98,16 +131,42 @@ void BufferEditorFrame::OnShowChipImage()
 
 void BufferEditorFrame::OnNextDifference()
 {
+    GoToDifference(NextDifference);
+}
+
+void BufferEditorFrame::OnPreviousDifference()
+{
+    GoToDifference(PreviousDifference);
+}
+
+void BufferEditorFrame::GoToDifference(DifferenceFinder finder)
+{
     if (!chip_)
         return;
     OnShowChipImage();
-    auto next = NextDifference(
+    auto address = finder(
         image_.bytes().first(image_.imageSize()), chip_->bytes().first(chip_->imageSize()), currentDifference_);
-    if (!next)
-        return;
-    currentDifference_ = next;
-    view_->ShowDifference(*next);
-    chipView_->ShowDifference(*next);
+    if (address)
+        ShowDifference(*address);
+}
+
+void BufferEditorFrame::ShowDifference(uint32_t address)
+{
+    currentDifference_ = address;
+    view_->ShowDifference(address);
+    chipView_->ShowDifference(address);
+    auto ours = image_.bytes().first(image_.imageSize());
+    auto chips = chip_->bytes().first(chip_->imageSize());
+    uint32_t number = ListDifferences(ours.first(address + 1), chips.first(address + 1)).count;
+    differencePane_->setText(QStringLiteral("difference %1 of %2 (address %3H)")
+                                 .arg(number)
+                                 .arg(ListDifferences(ours, chips).count)
+                                 .arg(address, 5, 16, QChar('0')));
+}
+
+QString BufferEditorFrame::differenceText() const
+{
+    return differencePane_ ? differencePane_->text() : QString();
 }
 
 void BufferEditorFrame::OnSave()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 #include "files/EditorImage.h"
+
+class QLabel;
 
 namespace kvw {
 class BufferFile;
@@ -22,7 +25,8 @@ class FileChooser;
 // Save and Close. Edits stay in the copy until saved to a file of the user's choice; each window
 // is independent of the document and of the others, and deletes itself when closed. After a
 // compare it also holds a copy of the chip's image, which "Chip Image" shows beside the buffer's
-// with the differing bytes marked; F3 goes to the next difference.
+// with the differing bytes marked, each pane under its heading ("Buffer", "Chip"); F3 goes to the
+// next difference and Shift+F3 back, the status bar saying which of how many it is.
 class BufferEditorFrame final : public QMainWindow {
     Q_OBJECT
 
@@ -45,6 +49,7 @@ public:
     void OnShowChipImage();
     // Shows the next differing byte in both views; nothing without a chip image or a difference.
     void OnNextDifference();
+    void OnPreviousDifference();
 
     const EditorImage& image() const { return image_; }
     BufferEditorView& view() const { return *view_; }
@@ -52,9 +57,15 @@ public:
     BufferEditorView* chipView() const { return chipView_; }
     BufferEditorDelivering& delivering() const { return *delivering_; }
     std::optional<uint32_t> currentDifference() const { return currentDifference_; }
+    QString differenceText() const;
 
 private:
     void CreateMenu();
+    void AddKey(QKeySequence keys, void (BufferEditorFrame::*command)());
+    using DifferenceFinder = std::optional<uint32_t> (*)(
+        std::span<const uint8_t> buffer, std::span<const uint8_t> chip, std::optional<uint32_t> from);
+    void GoToDifference(DifferenceFinder finder);
+    void ShowDifference(uint32_t address);
 
     EditorImage image_;
     std::optional<EditorImage> chip_;
@@ -64,6 +75,7 @@ private:
     BufferEditorView* view_ = nullptr;
     BufferEditorView* chipView_ = nullptr;
     std::optional<uint32_t> currentDifference_;
+    QLabel* differencePane_ = nullptr;
 };
 
 } // namespace kvw::ui

@@ -105,7 +105,10 @@ void BufferEditorView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     uint32_t firstRow = FirstRowShown();
-    int rows = viewport()->height() / ByteEntry::kRowHeight + 2;
+    // The rows in sight and two more, none past the image's last address.
+    uint32_t imageRows = (image_.imageSize() + ByteEntry::kRowBytes - 1) / ByteEntry::kRowBytes;
+    int rows = std::min(
+        viewport()->height() / ByteEntry::kRowHeight + 2, static_cast<int>(imageRows - std::min(firstRow, imageRows)));
     PaintAddresses(painter, firstRow, rows);
     PaintBytes(painter, firstRow, rows);
     PaintCurrentDifference(painter, firstRow);
@@ -114,18 +117,18 @@ void BufferEditorView::paintEvent(QPaintEvent*)
 
 void BufferEditorView::PaintAddresses(QPainter& painter, uint32_t firstRow, int rows) const
 {
-    painter.fillRect(0, 0, ByteEntry::kFirstCellX, viewport()->height(), kAddressBackground);
+    painter.fillRect(0, 0, ByteEntry::kFirstCellX, rows * ByteEntry::kRowHeight, kAddressBackground);
     painter.setPen(kAddressText);
     for (int i = 0; i < rows; ++i)
         painter.drawText(0, Baseline(painter, i * ByteEntry::kRowHeight), AddressText(firstRow + i));
 }
 
-// The copy ends 16 zero bytes after the image; nothing past it is drawn.
+// The copy ends 16 zero bytes after the image; they are not drawn.
 void BufferEditorView::PaintBytes(QPainter& painter, uint32_t firstRow, int rows) const
 {
     auto bytes = image_.bytes();
     int dataWidth = kDataRight - ByteEntry::kFirstCellX;
-    painter.fillRect(ByteEntry::kFirstCellX, 0, dataWidth, viewport()->height(), Qt::white);
+    painter.fillRect(ByteEntry::kFirstCellX, 0, dataWidth, rows * ByteEntry::kRowHeight, Qt::white);
     for (int i = 0; i < rows; ++i) {
         size_t rowStart = static_cast<size_t>(firstRow + i) * ByteEntry::kRowBytes;
         size_t rowEnd = std::min(bytes.size(), rowStart + ByteEntry::kRowBytes);

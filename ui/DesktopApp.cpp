@@ -7,6 +7,7 @@
 #include <span>
 
 #include "app/WriterApp.h"
+#include "app/WriterStatus.h"
 #include "document/SysDoc.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
@@ -23,6 +24,7 @@
 #include "ui/ProgramVersion.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SvgIcon.h"
+#include "ui/TextView.h"
 
 namespace kvw::ui {
 namespace {
@@ -69,19 +71,17 @@ void DesktopApp::OpenWindow()
     frame_->showNormal();
     frame_->setWindowTitle(QString::fromLatin1(kTitleFormat).arg(QString::fromLatin1(kProgramVersion)));
     CreateProgressDialog();
+    ShowWriterStatus();
 }
 
 void DesktopApp::CreateProgressDialog()
 {
-    // A port remembered from an earlier run may be gone: the first port present replaces it
-    // before the first connection.
-    frame_->RebuildComPortMenu();
     progressDialog_ = new ProgressDialog(frame_.get());
     progressDialog_->move(250, 250);
-    progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
     QObject::connect(progressDialog_, &ProgressDialog::cancelRequested, progressDialog_, [this] { CancelRunning(); });
     engine_ = std::make_unique<WriterEngine>(MakeSystemSerialPort(clock_), clock_, workerPrompts_, *progressDialog_);
     writerApp_ = std::make_unique<WriterApp>(*document_, *engine_, clock_, workerPrompts_, *frame_);
+    frame_->textView().chooseSavePath = [this] { return files_->ChooseFileToSave(frame_.get(), "log.txt"); };
     dialogCommands_ = std::make_unique<DialogCommands>(*document_, *engine_, writerApp_->lastCompare, *files_, prompts_,
         *frame_, [this](const std::function<void()>& exchange) { (void)RunOnWorkerAndWait(exchange); });
     productionCommands_ = std::make_unique<ProductionCommands>(folders_, *writerApp_, clock_, *files_, prompts_,
@@ -94,6 +94,13 @@ void DesktopApp::CreateProgressDialog()
 
 void DesktopApp::ConnectAtStartup()
 {
+    // A port remembered from an earlier run may be gone: the first port present replaces it
+    // before the first connection. Listing the ports takes a while, so the window is painted
+    // first.
+    frame_->RebuildComPortMenu();
+    ShowWriterStatus();
+    progressDialog_->winId(); // its window exists from now on, hidden until a transaction shows it
+    portLent_ = false;
     RunOnWorker([this] { writerApp_->ConnectAtStartup(); }, [this] { ShowWhyPortFailed(); });
 }
 
@@ -132,6 +139,7 @@ void DesktopApp::RunWriterCommand(const CommandRow& command)
                 productionCommands_->ShowRecorded(*run);
             });
     } else if (command.action == CommandAction::Connect) {
+        portLent_ = false;
         RunOnWorker([this] { writerApp_->OnConnect(); }, [this] { ShowWhyPortFailed(); });
     } else {
         auto outcome = std::make_shared<Outcome>();
@@ -150,18 +158,26 @@ bool DesktopApp::RunOnWorker(std::function<void()> work, std::function<void()> d
     if (running_ == 0) {
         stop_ = std::stop_source();
         progressDialog_->AllowCancel(true);
+        progressDialog_->BeginCommand();
     }
     ++running_;
     frame_->SetWorking(true);
+    ShowWriterStatus();
     QMetaObject::invokeMethod(
         worker_, [this, stop = stop_.get_token(), work = std::move(work), done = std::move(done)] {
             engine_->SetStopToken(stop);
             work();
-            QMetaObject::invokeMethod(frame_.get(), [this, done] {
+            writerApp_->NoteWriterHeard();
+            // The worker's own copy: the next command may change it while the window shows it.
+            QMetaObject::invokeMethod(frame_.get(), [this, done, seen = writerApp_->Status()] {
                 --running_;
+                writerSeen_ = seen;
+                if (running_ == 0)
+                    progressDialog_->EndCommand();
                 if (done)
                     done();
                 frame_->SetWorking(running_ > 0);
+                ShowWriterStatus();
             });
         });
     return true;
@@ -204,17 +220,33 @@ void DesktopApp::ShowAbout()
 void DesktopApp::OpenProduction()
 {
     auto show = [this] {
-        if (!productionWindow_)
+        if (!productionWindow_) {
             productionWindow_ = std::make_unique<ProductionWindow>(
                 *document_, [this] { return running_ > 0; }, [this] { return productionCommands_->GangRecording(); },
-                frame_.get());
+                nullptr); // a window of its own, not the main window's
+            // Closing the main window ends the program, and with it the Writers' runs.
+            productionWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+        }
         productionWindow_->show();
         productionWindow_->raise();
+        portLent_ = true;
+        ShowWriterStatus();
     };
     if (productionWindow_ && productionWindow_->IsBusy())
         show(); // its Writers hold the ports already
     else
         RunOnWorker([this] { engine_->link().Close(); }, show);
+}
+
+void DesktopApp::ShowWriterStatus()
+{
+    WriterActivity activity = portLent_ ? WriterActivity::Lent
+        : running_ > 0                  ? WriterActivity::Busy
+                                        : WriterActivity::Idle;
+    WriterStatus status = writerSeen_;
+    status.port = document_->settings->comPort & 0xFF;
+    status.activity = activity;
+    frame_->ShowWriterStatus(FromAnsi(DescribeWriter(status)));
 }
 
 // The connection's own messages stay as they are; the status bar adds why the port would not
@@ -231,9 +263,10 @@ void DesktopApp::ShowWhyPortFailed()
     int port = document_->settings->comPort;
     auto device = PortNames(folders_.settings).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
-    frame_->statusBar()->showMessage(QStringLiteral("COM%1 (%2) could not be opened: %3")
-                                         .arg(port)
-                                         .arg(where, FromAnsi(UsbAccess::Probe().Refusal(*status))));
+    frame_->statusBar()->showMessage(
+        QStringLiteral("COM%1 (%2) could not be opened: %3")
+            .arg(port)
+            .arg(where, FromAnsi(UsbAccess::Probe().Refusal(*status, device.value_or("")))));
 }
 
 } // namespace kvw::ui

@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 
+#include "app/WriterStatus.h"
 #include "platform/ProgramFolders.h"
 #include "platform/SystemClock.h"
 #include "ui/CommandSink.h"
@@ -41,12 +42,12 @@ public:
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
-    // The start-up up to the first connection: document, frame with its bars and panes, icon,
-    // title, COM port menu, hidden progress dialog, engine.
+    // The start-up up to the first paint: document, frame with its bars and panes, icon, title,
+    // progress dialog (without its window yet), engine.
     void OpenWindow();
 
-    // The last step of the start-up, after the window is shown: connects on the document's port
-    // on the worker and tells the user.
+    // The last step of the start-up, once the window is painted: the COM port menu, the progress
+    // dialog's window, then the connection on the document's port, on the worker.
     void ConnectAtStartup();
 
     void Execute(CommandId command) override;
@@ -70,6 +71,7 @@ private:
     void ShowAbout();
     void OpenProduction();
     void ShowWhyPortFailed();
+    void ShowWriterStatus();
     void RunWriterCommand(const CommandRow& command);
 
     // Runs work on the worker with a fresh stop token; then, on the GUI thread, done. false, with
@@ -95,6 +97,8 @@ private:
     QThread workerThread_;
     QObject* worker_ = nullptr; // lives on workerThread_: the context of the queued work
     int running_ = 0; // work queued on the worker and not yet done
+    WriterStatus writerSeen_; // as the worker left it after its last command
+    bool portLent_ = false; // the production window took the port; a connection takes it back
 };
 
 } // namespace kvw::ui

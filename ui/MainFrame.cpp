@@ -1,10 +1,12 @@
 #include "ui/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <span>
 
@@ -27,6 +29,7 @@ struct MenuItem {
     CommandId command;
     const char* text = nullptr;
     bool enabled = true; // false for the commands nothing handles
+    const char* keys = nullptr; // a shortcut beside the text, which stays as it is: "Ctrl+O"
 };
 
 namespace {
@@ -41,10 +44,10 @@ struct Popup {
 constexpr MenuItem kSeparator { CommandId { 0 } };
 
 constexpr MenuItem kFileItems[] = {
-    { FileOpen, "Open(&O)" },
-    { SaveBufferData, "Save(&S)" },
+    { FileOpen, "Open(&O)", true, "Ctrl+O" },
+    { SaveBufferData, "Save(&S)", true, "Ctrl+S" },
     { FileNew, "New(&N)" },
-    { AppExit, "Exit(&X)" },
+    { AppExit, "Exit(&X)", true, "Ctrl+Q" },
 };
 constexpr MenuItem kEditItems[] = {
     { EditBuffer, "Edit Buffer" },
@@ -156,6 +159,8 @@ QMenu* MainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
         }
         QAction* action = MakeCommandAction(item.command, QString::fromLatin1(item.text), menu);
         action->setEnabled(item.enabled);
+        if (item.keys)
+            action->setShortcut(QKeySequence(QString::fromLatin1(item.keys)));
         menu->addAction(action);
     }
     return menu;
@@ -211,19 +216,30 @@ void MainFrame::CreateStatusBar()
     auto* ready = new QLabel(StringTable::Text(57345), statusBar());
     ready->setObjectName(QStringLiteral("messagePane"));
     statusBar()->addWidget(ready, 1);
+    // Permanent panes: a fly-by prompt hides only the message pane.
+    reasonPane_ = new QLabel(statusBar());
+    reasonPane_->setObjectName(QStringLiteral("reasonPane"));
+    statusBar()->addPermanentWidget(reasonPane_);
+    writerPane_ = new QLabel(statusBar());
+    writerPane_->setObjectName(QStringLiteral("writerPane"));
+    statusBar()->addPermanentWidget(writerPane_);
     new KeyIndicators(*statusBar()); // owned by the status bar
 }
 
-// Why the last command did not pass stays in the status bar until the next command ends; other
-// messages, such as why a port would not open, are left alone.
+void MainFrame::ShowWriterStatus(const QString& text)
+{
+    writerPane_->setText(text);
+}
+
+// Why the last command did not pass stays until the next command ends; a long reason is cut
+// short in the pane and whole in its tool tip.
 void MainFrame::ShowOutcome(const Outcome& outcome)
 {
-    static const QString kPrefix = QStringLiteral("reason: ");
+    constexpr int kLongestShown = 420;
     QString reason = FromAnsi(Reason(outcome));
-    if (!reason.isEmpty())
-        statusBar()->showMessage(kPrefix + reason);
-    else if (statusBar()->currentMessage().startsWith(kPrefix))
-        statusBar()->clearMessage();
+    QString text = reason.isEmpty() ? QString() : QStringLiteral("reason: ") + reason;
+    reasonPane_->setText(reasonPane_->fontMetrics().elidedText(text, Qt::ElideRight, kLongestShown));
+    reasonPane_->setToolTip(text);
 }
 
 void MainFrame::CreatePanes()
@@ -270,8 +286,13 @@ void MainFrame::Dispatch(CommandId command)
         close();
         return;
     }
-    if (IsBusy())
+    if (IsBusy()) {
+        QString name = StringTable::PromptOf(static_cast<int>(command)).statusText;
+        busyNotice_ = QStringLiteral("%1 not started: another command is still running.")
+                          .arg(name.isEmpty() ? QStringLiteral("The command") : name);
+        statusBar()->showMessage(busyNotice_);
         return;
+    }
     busy_ = true;
     RunCommand(command);
     busy_ = false;
@@ -280,6 +301,11 @@ void MainFrame::Dispatch(CommandId command)
 void MainFrame::SetWorking(bool working)
 {
     working_ = working;
+    if (!working_ && !busyNotice_.isEmpty()) {
+        if (statusBar()->currentMessage() == busyNotice_)
+            statusBar()->clearMessage();
+        busyNotice_.clear();
+    }
     // The worker reads the port while a command runs; another one is chosen afterwards.
     comPortMenu_.popup().setEnabled(!working_);
     if (!working_ && closeWhenDone_)
@@ -323,6 +349,17 @@ void MainFrame::OnSetupUsb()
     prompts_.Show({ UsbAccess::Probe().Advice(), kCaptionWriter, MessageIcon::Information });
 }
 
+// A pointer leaving a button clears the fly-by text; a command refused meanwhile stays told.
+bool MainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip && !busyNotice_.isEmpty()
+        && static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+        statusBar()->showMessage(busyNotice_);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     // A command still running owns the document and the line; the window waits for it. A
@@ -335,7 +372,7 @@ void MainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         if (!closeWhenDone_
             && prompts_.Confirm({ "A command is still running. Stop it and close the program?", kCaptionWriter,
-                MessageIcon::Warning })) {
+                MessageIcon::Warning, "Stop and close", "Keep running" })) {
             closeWhenDone_ = true;
             commands_.CancelRunning();
         }

@@ -8,6 +8,7 @@
 #include "ui/ComPortMenu.h"
 #include "ui/CommandId.h"
 
+class QLabel;
 class QSplitter;
 class QToolBar;
 
@@ -46,8 +47,13 @@ public:
 
     void RebuildComPortMenu();
 
-    // The reason of a command that did not pass, in the status bar.
+    // The Writer's port, firmware version and state, in the pane beside the key indicators.
+    void ShowWriterStatus(const QString& text);
+    QLabel& writerPane() const { return *writerPane_; }
+    // "reason: ..." of a command that did not pass, in a pane that fly-by help leaves alone; a
+    // pass clears it.
     void ShowOutcome(const Outcome& outcome);
+    QLabel& reasonPane() const { return *reasonPane_; }
 
     void UpdateWindow() override;
     void ShowToolBar() override;
@@ -59,6 +65,7 @@ public:
     ComPortMenu& comPortMenu() { return comPortMenu_; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -78,6 +85,8 @@ private:
     CommandSink& commands_;
     Prompts& prompts_;
     QToolBar* toolBar_ = nullptr;
+    QLabel* writerPane_ = nullptr;
+    QLabel* reasonPane_ = nullptr;
     QSplitter* splitter_ = nullptr;
     DeviceView* deviceView_ = nullptr;
     TextView* textView_ = nullptr;
@@ -85,6 +94,7 @@ private:
     bool busy_ = false;
     bool working_ = false;
     bool closeWhenDone_ = false;
+    QString busyNotice_; // a command refused while another runs, told until that one ends
 };
 
 } // namespace kvw::ui

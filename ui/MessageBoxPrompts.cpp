@@ -1,6 +1,7 @@
 #include "ui/MessageBoxPrompts.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include "ui/AnsiText.h"
 
@@ -38,9 +39,23 @@ void MessageBoxPrompts::Show(const Message& message)
     MakeBox(message, QMessageBox::Ok)->exec();
 }
 
+std::unique_ptr<QMessageBox> MessageBoxPrompts::MakeQuestion(const Message& message) const
+{
+    if (message.confirmButton.empty())
+        return MakeBox(message, QMessageBox::Ok | QMessageBox::Cancel);
+    auto box = MakeBox(message, QMessageBox::NoButton);
+    box->addButton(FromAnsi(message.confirmButton), QMessageBox::AcceptRole);
+    QPushButton* decline = box->addButton(FromAnsi(message.declineButton), QMessageBox::RejectRole);
+    box->setDefaultButton(decline);
+    box->setEscapeButton(decline);
+    return box;
+}
+
 bool MessageBoxPrompts::Confirm(const Message& message)
 {
-    return MakeBox(message, QMessageBox::Ok | QMessageBox::Cancel)->exec() == QMessageBox::Ok;
+    auto box = MakeQuestion(message);
+    box->exec();
+    return box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole;
 }
 
 } // namespace kvw::ui

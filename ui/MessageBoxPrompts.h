@@ -19,6 +19,8 @@ public:
 
     // The box for a message, not yet shown: caption, icon, text and buttons.
     std::unique_ptr<QMessageBox> MakeBox(const Message& message, QMessageBox::StandardButtons buttons) const;
+    // The box of a question: OK and Cancel, or the message's own answers.
+    std::unique_ptr<QMessageBox> MakeQuestion(const Message& message) const;
 
 private:
     QPointer<QWidget> owner_;

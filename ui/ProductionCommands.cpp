@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/WriterApp.h"
+#include "document/SysDoc.h"
 #include "platform/Prompts.h"
 #include "production/ProductionRecorder.h"
 #include "production/ProductionSetup.h"
@@ -130,7 +131,8 @@ void ProductionCommands::SaveSettings()
 
 void ProductionCommands::OnSerialNumber()
 {
-    SerialNumberDialog dialog(settings_.serial, &owner_);
+    SerialNumberDialog dialog(
+        settings_.serial, { app_.doc().settings->deviceName, app_.doc().settings->deviceSize }, &owner_);
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::optional<production::SerialSetting> chosen = dialog.setting();

@@ -1,5 +1,7 @@
 #include "ui/ProductionReportWindow.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,8 +14,10 @@
 
 #include "production/CsvExport.h"
 #include "production/ProductionReport.h"
+#include "production/ReportCharts.h"
 #include "production/UtcTime.h"
 #include "ui/FileChooser.h"
+#include "ui/ReportChartViews.h"
 
 namespace kvw::ui {
 namespace {
@@ -34,6 +38,30 @@ QPushButton* Button(const char* text, QWidget* parent)
     return new QPushButton(QString::fromLatin1(text), parent);
 }
 
+// A cell with its whole text as its tool tip; numbers stand right.
+QTableWidgetItem* Cell(const QString& text, bool number)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setToolTip(text);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidget* MakeTable(const QStringList& headers)
+{
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    return table;
+}
+
+// The record does not tell a cancelled run from a failed one yet.
+constexpr const char* kCancelNote = "Cancelled runs: the record does not tell them from failures yet, so they "
+                                    "count as failed here.";
+
 } // namespace
 
 ProductionReportWindow::ProductionReportWindow(
@@ -45,21 +73,25 @@ ProductionReportWindow::ProductionReportWindow(
     , store_(new QLineEdit(QString::fromStdString(store)))
     , since_(new QLineEdit)
     , chip_(new QLineEdit)
-    , table_(new QTableWidget(0, static_cast<int>(kHeaders.size())))
+    , table_(MakeTable(kHeaders))
+    , reasons_(MakeTable({ QStringLiteral("Failures"), QStringLiteral("Reason") }))
+    , yieldView_(MakeChartView("Yield per period (UTC)", nullptr))
+    , failureView_(MakeChartView("Failures by reason", nullptr))
+    , charts_(new QWidget)
+    , note_(new QLabel(QString::fromLatin1(kCancelNote)))
     , status_(new QLabel)
 {
     setWindowTitle(QStringLiteral("Production Report"));
-    resize(760, 420);
+    resize(1100, 720);
     store_->setPlaceholderText(QStringLiteral("empty: this station's Production.db; a line: postgresql://..."));
     since_->setPlaceholderText(QStringLiteral("YYYY-MM-DD (UTC)"));
-    table_->setHorizontalHeaderLabels(kHeaders);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
+    note_->setWordWrap(true);
 
     QPushButton* apply = Button("Apply", this);
     QPushButton* refresh = Button("Refresh", this);
     QPushButton* exportCsv = Button("Export CSV...", this);
+    QPushButton* exportCharts = Button("Export Charts (PNG)...", this);
+    connect(exportCharts, &QPushButton::clicked, this, &ProductionReportWindow::ExportCharts);
     connect(apply, &QPushButton::clicked, this, &ProductionReportWindow::ApplyStore);
     connect(refresh, &QPushButton::clicked, this, &ProductionReportWindow::Refresh);
     connect(exportCsv, &QPushButton::clicked, this, &ProductionReportWindow::ExportCsv);
@@ -75,10 +107,22 @@ ProductionReportWindow::ProductionReportWindow(
     grid->addWidget(refresh, 1, 4);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
+    bottom->addWidget(exportCharts);
     bottom->addWidget(exportCsv);
+    auto* chartColumn = new QVBoxLayout(charts_);
+    chartColumn->setContentsMargins(0, 0, 0, 0);
+    chartColumn->addWidget(yieldView_);
+    chartColumn->addWidget(failureView_);
+    auto* tables = new QVBoxLayout;
+    tables->addWidget(table_, 1);
+    tables->addWidget(reasons_, 1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(tables, 3);
+    body->addWidget(charts_, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(table_, 1);
+    layout->addLayout(body, 1);
+    layout->addWidget(note_);
     layout->addLayout(bottom);
     Refresh();
 }
@@ -121,21 +165,66 @@ std::optional<std::vector<production::ProductionRow>> ProductionReportWindow::Re
 
 void ProductionReportWindow::Refresh()
 {
-    table_->setRowCount(0);
     auto rows = ReadRows();
-    if (!rows)
-        return;
-    std::vector<production::ReportLine> lines = production::BuildReport(*rows);
+    std::vector<production::ProductionRow> shown = rows ? std::move(*rows) : std::vector<production::ProductionRow> {};
+    ShowLines(shown);
+    ShowReasons(shown);
+    ShowYield(*yieldView_->chart(), production::YieldOverTime(shown));
+    if (rows)
+        status_->setText(QStringLiteral("%1 rows").arg(shown.size()));
+}
+
+void ProductionReportWindow::ShowLines(const std::vector<production::ProductionRow>& rows)
+{
+    std::vector<production::ReportLine> lines = production::BuildReport(rows);
     table_->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const production::ReportLine& line = lines[static_cast<size_t>(r)];
-        QStringList cells { QString::fromStdString(line.chip), QString::fromStdString(line.fileName),
+        const QString cells[] = { QString::fromStdString(line.chip), QString::fromStdString(line.fileName),
             QString::number(line.passed), QString::number(line.failed),
             QStringLiteral("%1%").arg(line.YieldPercent(), 0, 'f', 1), ReasonsText(line) };
-        for (int c = 0; c < static_cast<int>(cells.size()); ++c)
-            table_->setItem(r, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < static_cast<int>(std::size(cells)); ++c)
+            table_->setItem(r, c, Cell(cells[c], c >= 2 && c <= 4));
     }
-    status_->setText(QStringLiteral("%1 rows").arg(rows->size()));
+    table_->resizeColumnsToContents();
+}
+
+void ProductionReportWindow::ShowReasons(const std::vector<production::ProductionRow>& rows)
+{
+    auto reasons = production::FailuresByReason(rows);
+    reasons_->setRowCount(static_cast<int>(reasons.size()));
+    for (int r = 0; r < static_cast<int>(reasons.size()); ++r) {
+        const auto& [reason, count] = reasons[static_cast<size_t>(r)];
+        reasons_->setItem(r, 0, Cell(QString::number(count), true));
+        reasons_->setItem(r, 1, Cell(QString::fromStdString(reason), false));
+    }
+    reasons_->resizeColumnToContents(0);
+    ShowFailures(*failureView_->chart(), reasons);
+}
+
+QChart* ProductionReportWindow::yieldChart() const
+{
+    return yieldView_->chart();
+}
+
+QChart* ProductionReportWindow::failureChart() const
+{
+    return failureView_->chart();
+}
+
+QString ProductionReportWindow::noteText() const
+{
+    return note_->text();
+}
+
+void ProductionReportWindow::ExportCharts()
+{
+    auto path = files_.ChooseFileToSave(this, "production-charts.png");
+    if (!path)
+        return;
+    const QString name = QString::fromStdString(*path);
+    status_->setText(charts_->grab().save(name, "PNG") ? QStringLiteral("The charts written to %1").arg(name)
+                                                       : QStringLiteral("%1 could not be written").arg(name));
 }
 
 void ProductionReportWindow::ExportCsv()

@@ -12,6 +12,7 @@
 #include "document/TextSegment.h"
 #include "gang/GangRunner.h"
 #include "gang/PortList.h"
+#include "gang/RunSummary.h"
 #include "gang/WriterProbe.h"
 #include "ui/AnsiText.h"
 #include "ui/WriterTile.h"
@@ -46,8 +47,17 @@ ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainW
     , plan_(new QLabel(this))
     , ports_(new QLineEdit(this))
     , grid_(new QGridLayout)
+    , summary_(new QLabel(this))
+    , noWriters_(new QLabel(QStringLiteral("No Writers yet: type their ports above and press Use ports, or press "
+                                           "Find Writers."),
+          this))
 {
+    // A top-level window of its own: it minimises alone and may stand beside the main log.
+    setWindowFlags(Qt::Window);
     setWindowTitle(QStringLiteral("Production"));
+    noWriters_->setWordWrap(true);
+    noWriters_->setAlignment(Qt::AlignCenter);
+    summary_->setObjectName(QStringLiteral("summary"));
     plan_->setWordWrap(true);
     ports_->setPlaceholderText(QStringLiteral("1,3,5-8  or  /dev/ttyUSB0,/dev/ttyUSB1  or  all"));
     auto* use = new QPushButton(QStringLiteral("Use ports"), this);
@@ -70,7 +80,9 @@ ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(plan_);
     layout->addLayout(portsRow);
+    layout->addWidget(noWriters_, 1);
     layout->addLayout(grid_, 1);
+    layout->addWidget(summary_);
     layout->addLayout(buttons);
 
     connect(use, &QPushButton::clicked, this, [this] { UsePortText(ports_->text()); });
@@ -81,6 +93,19 @@ ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainW
     connect(&refresh_, &QTimer::timeout, this, &ProductionWindow::Refresh);
     refresh_.start(kRefreshMs);
     Refresh();
+    resize(SizeForFourTiles());
+}
+
+QSize ProductionWindow::SizeForFourTiles() const
+{
+    const WriterTile sample;
+    const QSize tile = sample.sizeHint().expandedTo(sample.minimumSize());
+    const QSize rest = layout()->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = std::max(grid_->horizontalSpacing(), 0);
+    return { std::max(rest.width(),
+                 margins.left() + margins.right() + kTilesPerRow * tile.width() + (kTilesPerRow - 1) * spacing),
+        rest.height() + tile.height() };
 }
 
 ProductionWindow::~ProductionWindow()
@@ -191,7 +216,7 @@ void ProductionWindow::Refresh()
 {
     const bool running = AnyRunning();
     const RecordItems& settings = running ? runner_->plan().settings : *document_.settings;
-    QString text = QStringLiteral("%1: chip %2; buffer %3 (%4 bytes, sum %5 H); configuration %6; auto run: %7.")
+    QString text = QStringLiteral("%1: chip %2; buffer %3 (%4 bytes, sum 0x%5); configuration %6; auto run: %7.")
                        .arg(running ? QStringLiteral("The Writers run what the main window held at Start")
                                     : QStringLiteral("Every Writer runs what the main window holds"),
                            FromAnsi(settings.deviceName), FromAnsi(settings.filePath))
@@ -204,6 +229,37 @@ void ProductionWindow::Refresh()
     plan_->setText(text);
     for (size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->ShowStation(runner_->station(i));
+    ShowSummary();
+}
+
+QString ProductionWindow::summaryText() const
+{
+    return summary_->text();
+}
+
+// While the Writers run, this run; once they have stopped, the last run, as such.
+void ProductionWindow::ShowSummary()
+{
+    noWriters_->setVisible(tiles_.empty());
+    if (!runner_) {
+        summary_->setText(QStringLiteral("No run yet."));
+        return;
+    }
+    const bool running = AnyRunning();
+    if (running && !wasRunning_)
+        runClock_.start();
+    if (running || wasRunning_)
+        runMs_ = static_cast<uint64_t>(runClock_.elapsed());
+    if (!running && wasRunning_)
+        lastEnded_ = QTime::currentTime();
+    wasRunning_ = running;
+    const QString counts = FromAnsi(DescribeRun(Summarize(*runner_, runMs_)));
+    if (running)
+        summary_->setText(QStringLiteral("This run: ") + counts);
+    else if (lastEnded_.isValid())
+        summary_->setText(QStringLiteral("Last run, ended %1: ").arg(lastEnded_.toString(Qt::ISODate)) + counts);
+    else
+        summary_->setText(QStringLiteral("No run yet."));
 }
 
 void ProductionWindow::RebuildTiles()

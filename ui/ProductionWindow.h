@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTime>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -30,7 +32,9 @@ class WriterTile;
 // Tools > Production...: one tile per Writer, every one running the main window's chip, buffer,
 // configuration and auto-run set, each on its own thread. Start all, start one by pressing its
 // tile, stop all. The Writers' log lines go to the main window's log behind their ports.
-// Each run records its chips through the recording the window is given when it starts.
+// Each run records its chips through the recording the window is given when it starts. A window
+// of its own beside the main window, it opens wide enough for four tiles and says below them how
+// the run goes, or how the last one went.
 class ProductionWindow final : public QDialog, public StationEvents {
     Q_OBJECT
 
@@ -61,6 +65,7 @@ public:
     size_t tileCount() const { return tiles_.size(); }
     WriterTile& tile(size_t index) const { return *tiles_[index]; }
     QString planText() const;
+    QString summaryText() const;
     bool AnyRunning() const;
     // A Writer runs or the ports are being probed: the ports are the window's.
     bool IsBusy() const;
@@ -78,6 +83,8 @@ private:
     std::optional<GangPlan> CurrentPlan() const;
     bool RefreshPlan();
     void RebuildTiles();
+    void ShowSummary();
+    QSize SizeForFourTiles() const;
 
     SysDoc& document_;
     std::function<bool()> mainWindowBusy_;
@@ -87,6 +94,12 @@ private:
     QLabel* plan_;
     QLineEdit* ports_;
     QGridLayout* grid_;
+    QLabel* summary_;
+    QLabel* noWriters_;
+    QElapsedTimer runClock_; // since the Writers last started
+    uint64_t runMs_ = 0;
+    bool wasRunning_ = false;
+    QTime lastEnded_;
     std::vector<WriterTile*> tiles_;
     QTimer refresh_;
     bool probing_ = false;

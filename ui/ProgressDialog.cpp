@@ -67,10 +67,6 @@ void ProgressDialog::StepIt()
         if (next > progressBar().maximum())
             next = progressBar().minimum();
         progressBar().setValue(next);
-        if (!isActiveWindow()) {
-            raise();
-            activateWindow();
-        }
         KeepAnswering(queued);
     });
 }
@@ -83,14 +79,35 @@ void ProgressDialog::SetText(const std::string& text)
 void ProgressDialog::Show()
 {
     RunOnGuiThread(this, [this, queued = !OnGuiThread()] {
-        show();
+        // Once per command: a later transaction of the same command leaves the focus where it is.
+        if (isHidden()) {
+            show();
+            raise();
+            activateWindow();
+        }
         KeepAnswering(queued);
     });
 }
 
 void ProgressDialog::Hide()
 {
-    RunOnGuiThread(this, [this] { hide(); });
+    RunOnGuiThread(this, [this] {
+        if (!inCommand_)
+            hide();
+        else if (isVisible())
+            statusText().setText(QString::fromLatin1(kWaitingText));
+    });
+}
+
+void ProgressDialog::BeginCommand()
+{
+    inCommand_ = true;
+}
+
+void ProgressDialog::EndCommand()
+{
+    inCommand_ = false;
+    hide();
 }
 
 void ProgressDialog::BeginWaitCursor()

@@ -10,7 +10,9 @@ namespace kvw::ui {
 // The progress display of the long transactions (dialog 133): created once at start-up, hidden
 // between transactions, deaf to Escape and to its close box. The transactions run on the
 // worker thread and tell the dialog through the event queue. Its Cancel button asks the
-// running command to stop; it stays disabled where the command no longer allows it.
+// running command to stop; it stays disabled where the command no longer allows it. Shown by a
+// transaction, it stays until the whole command has ended: a transaction that is done with its
+// blocks leaves it saying what the command waits for.
 class ProgressDialog final : public BarDialog, public Progress {
     Q_OBJECT
 
@@ -28,7 +30,12 @@ public:
     void EndWaitCursor() override;
     void AllowCancel(bool allowed) override;
 
+    // The command's span on the GUI thread: between the two, Hide only tells the wait.
+    void BeginCommand();
+    void EndCommand();
+
     QPushButton& cancelButton() const { return *cancelButton_; }
+    static constexpr const char* kWaitingText = "waiting for the Writer's result";
 
 signals:
     void cancelRequested();
@@ -40,6 +47,7 @@ private:
     void KeepAnswering(bool queued);
 
     int step_ = 10;
+    bool inCommand_ = false;
     QPushButton* cancelButton_ = nullptr;
 };
 

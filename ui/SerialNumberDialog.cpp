@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <variant>
 
+#include "production/SerialStamp.h"
+
 namespace kvw::ui {
 namespace {
 
@@ -30,7 +32,8 @@ constexpr FormatChoice kFormats[] = {
 
 } // namespace
 
-SerialNumberDialog::SerialNumberDialog(const std::optional<production::SerialSetting>& setting, QWidget* parent)
+SerialNumberDialog::SerialNumberDialog(
+    const std::optional<production::SerialSetting>& setting, Chip chip, QWidget* parent)
     : QDialog(parent)
     , stamp_(new QCheckBox(QStringLiteral("Stamp a serial number into each chip programmed")))
     , address_(new QLineEdit)
@@ -39,6 +42,7 @@ SerialNumberDialog::SerialNumberDialog(const std::optional<production::SerialSet
     , start_(new QLineEdit)
     , step_(new QLineEdit)
     , problem_(new QLabel)
+    , chip_(std::move(chip))
     , setting_(setting)
 {
     setWindowTitle(QStringLiteral("Serial Number"));
@@ -75,6 +79,11 @@ SerialNumberDialog::SerialNumberDialog(const std::optional<production::SerialSet
                                                 "production store, each one once.")));
     layout->addWidget(problem_);
     layout->addWidget(buttons);
+
+    for (QWidget* field : std::initializer_list<QWidget*> { address_, width_, format_, start_, step_ }) {
+        field->setEnabled(stamp_->isChecked());
+        connect(stamp_, &QCheckBox::toggled, field, &QWidget::setEnabled);
+    }
 }
 
 QString SerialNumberDialog::problemText() const
@@ -96,7 +105,12 @@ void SerialNumberDialog::accept()
         problem_->setText(QString::fromStdString(*problem));
         return;
     }
-    setting_ = std::get<production::SerialSetting>(parsed);
+    const auto& chosen = std::get<production::SerialSetting>(parsed);
+    if (std::string outside = production::ChipRangeProblem(chosen, chip_.name, chip_.size); !outside.empty()) {
+        problem_->setText(QString::fromStdString(outside));
+        return;
+    }
+    setting_ = chosen;
     QDialog::accept();
 }
 

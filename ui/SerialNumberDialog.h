@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "production/SerialSetting.h"
 
@@ -13,13 +15,20 @@ class QSpinBox;
 
 namespace kvw::ui {
 
-// Setting > "Serial Number...": whether and how each program stamps a serial number. OK keeps
-// the dialog open, saying why, while the fields do not make a setting.
+// Setting > "Serial Number...": whether and how each program stamps a serial number. The fields
+// take input only while stamping is on. OK keeps the dialog open, saying why, while the fields do
+// not make a setting or put the number outside the chip.
 class SerialNumberDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    SerialNumberDialog(const std::optional<production::SerialSetting>& setting, QWidget* parent);
+    // The chip selected, whose range the number must lie in; a size of 0 checks nothing.
+    struct Chip {
+        std::string name;
+        uint32_t size = 0;
+    };
+
+    SerialNumberDialog(const std::optional<production::SerialSetting>& setting, Chip chip, QWidget* parent);
 
     // The setting chosen: nothing when stamping is off.
     const std::optional<production::SerialSetting>& setting() const { return setting_; }
@@ -42,6 +51,7 @@ private:
     QLineEdit* start_;
     QLineEdit* step_;
     QLabel* problem_;
+    Chip chip_;
     std::optional<production::SerialSetting> setting_;
 };
 

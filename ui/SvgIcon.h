@@ -15,7 +15,8 @@ public:
     // picture is missing.
     static QPixmap Render(const QString& path, QSize size);
 
-    // An icon with the picture at size and at twice the size, for high-density screens.
+    // An icon of the picture, drawn at each size the first time it is shown at it (the start-up
+    // draws only what its first frame shows); size is the one it is meant for.
     static QIcon Icon(const QString& name, QSize size);
 };
 

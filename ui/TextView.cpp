@@ -1,13 +1,21 @@
 #include "ui/TextView.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
+#include "document/LogText.h"
 #include "document/SysDoc.h"
 #include "ui/AnsiText.h"
 #include "ui/GuiThread.h"
@@ -15,6 +23,9 @@
 
 namespace kvw::ui {
 namespace {
+
+// Light enough that the green and red lines keep their colours.
+const QColor kSelectedBackground(205, 225, 255);
 
 std::optional<ScrollRequest> RequestOf(int action)
 {
@@ -123,6 +134,14 @@ void TextView::Append(std::vector<Line> fresh)
     viewport()->repaint();
 }
 
+std::optional<size_t> TextView::LineAt(QPoint viewportPoint) const
+{
+    int y = viewportPoint.y() + verticalScrollBar()->value();
+    if (y < 0 || lines_.empty())
+        return std::nullopt;
+    return std::min(static_cast<size_t>(y / kLinePitch), lines_.size() - 1);
+}
+
 QString TextView::ReasonAt(QPoint viewportPoint) const
 {
     int y = viewportPoint.y() + verticalScrollBar()->value();
@@ -130,6 +149,79 @@ QString TextView::ReasonAt(QPoint viewportPoint) const
         return {};
     size_t index = static_cast<size_t>(y / kLinePitch);
     return index < lines_.size() ? FromAnsi(lines_[index].reason) : QString();
+}
+
+void TextView::SelectAll()
+{
+    if (lines_.empty())
+        return;
+    selection_ = Selection { 0, lines_.size() - 1 };
+    viewport()->update();
+}
+
+std::vector<TextSegment> TextView::Segments(size_t first, size_t last) const
+{
+    std::vector<TextSegment> segments;
+    for (size_t i = first; i <= last && i < lines_.size(); ++i)
+        segments.emplace_back(lines_[i].text, lines_[i].reason);
+    return segments;
+}
+
+void TextView::CopySelection() const
+{
+    if (!selection_)
+        return;
+    auto [first, last] = std::minmax(selection_->anchor, selection_->end);
+    QGuiApplication::clipboard()->setText(FromAnsi(LogText(Segments(first, last))));
+}
+
+void TextView::SaveLog()
+{
+    if (!chooseSavePath || lines_.empty())
+        return;
+    if (auto path = chooseSavePath(); path && !SaveLogText(*path, Segments(0, lines_.size() - 1)))
+        QMessageBox::warning(this, QStringLiteral("Save Log"),
+            QStringLiteral("%1 could not be written.").arg(QString::fromStdString(*path)));
+}
+
+void TextView::SelectTo(QPoint viewportPoint)
+{
+    if (auto line = LineAt(viewportPoint)) {
+        selection_->end = *line;
+        viewport()->update();
+    }
+}
+
+void TextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        auto line = LineAt(event->position().toPoint());
+        selection_ = line ? std::optional(Selection { *line, *line }) : std::nullopt;
+        viewport()->update();
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if ((event->buttons() & Qt::LeftButton) && selection_)
+        SelectTo(event->position().toPoint());
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+// Beside the window's Edit menu, whose Copy stays without a handler: the log's own menu.
+void TextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("Select All")), &QAction::triggered, this, &TextView::SelectAll);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    copy->setEnabled(HasSelection());
+    connect(copy, &QAction::triggered, this, &TextView::CopySelection);
+    menu.addSeparator();
+    QAction* save = menu.addAction(QStringLiteral("Save Log..."));
+    save->setEnabled(chooseSavePath && !lines_.empty());
+    connect(save, &QAction::triggered, this, &TextView::SaveLog);
+    menu.exec(event->globalPos());
 }
 
 void TextView::UpdateScrollRanges()
@@ -178,6 +270,10 @@ void TextView::paintEvent(QPaintEvent*)
     size_t end = std::min(lines_.size(), static_cast<size_t>((top + viewport()->height()) / kLinePitch + 1));
     for (size_t i = first; i < end; ++i) {
         const Line& line = lines_[i];
+        if (selection_ && i >= std::min(selection_->anchor, selection_->end)
+            && i <= std::max(selection_->anchor, selection_->end))
+            painter.fillRect(
+                0, static_cast<int>(i) * kLinePitch - top, viewport()->width(), kLinePitch, kSelectedBackground);
         std::string_view text = line.text;
         painter.setPen(ColourOf(line.kind));
         painter.drawText(

@@ -3,6 +3,9 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,8 +46,19 @@ public:
     // The reason beside the line at a point of the viewport; empty when it has none.
     QString ReasonAt(QPoint viewportPoint) const;
 
+    // The context menu's commands. Copy puts the selected lines on the clipboard; Save Log asks
+    // chooseSavePath where to write every line.
+    void SelectAll();
+    void CopySelection() const;
+    void SaveLog();
+    bool HasSelection() const { return selection_.has_value(); }
+    std::function<std::optional<std::string>()> chooseSavePath;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -61,10 +75,18 @@ private:
     void UpdateScrollRanges();
     void FollowNewestLine();
     void ApplyStepRule(Qt::Orientation orientation, int action);
+    std::optional<size_t> LineAt(QPoint viewportPoint) const;
+    void SelectTo(QPoint viewportPoint);
+    std::vector<TextSegment> Segments(size_t first, size_t last) const;
 
     OperationLog& log_;
     size_t taken_ = 0; // entries copied so far, on the thread that changes the log
     std::vector<Line> lines_;
+    struct Selection {
+        size_t anchor;
+        size_t end;
+    };
+    std::optional<Selection> selection_; // lines, both ends included
 };
 
 } // namespace kvw::ui

@@ -11,8 +11,10 @@ class Station;
 
 namespace kvw::ui {
 
-// One Writer of the production window: its port, firmware version, state in large colour, its
-// own progress bar, pass and fail counts and the last failure's reason. Pressing it starts it.
+// One Writer of the production window: its port, firmware version, state in large colour, the
+// step under way with its progress, the chip's serial number, pass, fail and cancelled counts and
+// the last failure's reason (wrapped to a few lines, whole in its tool tip). Every part has a
+// height of its own, so the tile never lays one over another. Pressing it starts it.
 class WriterTile final : public QFrame {
     Q_OBJECT
 
@@ -27,6 +29,9 @@ public:
     State state() const { return state_; }
     QString stateText() const;
     QString reasonText() const;
+    QString stepText() const;
+    QString firmwareText() const;
+    QString serialText() const;
 
 signals:
     void pressed();
@@ -41,7 +46,9 @@ private:
     QLabel* port_;
     QLabel* firmware_;
     QLabel* stateLabel_;
+    QLabel* step_;
     QProgressBar* bar_;
+    QLabel* serial_;
     QLabel* counts_;
     QLabel* reason_;
 };

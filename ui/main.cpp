@@ -5,6 +5,7 @@
 
 #include "platform/GuardedMain.h"
 #include "platform/SystemFolders.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/DesktopApp.h"
 #include "ui/FirstPaintReport.h"
 #include "ui/MainFrame.h"
@@ -21,6 +22,7 @@ std::optional<std::string> ChosenFolder(const QApplication& application)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The KVW7310 Writer control program"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption folder(QStringLiteral("folder"),
         QStringLiteral("Keep the catalogue, the record and the buffer in <dir>."), QStringLiteral("dir"));
     parser.addOption(folder);
@@ -39,9 +41,10 @@ int Main(int argc, char** argv)
     kvw::ui::SerialPortSource ports(folders.settings);
     kvw::ui::DesktopApp app(folders, prompts, ports);
     app.OpenWindow();
-    kvw::ui::FirstPaintReport::WatchIfAsked(*app.frame().textView().viewport()); // the last pane drawn
+    QWidget& lastPane = *app.frame().textView().viewport();
+    kvw::ui::FirstPaintReport::WatchIfAsked(lastPane);
     prompts.SetOwner(&app.frame());
-    app.ConnectAtStartup();
+    kvw::ui::AfterFirstPaint(lastPane, [&app] { app.ConnectAtStartup(); });
     return application.exec();
 }
 

@@ -52,6 +52,7 @@ UsbAccess UsbAccess::Probe()
 {
     UsbAccess access;
     access.driverPresent = Exists("/sys/module/pl2303") || Exists("/sys/bus/usb-serial/drivers/pl2303");
+    access.usbSerialDriverLoaded = access.driverPresent || Exists("/sys/bus/usb-serial/drivers");
     auto group = SerialDeviceGroup();
     if (group) {
         if (const struct group* entry = getgrgid(*group))
@@ -71,10 +72,7 @@ std::string UsbAccess::Advice() const
         : "The PL-2303 USB-serial driver is not loaded. It is part of the Linux kernel: plug in the "
           "adapter, or load the driver with \"sudo modprobe pl2303\".\n\n";
     text += inDeviceGroup ? "Your account may open the serial devices (group " + deviceGroup + ").\n\n"
-                          : "Your account is not in the group " + deviceGroup
-            + ", which owns the serial devices. Add it with "
-              "\"sudo usermod -aG "
-            + deviceGroup + " $USER\" and log in again.\n\n";
+                          : "Your account may not open the serial devices: " + PermissionAdvice() + ".\n\n";
     text += "To give an adapter a fixed COM number, link its /dev/serial/by-id name as ports/COMn in the "
             "program's folder.";
     return text;

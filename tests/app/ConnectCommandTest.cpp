@@ -84,7 +84,7 @@ TEST(ConnectCommand, ConnectsToTheSimulatedWriterAndPrintsWhatItWouldShow)
         std::optional<test::ChildProcess> writer;
         if (c.simLink) {
             writer.emplace(std::vector<std::string> {
-                test::BinFile("writer-sim"), "--link", folder.File(c.simLink), "--version", c.version });
+                test::BinFile("writer-sim"), "--link", folder.File(c.simLink), "--firmware-version", c.version });
             ASSERT_FALSE(writer->ReadLine().empty()) << "writer-sim did not start: " << c.intent;
         }
         std::vector<std::string> cliArgs = { "connect", "--folder", folder.path() };

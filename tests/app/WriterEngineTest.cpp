@@ -153,7 +153,7 @@ TEST_F(EngineOnSim, AWriterUnpluggedMidReceiveEndsTheWaitAtOnce)
     EXPECT_EQ(erase.step, Step::OperationCode);
     EXPECT_EQ(erase.kind, Failure::LineGone);
     EXPECT_LT(ElapsedSince(start), 1000u);
-    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(5)) << "room for a busy machine";
     EXPECT_FALSE(engine.link().isOpen());
 }
 

@@ -88,6 +88,17 @@ TEST_F(CatalogCliTest, InfoWarnsAndFailsForAChipWithoutInformation)
     EXPECT_EQ(run.err, "System can't find device information \n");
 }
 
+// A mistyped name gets the nearest names, as --chip gives them; a listed chip without its file
+// (above) gets none.
+TEST_F(CatalogCliTest, InfoOfAChipTheCatalogueLacksSuggestsTheNearest)
+{
+    data.CopySampleData();
+    CliRun run = Cli("info KV16 " + Folder(data));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+        "System can't find device information \nkvw7310-cli: the catalogue has no chip KV16; did you mean KV16A08?\n");
+}
+
 TEST_F(CatalogCliTest, ArgumentErrorsPrintTheUsage)
 {
     for (const char* args :

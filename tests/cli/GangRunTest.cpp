@@ -171,6 +171,19 @@ TEST_F(GangRunTest, UntilFailStopsAfterTheRoundInWhichAWriterFailed)
         << "one round failed, and no further one ran";
 }
 
+// -q: each Writer's start-up banner is left out; a Writer that did not answer is still told.
+TEST_F(GangRunTest, QuietLeavesOutTheBannersNotTheFailures)
+{
+    test::CliRunResult told = Run({ "--port", "1,3", "erase" });
+    EXPECT_NE(told.err.find("COM1:      Connect Success"), std::string::npos) << told.err;
+    test::CliRunResult quiet = Run({ "-q", "--port", "1,3", "erase" });
+    EXPECT_EQ(quiet.status, cli::kExitFailed);
+    EXPECT_EQ(quiet.err.find("Connect Success"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("Firmware"), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.err.find("COM3: Connect Fail, No Respond."), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.out.find("COM1: Chip Erase =>PASS"), std::string::npos) << quiet.out;
+}
+
 TEST_F(GangRunTest, AllTakesTheWritersThatAnswer)
 {
     test::CliRunResult run = Run({ "--port", "all", "erase" });

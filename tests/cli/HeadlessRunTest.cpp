@@ -217,6 +217,18 @@ TEST_F(HeadlessRunTest, ARecordedPortOutsideTheComNumbersOpensNoPort)
     EXPECT_EQ(sim->LastExchange().code, -1) << "COM1's Writer was sent nothing";
 }
 
+// A device given by its path is named by it, not by the record's COM number.
+TEST_F(HeadlessRunTest, ADevicePathThatCannotBeOpenedIsNamedByItsPath)
+{
+    const std::string device = folder.File("no-such-tty");
+    RunResult run = RunCommand(cli::RunHeadless, { "--port", device, "--chip", "KV16A08", "erase" });
+    EXPECT_EQ(run.status, cli::kExitPortUnavailable);
+    EXPECT_NE(run.err.find("kvw7310-cli: " + device + " could not be opened: no such device; nothing was sent\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("COM"), std::string::npos) << run.err;
+}
+
 TEST_F(HeadlessRunTest, EveryFailLineHasItsReasonOnStderr)
 {
     sim->SetFaults({ .wrongStatus = 0x00 });
@@ -261,7 +273,7 @@ TEST_F(HeadlessRunTest, CompareListsTheDifferencesAndPrintsItsReasonOnStderr)
     sim->SetMemory(memory);
     RunResult differs = Run({ "compare" });
     EXPECT_EQ(differs.status, cli::kExitFailed);
-    EXPECT_EQ(differs.out, "COMPARE...\nCompare =>FAIL\n1 byte differs:\n00012H: buffer 03, chip 33\n");
+    EXPECT_EQ(differs.out, "COMPARE...\nCompare =>FAIL\n1 byte differs:\n0x00012: buffer 03, chip 33\n");
     EXPECT_TRUE(Contains(differs.err, "reason: 1 byte differs, the first at 0x12\n")) << differs.err;
 }
 

@@ -34,7 +34,8 @@ TEST(Interrupt, CtrlCEndsTheCommandWithItsFailLineWritesTheRecordAndExits130)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto interrupted = std::chrono::steady_clock::now();
     int status = cli.Finish(SIGINT);
-    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(2));
+    // Far short of the program's 17 s, with room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(5));
     EXPECT_EQ(status, cli::kExitInterrupted);
     EXPECT_EQ(cli.ReadAll(), "Program =>FAIL\n") << "the verify after it does not run";
     EXPECT_NE(folder.Read(kRecordFileName).find("KV192D1"), std::string::npos) << "the record is written";

@@ -5,12 +5,15 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "document/RecordFile.h"
 #include "document/SysDoc.h"
+#include "production/ProductionDatabase.h"
+#include "production/SerialSetting.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {
@@ -53,6 +56,22 @@ TEST_F(RunStyleTest, QuietLeavesOutTheAdaptorBoardAdvice)
     EXPECT_EQ(quiet.err.find(advice), std::string::npos) << quiet.err;
 }
 
+// -q leaves the start-up connection's banner out; a connect asked for keeps its own lines.
+TEST_F(RunStyleTest, QuietLeavesOutTheStartupBanner)
+{
+    CliRunResult told = Run({ "--chip", "KV16A08", "erase" });
+    EXPECT_NE(told.err.find("Connect Success"), std::string::npos) << told.err;
+    CliRunResult quiet = Run({ "-q", "--chip", "KV16A08", "erase" });
+    EXPECT_EQ(quiet.status, cli::kExitOk) << quiet.err;
+    EXPECT_EQ(quiet.out, told.out);
+    EXPECT_EQ(quiet.err.find("Connect Success"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("Firmware"), std::string::npos) << quiet.err;
+    CliRunResult connect = Run({ "-q", "--chip", "KV16A08", "connect" });
+    EXPECT_EQ(connect.status, cli::kExitOk) << connect.err;
+    EXPECT_NE(connect.out.find("Connect Success"), std::string::npos) << connect.out;
+    EXPECT_NE(connect.out.find("Firmware Version : 3.7"), std::string::npos) << connect.out;
+}
+
 TEST_F(RunStyleTest, VerboseSummarisesEachBurstOnStderr)
 {
     CliRunResult run = Run({ "-v", "--chip", "KV16A08", "erase" });
@@ -61,6 +80,18 @@ TEST_F(RunStyleTest, VerboseSummarisesEachBurstOnStderr)
              "kvw7310-cli: sent 1 byte: 00\n", "kvw7310-cli: received 1 byte: AA\n" })
         EXPECT_NE(run.err.find(line), std::string::npos) << line << " in\n" << run.err;
     EXPECT_EQ(run.out, "ERASE...\nChip Erase =>PASS\n") << "stdout keeps the log lines only";
+}
+
+// -vv is --verbose twice: the bursts the summary cuts after eight bytes are shown whole.
+TEST_F(RunStyleTest, VerboseTwiceShowsEveryByteOfABurst)
+{
+    CliRunResult once = Run({ "-v", "--chip", "KV16A08", "read" });
+    EXPECT_EQ(once.status, cli::kExitOk) << once.err;
+    EXPECT_NE(once.err.find(" ...\n"), std::string::npos) << once.err;
+    CliRunResult twice = Run({ "--verbose", "--verbose", "--chip", "KV16A08", "read" });
+    EXPECT_EQ(twice.status, cli::kExitOk) << twice.err;
+    EXPECT_EQ(twice.err.find(" ...\n"), std::string::npos) << twice.err;
+    EXPECT_GT(twice.err.size(), once.err.size() + 1000) << "the bursts of the read, whole";
 }
 
 // Both ends of one run write the same form, so the two transcripts carry the same bytes.
@@ -125,11 +156,39 @@ TEST_F(RunStyleTest, ADryRunChecksEverythingAndTouchesNothing)
               "dry run: "
             + folder.File("demo.hex")
             + " loads\n"
+              "dry run: the record would go to "
+            + folder.File("Production.db")
+            + ", made by its first row\n"
               "dry run: would run auto save "
             + folder.File("copy.bin") + "\n");
     EXPECT_EQ(sim->LastExchange().code, -1) << "nothing was sent";
-    for (const char* file : { kRecordFileName, kBufferFileName, "KVW7310_Temp.bin", "copy.bin" })
+    for (const char* file : { kRecordFileName, kBufferFileName, "KVW7310_Temp.bin", "copy.bin", "Production.db" })
         EXPECT_FALSE(folder.Exists(file)) << file << " was written";
+}
+
+// Each port of a list is named with its device; --serial tells its series and next number, from
+// the station's record once there is one.
+TEST_F(RunStyleTest, ADryRunNamesEveryPortAndTheNextSerialNumber)
+{
+    const std::vector<std::string> args
+        = { "--dry-run", "--port", "1,/dev/ttyUSB7", "--chip", "KV16A08", "--serial", "0x10:4:bcd:1000", "erase" };
+    CliRunResult first = Run(args);
+    EXPECT_EQ(first.status, cli::kExitOk) << first.err;
+    for (const std::string& line : { "dry run: COM1 is " + folder.File("ports/COM1") + ", left unopened\n",
+             std::string("dry run: /dev/ttyUSB7, left unopened\n"),
+             std::string("dry run: serial numbers of series 0x10:4:bcd:1000:1: the next chip would get 1000\n") })
+        EXPECT_NE(first.out.find(line), std::string::npos) << line << " in\n" << first.out;
+
+    {
+        production::ProductionDatabase database(folder.path(), "");
+        auto handed = database.store().AllocateSerial(production::SeriesOf(
+            std::get<production::SerialSetting>(production::ParseSerialSetting("0x10:4:bcd:1000"))));
+        ASSERT_TRUE(handed.ok()) << handed.text();
+    }
+    CliRunResult later = Run(args);
+    EXPECT_NE(later.out.find("dry run: the station's Production.db answers\n"), std::string::npos) << later.out;
+    EXPECT_NE(later.out.find("the next chip would get 1001\n"), std::string::npos) << later.out;
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing was sent";
 }
 
 TEST_F(RunStyleTest, ADryRunTellsEveryInputThatWouldStopTheRun)

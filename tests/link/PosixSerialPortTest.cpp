@@ -57,6 +57,7 @@ protected:
 
     FakeClock clock;
     PtyPair pty;
+    test::SlaveQueue queue { pty }; // before the port takes the line for itself
     PosixSerialPort port { clock, clock };
 };
 
@@ -94,6 +95,7 @@ TEST_F(PortOnPty, PassesEveryByteValueUnchangedBothWays)
     EXPECT_EQ(pty.ReadAll(), all);
 
     pty.Write(all);
+    ASSERT_TRUE(queue.WaitFor(all.size()));
     std::vector<uint8_t> received(all.size());
     ASSERT_EQ(port.Read(received), all.size());
     EXPECT_EQ(received, all);
@@ -112,6 +114,7 @@ TEST_F(PortOnPty, ReadOfASilentLineEndsAtTenMsPerBytePlusAHundred)
 TEST_F(PortOnPty, ReadEndsTwentyMsAfterTheLastByte)
 {
     pty.Write({ 1, 2, 3 });
+    ASSERT_TRUE(queue.WaitFor(3)); // arrived: the clock counts the port's own waits alone
     std::vector<uint8_t> buffer(100);
     uint64_t start = clock.NowMs();
     EXPECT_EQ(port.Read(buffer), 3u);
@@ -122,6 +125,7 @@ TEST_F(PortOnPty, ReadEndsTwentyMsAfterTheLastByte)
 TEST_F(PortOnPty, ReadReturnsAsSoonAsEveryByteHasArrived)
 {
     pty.Write({ 9, 8, 7, 6 });
+    ASSERT_TRUE(queue.WaitFor(4));
     std::vector<uint8_t> buffer(4);
     uint64_t start = clock.NowMs();
     EXPECT_EQ(port.Read(buffer), 4u);
@@ -135,6 +139,7 @@ TEST_F(PortOnPty, WaitForDataTellsDataFromSilence)
     EXPECT_EQ(ElapsedSince(start), 250u);
 
     pty.Write({ 0x33 });
+    ASSERT_TRUE(queue.WaitFor(1));
     EXPECT_EQ(port.WaitForData(250), PortWait::Data);
 }
 

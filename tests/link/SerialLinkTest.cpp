@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <stop_token>
 #include <thread>
@@ -87,9 +88,10 @@ TEST_F(LinkOnPty, SendWritesTheGivenBytes)
 
 TEST_F(LinkOnPty, PurgeDiscardsWhatTheWriterSentBefore)
 {
+    test::SlaveQueue queue(pty);
     ASSERT_TRUE(link.Open(kPtyPort));
     pty.Write({ 0x55, 0x55 });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(queue.WaitFor(2));
     link.Purge();
     pty.Write({ 0xAA });
     uint8_t byte = 0;
@@ -166,16 +168,19 @@ TEST_F(LinkOnPty, AStopEndsTheWaitForASilentWriterAndLeavesTheLinkUsable)
     ASSERT_TRUE(patient.Open(kPtyPort));
     std::stop_source stop;
     patient.SetStopToken(stop.get_token());
-    std::thread cancel([&stop] {
+    std::atomic<uint64_t> stoppedAt = 0;
+    std::thread cancel([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stoppedAt = realClock.NowMs();
         stop.request_stop();
     });
     uint8_t byte = 0x02;
-    uint64_t start = realClock.NowMs();
     EXPECT_EQ(patient.Receive(std::span(&byte, 1)).status, LinkStatus::Cancelled);
-    uint64_t waited = realClock.NowMs() - start;
+    uint64_t ended = realClock.NowMs();
     cancel.join();
-    EXPECT_LT(waited, 100u + 10u * SerialLink::kCancelCheckMs) << "not the whole 10 s bound";
+    // Counted from the stop itself, so a loaded machine's late thread does not count; a few
+    // slices of room for its late wake-up, and far from the whole 10 s bound.
+    EXPECT_LT(ended - stoppedAt, 25u * SerialLink::kCancelCheckMs);
     EXPECT_EQ(byte, 0x02);
     EXPECT_EQ(patient.Send(std::span(&byte, 1)), LinkStatus::Cancelled);
     EXPECT_EQ(patient.Pause(1000), LinkStatus::Cancelled);

@@ -50,8 +50,8 @@ TEST(Compare, NamesEveryDifferingByteAndTellsALineErrorApart)
         { .intent = "a chip equal to the buffer passes", .log = { "COMPARE...", "Compare =>PASS" } },
         { .intent = "three wrong bytes are named with the buffer's and the chip's value",
             .chipChanges = { { 0x0010, 0x00 }, { 0x1234, 0xA5 }, { 0x3FFF, 0xFF } },
-            .log = { "COMPARE...", "Compare =>FAIL", "3 bytes differ:", "00010H: buffer D0, chip 00",
-                "01234H: buffer F6, chip A5", "03FFFH: buffer 22, chip FF" },
+            .log = { "COMPARE...", "Compare =>FAIL", "3 bytes differ:", "0x00010: buffer D0, chip 00",
+                "0x01234: buffer F6, chip A5", "0x03FFF: buffer 22, chip FF" },
             .reason = "3 bytes differ, the first at 0x10" },
         { .intent = "a byte changed on the line in the first read only is a line error, and passes",
             .faults = { .corruptByteAt = ReadAllByteIndex(0x1200, 5) },
@@ -133,7 +133,7 @@ TEST(Compare, FollowsVerifyInTheAutoRunWhenChosen)
         if (chosen)
             EXPECT_EQ(middle,
                 (std::vector<std::string> { "COMPARE...", "Compare =>FAIL",
-                    "2 bytes differ:", "00100H: buffer 01, chip 1E", "00101H: buffer 1E, chip 01" }));
+                    "2 bytes differ:", "0x00100: buffer 01, chip 1E", "0x00101: buffer 1E, chip 01" }));
         else
             EXPECT_EQ(middle, (std::vector<std::string> { "SECURITY...", "Security (All bits are zero) =>PASS" }));
         EXPECT_EQ(bench.doc->settings->failCount, chosen ? 1 : 0);

@@ -32,14 +32,14 @@ TEST(DifferenceList, LinesGiveTheCountThenAddressBufferAndChip)
     } cases[] = {
         { .intent = "one byte",
             .list = { 1, { { 0x1234, 0x5A, 0xFF } } },
-            .lines = { "1 byte differs:", "01234H: buffer 5A, chip FF" } },
+            .lines = { "1 byte differs:", "0x01234: buffer 5A, chip FF" } },
         { .intent = "three bytes up to the end of 192 KB",
             .list = { 3, { { 0, 0x01, 0x00 }, { 0x1FF, 0xAB, 0xCD }, { 0x2FFFF, 0x00, 0x80 } } },
-            .lines = { "3 bytes differ:", "00000H: buffer 01, chip 00", "001FFH: buffer AB, chip CD",
-                "2FFFFH: buffer 00, chip 80" } },
+            .lines = { "3 bytes differ:", "0x00000: buffer 01, chip 00", "0x001FF: buffer AB, chip CD",
+                "0x2FFFF: buffer 00, chip 80" } },
         { .intent = "more than are listed",
             .list = { 70000, { { 0x10, 0x00, 0x01 } } },
-            .lines = { "70000 bytes differ, the first 16:", "00010H: buffer 00, chip 01" } },
+            .lines = { "70000 bytes differ, the first 16:", "0x00010: buffer 00, chip 01" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -63,6 +63,18 @@ TEST(DifferenceList, NextDifferenceGoesOnAndRoundToTheStart)
     EXPECT_EQ(NextDifference(buffer, chip, 40u), 3u);
     EXPECT_EQ(NextDifference(buffer, chip, 63u), 3u);
     EXPECT_EQ(NextDifference(buffer, buffer, std::nullopt), std::nullopt);
+}
+
+TEST(DifferenceList, PreviousDifferenceGoesBackAndRoundToTheEnd)
+{
+    std::vector<uint8_t> buffer(64, 0);
+    std::vector<uint8_t> chip = buffer;
+    chip[0] = chip[40] = 1;
+    EXPECT_EQ(PreviousDifference(buffer, chip, std::nullopt), 40u);
+    EXPECT_EQ(PreviousDifference(buffer, chip, 40u), 0u);
+    EXPECT_EQ(PreviousDifference(buffer, chip, 0u), 40u);
+    EXPECT_EQ(PreviousDifference(buffer, chip, 63u), 40u);
+    EXPECT_EQ(PreviousDifference(buffer, buffer, 10u), std::nullopt);
 }
 
 } // namespace

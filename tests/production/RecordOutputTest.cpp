@@ -5,6 +5,7 @@
 
 #include "production/CsvExport.h"
 #include "production/ProductionReport.h"
+#include "production/ReportCharts.h"
 #include "production/UtcTime.h"
 
 namespace kvw::production {
@@ -55,6 +56,41 @@ TEST(ProductionReportTest, NoRowsNoLinesAndNoDivisionByZero)
 {
     EXPECT_TRUE(BuildReport({}).empty());
     EXPECT_EQ(ReportLine {}.YieldPercent(), 0.0);
+}
+
+ProductionRow RowAt(std::string time, bool passed, std::string reason = "")
+{
+    ProductionRow row = Row("KV16A08", "a.hex", passed, std::move(reason));
+    row.timeUtc = std::move(time);
+    return row;
+}
+
+TEST(ReportChartsTest, YieldPerHourWithinTwoDaysAndPerDayBeyond)
+{
+    std::vector<ProductionRow> rows {
+        RowAt("2026-12-20T11:59:59.000Z", true), RowAt("2026-12-20T09:00:00.000Z", false, "Program =>FAIL"),
+        RowAt("2026-12-20T11:00:00.000Z", false, "Program =>FAIL"),
+        RowAt("2026-12-22T09:00:00.000Z", true), // 48 hours after the first: still hourly
+    };
+    EXPECT_EQ(YieldOverTime(rows),
+        (std::vector<YieldPoint> { { "2026-12-20T09", 0, 1 }, { "2026-12-20T11", 1, 1 }, { "2026-12-22T09", 1, 0 } }));
+    rows.push_back(RowAt("2026-12-22T10:00:00.000Z", true)); // over the month's end below, 49 hours
+    rows.push_back(RowAt("2026-11-30T23:00:00.000Z", false, "Verify =>FAIL"));
+    std::vector<YieldPoint> daily = YieldOverTime(rows);
+    EXPECT_EQ(
+        daily, (std::vector<YieldPoint> { { "2026-11-30", 0, 1 }, { "2026-12-20", 1, 2 }, { "2026-12-22", 2, 0 } }));
+    EXPECT_DOUBLE_EQ(daily[1].YieldPercent(), 100.0 / 3);
+    EXPECT_TRUE(YieldOverTime({}).empty());
+}
+
+TEST(ReportChartsTest, FailuresByReasonLargestFirstEveryOne)
+{
+    std::vector<ProductionRow> rows;
+    for (const char* reason : { "b", "a", "c", "c", "d", "c", "e", "a" })
+        rows.push_back(RowAt("2026-12-20T11:00:00.000Z", false, reason));
+    rows.push_back(RowAt("2026-12-20T11:00:00.000Z", true));
+    EXPECT_EQ(FailuresByReason(rows),
+        (std::vector<std::pair<std::string, uint64_t>> { { "c", 3 }, { "a", 2 }, { "b", 1 }, { "d", 1 }, { "e", 1 } }));
 }
 
 TEST(CsvExportTest, HeaderThenOneQuotedLinePerRow)

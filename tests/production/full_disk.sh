@@ -5,6 +5,7 @@
 # and once there is room again the record goes on.
 #   full_disk.sh BIN_DIR DATA_DIR [RUNS]      RUNS defaults to 20
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 bin=$1
 data=$2
 runs=${3:-20}
@@ -22,8 +23,7 @@ cp "$data"/* "$work"/
 head -c 1536 /dev/urandom > "$work/image.bin"
 "$bin/writer-sim" --folder "$work/" --chip KV16A08 --link "$work/ports/COM1" > /dev/null &
 sim_pid=$!
-for _ in $(seq 100); do [ -e "$work/ports/COM1" ] && break; sleep 0.02; done
-[ -e "$work/ports/COM1" ] || fail "the simulated Writer did not start"
+wait_for_path "$work/ports/COM1" || fail "the simulated Writer did not start"
 
 cli=("$bin/kvw7310-cli" --folder "$work" --port 1 --chip KV16A08 --open "$work/image.bin" --serial 0x100:4:dec:1)
 "${cli[@]}" program > /dev/null 2>&1 || fail "the first run failed"

@@ -2,14 +2,15 @@
 # kill -9 of kvw7310-cli at random moments while it programs chips with serial numbers and records
 # them: afterwards no row is partial and no number was stamped twice. Half the runs record into
 # the station's Production.db; the other half into the line's server, when KVW_TEST_PG_SOCKET
-# names one. The runs go in four lanes at once (each a station folder with a simulated Writer of
+# names one. The runs go in eight lanes at once (each a station folder with a simulated Writer of
 # its own, all on the one server), since a run mostly waits on the line.
 #   kill_runs.sh BIN_DIR DATA_DIR [RUNS]      RUNS defaults to 500
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 bin=$1
 data=$2
 runs=${3:-500}
-lanes=4
+lanes=8
 work=$(mktemp -d)
 lane_pids=()
 cleanup() {
@@ -48,8 +49,7 @@ start_sim() { # $1: the lane's folder; sets sim_pid
   rm -f "$folder/ports/COM1"
   "$bin/writer-sim" --folder "$folder/" --chip KV16A08 --link "$folder/ports/COM1" > /dev/null &
   sim_pid=$!
-  for _ in $(seq 100); do [ -e "$folder/ports/COM1" ] && return; sleep 0.02; done
-  fail "the simulated Writer did not start"
+  wait_for_path "$folder/ports/COM1" || fail "the simulated Writer did not start"
 }
 
 stop_sim() {

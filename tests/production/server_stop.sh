@@ -4,6 +4,7 @@
 # no number can be had, and the numbers go on where they stopped.
 #   server_stop.sh BIN_DIR DATA_DIR SCRIPTS_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 bin=$1
 data=$2
 scripts=$3
@@ -30,7 +31,7 @@ printf ':10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n' > "$work/sta
 store="postgresql://kvw@/postgres?host=$pg/socket"
 "$bin/writer-sim" --folder "$work/station/" --chip KV16A08 --link "$work/station/ports/COM1" > /dev/null &
 sim_pid=$!
-for _ in $(seq 100); do [ -e "$work/station/ports/COM1" ] && break; sleep 0.02; done
+wait_for_path "$work/station/ports/COM1" || fail "the simulated Writer did not start"
 
 run() { # $1: the exit status expected; the rest: options and commands
   local expected=$1

@@ -8,6 +8,7 @@
 # stamping was refused, saying why, while no number could be had.
 #   two_stations.sh BIN_DIR DATA_DIR SCRIPTS_DIR [CHIPS]     CHIPS per Writer, 25 by default
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 bin=$1
 data=$2
 scripts=$3
@@ -48,7 +49,7 @@ for port in $(seq 1 8); do
   [ "$port" -ne "$failing_port" ] || faults=(--wrong-status 2)
   "$bin/writer-sim" --folder "$folder/" --chip KV16A08 --link "$folder/ports/COM$port" "${faults[@]}" > /dev/null &
   pids+=($!)
-  for _ in $(seq 100); do [ -e "$folder/ports/COM$port" ] && break; sleep 0.02; done
+  wait_for_path "$folder/ports/COM$port" || fail "the simulated Writer on COM$port did not start"
 done
 
 station() { # $1: the station's folder, $2: its first COM number
@@ -62,7 +63,7 @@ station() { # $1: the station's folder, $2: its first COM number
       [ "${programmed[$port]}" -ge "$chips" ] || wanting+=("$port")
     done
     [ ${#wanting[@]} -gt 0 ] || break
-    ((++runs <= 8 * chips)) || fail "station $folder: $runs gang runs and not done"
+    ((++runs <= 40 * chips)) || fail "station $folder: $runs gang runs and not done"
     # Ends in a comma: a list, and so a gang run, even of one Writer.
     local ports
     ports="$(printf '%s,' "${wanting[@]}")"
@@ -84,14 +85,20 @@ station() { # $1: the station's folder, $2: its first COM number
   echo "$runs $refused" > "$folder/counts.txt"
 }
 
+server() { psql -qtA "$store" -c "$1"; }
+# The server stops once both stations have stored on it, and starts again once a stamp has been
+# refused for want of it: the stations meet the stopped server however fast the machine runs.
+rows_from_both() { [ "$(server "SELECT COUNT(DISTINCT port > 'COM4') FROM production_rows" 2> /dev/null)" = 2 ]; }
+refused_somewhere() { grep -qs "$refusal" "$work/a/all-err.txt" "$work/b/all-err.txt"; }
+
 started=$(date +%s%N)
 station "$work/a" 1 &
 a=$!
 station "$work/b" 5 &
 b=$!
-sleep 1
+wait_until 120 rows_from_both || fail "the stations stored no rows on the server"
 "$scripts/postgres.sh" stop "$pg"
-sleep 1
+wait_until 120 refused_somewhere || fail "no stamp was refused while the server was stopped"
 "$scripts/postgres.sh" start "$pg"
 wait "$a" || fail "station a failed"
 wait "$b" || fail "station b failed"
@@ -102,7 +109,6 @@ read -r runs_b refused_b < "$work/b/counts.txt"
 refused=$((refused_a + refused_b))
 [ "$refused" -gt 0 ] || fail "no chip met the stopped server: the test did not test it"
 
-server() { psql -qtA "$store" -c "$1"; }
 total=$((8 * chips))
 rows=$(server "SELECT COUNT(*) FROM production_rows")
 [ "$rows" = "$total" ] || fail "$rows rows on the server for $total chips"

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "link/WriterCodes.h"
 #include "tests/sim/SimFixture.h"
@@ -16,7 +15,6 @@ namespace kvw::test {
 namespace {
 
 using LineTest = SimFixture;
-using std::chrono::milliseconds;
 
 constexpr int kSilenceMs = 100;
 
@@ -145,16 +143,16 @@ TEST_F(LineTest, AbandonedExchangeLeavesTheWriterReadyForTheNext)
 {
     StartSim({ .exchangeTimeoutMs = 100 });
     EXPECT_EQ(Exchange({ kOpBlankCheck }, 1), Bytes { kOpBlankCheck });
-    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(sim->WaitIdle(10000)) << "the Writer never gave the exchange up";
     EXPECT_EQ(Exchange({ kOpVersion }, 1), Bytes { 0xE7 }) << "not taken for the blank check's packet";
 }
 
 TEST_F(LineTest, SurvivesTheProgramClosingThePortMidExchange)
 {
-    StartSim();
+    StartSim({ .exchangeTimeoutMs = 60000 }); // the close, not the exchange's time-out, ends it
     EXPECT_EQ(Exchange({ kOpBlankCheck }, 1), Bytes { kOpBlankCheck });
     pc->Close();
-    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_TRUE(sim->WaitIdle(10000)) << "the Writer did not drop the exchange the closed port left";
     pc->Reopen();
     ASSERT_TRUE(pc->isOpen());
     EXPECT_EQ(Exchange({ kOpVersion }, 1), Bytes { 0xE7 });

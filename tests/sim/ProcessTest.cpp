@@ -43,7 +43,7 @@ TEST(ProcessTest, OptionsSetTheVersionAndFaults)
 {
     TempFolder folder;
     WriteTinyChip(folder);
-    ChildProcess process(WriterSim({ "--folder", folder.path(), "--version", "0xd5", "--corrupt-byte", "1" }));
+    ChildProcess process(WriterSim({ "--folder", folder.path(), "--firmware-version", "0xd5", "--corrupt-byte", "1" }));
     PcPort pc(process.ReadLine());
     ASSERT_TRUE(pc.isOpen());
     pc.Send({ kOpVersion, kOpVersion });

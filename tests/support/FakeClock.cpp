@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace kvw::test {
@@ -22,11 +23,12 @@ int FakeClock::PollFd(int fd, short events, int timeoutMs)
     using namespace std::chrono;
     pollfd entry { fd, events, 0 };
     // A test must never hang: an unlimited wait is capped at a few seconds of real time.
-    int realTimeout = timeoutMs < 0 ? 5000 : timeoutMs;
+    int bound = timeoutMs < 0 ? 5000 : timeoutMs;
     auto start = steady_clock::now();
-    int ready = ::poll(&entry, 1, realTimeout);
+    int ready = ::poll(&entry, 1, std::max(bound, patientMs.load()));
     if (ready == 0) {
-        now_ += static_cast<uint64_t>(realTimeout);
+        now_ += static_cast<uint64_t>(bound);
+        timedOutMs += static_cast<uint64_t>(bound);
         return 0;
     }
     now_ += static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());

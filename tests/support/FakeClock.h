@@ -23,6 +23,10 @@ public:
 
     std::string timeOfDay = "12:34:56";
     std::vector<uint32_t> sleeps; // every Sleep, in order; read it once the threads that sleep are done
+    std::atomic<uint64_t> timedOutMs = 0; // the waits of PollFd that ran out, in total
+    // While set, a wait gives the peer this long in real time before it runs out, so that a
+    // busy machine does not cut an answer short; a wait that runs out still costs its own bound.
+    std::atomic<int> patientMs = 0;
     std::function<void(uint32_t milliseconds)> onSleep; // after each Sleep
 
 private:

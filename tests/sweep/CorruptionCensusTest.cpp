@@ -63,7 +63,7 @@ TEST_P(CorruptionCensus, CountsWhatTheExchangeNotices)
             const RunResult& run = results[k];
             SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(k) + "\n" + run.story);
             EXPECT_TRUE(run.connected);
-            EXPECT_LE(run.elapsedMs, kBoundMs);
+            EXPECT_LE(run.waitedMs, kBoundMs);
             if (run.failed) {
                 EXPECT_EQ(run.buffer, StartingPoint().buffer);
             }

@@ -52,13 +52,13 @@ TEST_P(FaultSweep, EveryCutAndSilenceEndsInFailWithinTheBoundAndChangesNothing)
             SCOPED_TRACE(std::string(kind.name) + " after byte " + std::to_string(k) + "\n" + run.story);
             EXPECT_TRUE(run.connected);
             EXPECT_TRUE(run.failed);
-            EXPECT_LE(run.elapsedMs, kBoundMs);
+            EXPECT_LE(run.waitedMs, kBoundMs);
             bool same = run.buffer == StartingPoint().buffer && run.record == StartingPoint().record;
             EXPECT_TRUE(same) << "BufferData.bin or Sys_Record.INI changed";
-            failedInBound += run.failed && run.elapsedMs <= kBoundMs ? 1 : 0;
-            overBound += run.elapsedMs > kBoundMs ? 1 : 0;
+            failedInBound += run.failed && run.waitedMs <= kBoundMs ? 1 : 0;
+            overBound += run.waitedMs > kBoundMs ? 1 : 0;
             changed += same ? 0 : 1;
-            longest = std::max(longest, run.elapsedMs);
+            longest = std::max(longest, run.waitedMs);
         }
         std::cout << ExchangeName(exchange) << ", " << kind.name << ": " << positions << " positions, " << failedInBound
                   << " FAIL within " << kBoundMs << " ms, " << overBound << " over the bound, " << changed

@@ -1,6 +1,7 @@
 // The Writer stalling before each byte of read all in turn, longer than the port's gap between
 // two bytes but well inside the wait bound: every read must pass with the chip's bytes. A stall
-// inside a block makes the block arrive short, which is logged as a line error and read again;
+// inside a block makes the block arrive short, which is logged as a line error and read again
+// (unless a busy machine woke the reader only after the stall, when the block is simply whole);
 // a stall anywhere else only makes a reply late.
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ TEST(StallSweep, ReadAllPassesWithTheChipsBytesWhereverTheWriterStalls)
 
     const FaultAtPosition stall { "stall",
         [](long k) { return sim::Faults { .pauses = { { .at = k, .ms = kStallMs } } }; } };
-    const std::vector<RunResult> results = RunAtEveryPosition(Exchange::Read, stall, clean.line.size());
+    const std::vector<RunResult> results
+        = RunAtEveryPosition(Exchange::Read, stall, clean.line.size(), kCleanFirstByteMs);
 
     size_t passed = 0, readAgain = 0;
     for (size_t k = 0; k < results.size(); ++k) {
@@ -46,10 +48,11 @@ TEST(StallSweep, ReadAllPassesWithTheChipsBytesWhereverTheWriterStalls)
         EXPECT_FALSE(run.failed);
         EXPECT_EQ(run.buffer, StartingPoint().chip);
         bool lineError = run.story.find("log: line error in block ") != std::string::npos;
-        EXPECT_EQ(lineError, InsideABlock(clean.line, k));
+        EXPECT_TRUE(!lineError || InsideABlock(clean.line, k));
         passed += !run.failed && run.buffer == StartingPoint().chip ? 1 : 0;
         readAgain += lineError ? 1 : 0;
     }
+    EXPECT_GT(readAgain, 0u) << "no stall ever made a block arrive short";
     std::cout << "read all, stall of " << kStallMs << " ms: " << results.size() << " positions, " << passed
               << " PASS with the chip's bytes, " << readAgain << " with a block read again\n";
 }

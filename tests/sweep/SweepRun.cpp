@@ -1,7 +1,6 @@
 #include "tests/sweep/SweepRun.h"
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <numeric>
 #include <sstream>
@@ -98,14 +97,14 @@ struct Program {
     {
     }
 
-    // The handshake's fixed pauses take no time on the fake clock, which leaves the Writer only
-    // the read's own bound to answer in; a busy machine may need a second try.
+    // The connection before the faults is a clean one: the Writer is given time enough to
+    // answer however busy the machine is.
     bool Connect()
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (app.OnConnect().accepted())
-                return true;
-        return false;
+        clock.patientMs = kCleanFirstByteMs;
+        bool accepted = app.OnConnect().accepted();
+        clock.patientMs = 0;
+        return accepted;
     }
 
     // True when the exchange ended with its FAIL or CANCEL.
@@ -147,16 +146,16 @@ struct Program {
     WriterApp app;
 };
 
-std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>& faults)
+std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>& faults, int firstByteMs)
 {
-    constexpr unsigned kParallelRuns = 8;
+    constexpr unsigned kParallelRuns = 64;
     std::vector<RunResult> results(faults.size());
     std::atomic<size_t> next = 0;
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < kParallelRuns; ++i)
         workers.emplace_back([&] {
             for (size_t k; (k = next++) < faults.size();)
-                results[k] = RunExchange(exchange, faults[k], kFirstByteMs);
+                results[k] = RunExchange(exchange, faults[k], firstByteMs);
         });
     for (std::thread& worker : workers)
         worker.join();
@@ -197,10 +196,9 @@ RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByt
         result.connected = exchange == Exchange::Connect || program.Connect();
         if (exchange != Exchange::Connect)
             writer.SetFaults(faults);
-        auto start = std::chrono::steady_clock::now();
+        uint64_t waitedBefore = program.clock.timedOutMs;
         result.failed = program.Run(exchange, folder.File(kFirmwareName));
-        result.elapsedMs
-            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        result.waitedMs = static_cast<int64_t>(program.clock.timedOutMs - waitedBefore);
         program.doc.OnCloseDocument();
         for (const std::string& line : LogLines(program.doc))
             result.story += "log: " + line + "\n";
@@ -221,12 +219,13 @@ RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByt
     return result;
 }
 
-std::vector<RunResult> RunAtEveryPosition(Exchange exchange, const FaultAtPosition& fault, size_t positions)
+std::vector<RunResult> RunAtEveryPosition(
+    Exchange exchange, const FaultAtPosition& fault, size_t positions, int firstByteMs)
 {
     std::vector<sim::Faults> faults;
     for (size_t k = 0; k < positions; ++k)
         faults.push_back(fault.at(static_cast<long>(k)));
-    return RunAll(exchange, faults);
+    return RunAll(exchange, faults, firstByteMs);
 }
 
 } // namespace kvw::test

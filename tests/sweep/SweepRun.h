@@ -40,7 +40,9 @@ struct LineByte {
 struct RunResult {
     bool connected = false; // the connection before the exchange was accepted (always, for Connect)
     bool failed = false; // the exchange ended with its FAIL or CANCEL
-    int64_t elapsedMs = 0; // real time of the exchange alone
+    // The exchange's waits for the Writer that ran out, in total, on the injected clock: what a
+    // dead line costs the program, whatever the load of the machine that runs the test.
+    int64_t waitedMs = 0;
     std::vector<uint8_t> buffer; // BufferData.bin after the record was written
     std::string record; // Sys_Record.INI after the record was written
     std::vector<uint8_t> chip; // the Writer's chip memory afterwards
@@ -69,9 +71,8 @@ inline constexpr int kFirstByteMs = 100;
 inline constexpr int kCleanFirstByteMs = 2000;
 
 // The longest wait of a faulty run: the firmware update waits three times on a silent line (for
-// the loader's echo, then for the version twice), plus the pauses between the bytes of a
-// partial block and the scheduling of a busy machine.
-inline constexpr int64_t kBoundMs = 4 * kFirstByteMs + 300;
+// the loader's echo, then for the version twice), and a little for the rest of a reply.
+inline constexpr int64_t kBoundMs = 4 * kFirstByteMs;
 
 // A fault placed at position k of the line.
 struct FaultAtPosition {
@@ -81,6 +82,7 @@ struct FaultAtPosition {
 
 // The fault at every position from 0 up to positions - 1, one run each, several at once, as the
 // runs mostly wait for the line.
-std::vector<RunResult> RunAtEveryPosition(Exchange exchange, const FaultAtPosition& fault, size_t positions);
+std::vector<RunResult> RunAtEveryPosition(
+    Exchange exchange, const FaultAtPosition& fault, size_t positions, int firstByteMs = kFirstByteMs);
 
 } // namespace kvw::test

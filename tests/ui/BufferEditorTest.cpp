@@ -16,6 +16,7 @@
 #include "files/EditorImage.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/UiFixtures.h"
 #include "ui/BufferEditorDelivering.h"
 #include "ui/BufferEditorFrame.h"
 #include "ui/BufferEditorView.h"
@@ -463,6 +464,48 @@ private slots:
 
         editor.view().verticalScrollBar()->setValue(0);
         QCOMPARE(editor.chipView()->verticalScrollBar()->value(), 0);
+    }
+
+    // A 192 KB chip: each pane under its heading, the status counting the differences both ways,
+    // and at the end of the image no row past its last address in either view.
+    void theChipImageViewCountsTheDifferencesAndEndsAtTheLastAddress()
+    {
+        EditorFixture f(0x30000, 0x30000);
+        f.chipImage.assign(f.original.begin(), f.original.end());
+        for (size_t address : { 0x00010, 0x20000, 0x2FFFF })
+            f.chipImage[address] ^= 0xFF;
+        auto& editor = f.OpenEditor();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::keyClick(&editor.view(), Qt::Key_F3);
+        QTest::keyClick(&editor.view(), Qt::Key_F3);
+        QCOMPARE(editor.currentDifference(), std::optional<uint32_t>(0x20000));
+        QCOMPARE(editor.differenceText(), QString("difference 2 of 3 (address 20000H)"));
+        QTest::keyClick(&editor.view(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(editor.differenceText(), QString("difference 1 of 3 (address 00010H)"));
+        QTest::keyClick(&editor.view(), Qt::Key_F3, Qt::ShiftModifier); // round to the last
+        QCOMPARE(editor.differenceText(), QString("difference 3 of 3 (address 2ffffH)"));
+
+        QStringList headings;
+        for (QLabel* heading : editor.findChildren<QLabel*>("heading"))
+            headings << heading->text();
+        headings.sort();
+        QCOMPARE(headings, (QStringList { "Buffer", "Chip" }));
+        QVERIFY(editor.view().parentWidget()->findChild<QLabel*>("heading")->text() == "Buffer");
+        QCoreApplication::processEvents();
+        kvw::test::SaveScreenshot(editor, "buffer-editor-chip-image-end");
+
+        // The last row drawn is the image's last; below it only the window's grey.
+        for (kvw::ui::BufferEditorView* view : { &editor.view(), editor.chipView() }) {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            uint32_t lastRow = 0x30000 / 16 - 1;
+            int below = static_cast<int>(lastRow + 1 - view->FirstRowShown()) * 16 + 4;
+            QVERIFY2(below < view->viewport()->height(), "the end of the image is in sight");
+            QImage shot = view->viewport()->grab().toImage();
+            QCOMPARE(shot.pixelColor(79, below - 16), QColor(200, 200, 200)); // the last row's address
+            QCOMPARE(shot.pixelColor(79, below), QColor(128, 128, 128));
+            QCOMPARE(shot.pixelColor(100, below), QColor(128, 128, 128));
+        }
     }
 };
 

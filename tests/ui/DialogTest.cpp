@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/UsbAccess.h"
 #include "ui/AboutDialog.h"
@@ -139,6 +141,36 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
+    // Within a command: the blocks leave the focus where the user put it, and the end of the
+    // transaction's blocks leaves the dialog saying what is waited for until the command ends.
+    void progressDialogLastsAsLongAsItsCommand()
+    {
+        ProgressDialog dialog;
+        dialog.BeginCommand();
+        dialog.SetRange(10);
+        dialog.SetStep(1);
+        dialog.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+        for (int i = 0; i < 5; ++i)
+            dialog.StepIt();
+        dialog.Show(); // the next transaction of the same command
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &elsewhere);
+
+        dialog.Hide();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.statusText().text(), QString("waiting for the Writer's result"));
+        dialog.EndCommand();
+        QVERIFY(dialog.isHidden());
+        dialog.Show();
+        dialog.Hide(); // outside a command, as before
+        QVERIFY(dialog.isHidden());
+    }
+
     void progressBarStepsAndStartsOverPastItsEnd()
     {
         ProgressDialog dialog;
@@ -200,6 +232,39 @@ private slots:
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         auto question = prompts.MakeBox(message, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(question->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+    }
+
+    // A question with answers of its own: the safe one is the default and Escape's, and only the
+    // first counts as yes.
+    void aQuestionWithItsOwnAnswersDefaultsToTheSafeOne()
+    {
+        kvw::ui::MessageBoxPrompts prompts;
+        kvw::Message message { "A command is still running. Stop it and close the program?", "Writer",
+            kvw::MessageIcon::Warning, "Stop and close", "Keep running" };
+        auto box = prompts.MakeQuestion(message);
+        QStringList answers;
+        for (QAbstractButton* button : box->buttons())
+            answers << button->text();
+        answers.sort();
+        QCOMPARE(answers, (QStringList { "Keep running", "Stop and close" }));
+        QCOMPARE(box->defaultButton()->text(), QString("Keep running"));
+        QCOMPARE(box->escapeButton()->text(), QString("Keep running"));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        SaveScreenshot(*box, "close-question");
+        box->hide();
+
+        for (auto [key, confirmed] : { std::pair { Qt::Key_Escape, false }, std::pair { Qt::Key_Return, false } }) {
+            QTimer::singleShot(0, [key = key] { QTest::keyClick(QApplication::activeModalWidget(), key); });
+            QCOMPARE(prompts.Confirm(message), confirmed);
+        }
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            for (QAbstractButton* button : shown->buttons())
+                if (button->text() == "Stop and close")
+                    button->click();
+        });
+        QVERIFY(prompts.Confirm(message));
     }
 
     void usbAdviceNamesTheDriverAndTheGroup_data()

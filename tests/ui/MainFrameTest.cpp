@@ -12,12 +12,14 @@
 #include <QToolTip>
 
 #include "tests/ui/UiFixtures.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/DeviceView.h"
 #include "ui/KeyIndicators.h"
 #include "ui/ProgressDialog.h"
 #include "ui/TextView.h"
 
 using kvw::test::FrameFixture;
+using kvw::test::SaveScreenshot;
 using kvw::ui::CommandId;
 
 namespace {
@@ -114,6 +116,55 @@ private slots:
                 QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins"), QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins") })
             QTest::keySequence(f.frame.get(), keys);
         QVERIFY(f.sink.executed.empty());
+    }
+
+    // Open, Save and Exit answer the usual keys; their texts stay as they are.
+    void theFileItemsTakeTheStandardKeys()
+    {
+        FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QStringList items;
+        for (QAction* item : f.Popup("File(&F)")->actions())
+            items << item->text() + " " + item->shortcut().toString();
+        QCOMPARE(items, (QStringList { "Open(&O) Ctrl+O", "Save(&S) Ctrl+S", "New(&N) ", "Exit(&X) Ctrl+Q" }));
+        QMenu& file = *f.Popup("File(&F)");
+        file.popup(f.frame->mapToGlobal(QPoint(0, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(&file));
+        SaveScreenshot(file, "file-menu-keys");
+        file.close();
+        QTest::keySequence(f.frame.get(), QKeySequence("Ctrl+O"));
+        QTest::keySequence(f.frame.get(), QKeySequence("Ctrl+S"));
+        QCOMPARE(f.sink.executed, (std::vector { CommandId::FileOpen, CommandId::SaveBufferData }));
+        QTest::keySequence(f.frame.get(), QKeySequence("Ctrl+Q"));
+        QVERIFY(!f.frame->isVisible());
+    }
+
+    // The start-up's last step waits for the first paint, and a window that is never painted
+    // gets it anyway.
+    void theStartUpsLastStepComesAfterTheFirstPaint()
+    {
+        QStringList happened;
+        struct PaintNote final : QWidget {
+            explicit PaintNote(QStringList& happened)
+                : happened_(happened)
+            {
+            }
+            void paintEvent(QPaintEvent*) override { happened_ << "paint"; }
+            QStringList& happened_;
+        } shown(happened);
+        kvw::ui::AfterFirstPaint(shown, [&happened] { happened << "work"; });
+        QCoreApplication::processEvents();
+        QVERIFY(happened.isEmpty());
+        shown.show();
+        QTRY_VERIFY(happened.contains("work"));
+        QCOMPARE(happened.first(), QString("paint"));
+        QCOMPARE(happened.count("work"), 1);
+
+        QWidget hidden;
+        bool ran = false;
+        kvw::ui::AfterFirstPaint(hidden, [&ran] { ran = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 3000);
     }
 
     void menuItemsSendTheirCommands()
@@ -228,21 +279,36 @@ private slots:
         QCOMPARE(f.document->log.Lines().back().text, std::string("Program =>FAIL"));
     }
 
-    // A command's outcome puts its reason in the status bar; a pass takes it away again, but
-    // leaves other messages alone.
-    void theStatusBarSaysWhyTheLastCommandFailed()
+    // A command's outcome puts its reason in a pane of its own, whole in its tool tip; fly-by help
+    // does not take it away, a pass does, and the status bar's other messages stay.
+    void theReasonPaneSaysWhyTheLastCommandFailed()
     {
         FrameFixture f;
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
         kvw::ExchangeResult silent = kvw::ExchangeResult::Failed(kvw::Step::Block, kvw::Failure::NoReply, 0x1200);
         silent.boundMs = 10000;
+        f.document->log.Add("PROGRAM...");
+        f.document->log.Add("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
         f.frame->ShowOutcome(kvw::Outcome::Of(silent));
-        QCOMPARE(f.frame->statusBar()->currentMessage(),
-            QStringLiteral("reason: no answer from the Writer after block 0x1200 within 10 s"));
-        f.frame->ShowOutcome(kvw::Outcome::Passed());
-        QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
+        const QString told = QStringLiteral("reason: no answer from the Writer after block 0x1200 within 10 s");
+        QLabel& reasonPane = f.frame->reasonPane();
+        QCOMPARE(reasonPane.text(), told);
+        QCOMPARE(reasonPane.toolTip(), told);
+
+        QTest::mouseMove(ButtonFor(f.frame->toolBar(), 32778));
+        QTRY_COMPARE(f.frame->statusBar()->currentMessage(), QString("Erase MCU"));
+        QVERIFY(reasonPane.isVisible());
+        SaveScreenshot(*f.frame, "fail-reason-while-hovering-tool-bar");
+        QTest::mouseMove(f.frame->textView().viewport());
+        QTRY_COMPARE(f.frame->statusBar()->currentMessage(), QString());
+        QVERIFY(reasonPane.isVisible());
+        QCOMPARE(reasonPane.text(), told);
 
         f.frame->statusBar()->showMessage(QStringLiteral("COM3 (/dev/ttyUSB2) could not be opened"));
         f.frame->ShowOutcome(kvw::Outcome::Passed());
+        QCOMPARE(reasonPane.text(), QString());
+        QCOMPARE(reasonPane.toolTip(), QString());
         QCOMPARE(f.frame->statusBar()->currentMessage(), QStringLiteral("COM3 (/dev/ttyUSB2) could not be opened"));
     }
 

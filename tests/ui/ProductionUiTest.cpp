@@ -1,6 +1,10 @@
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -10,6 +14,7 @@
 
 #include "app/CommandTable.h"
 #include "files/BufferCommands.h"
+#include "link/WriterCodes.h"
 #include "ops/AutoRun.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionRecorder.h"
@@ -18,6 +23,7 @@
 #include "tests/operations/WriterBench.h"
 #include "tests/ui/DialogAnswers.h"
 #include "tests/ui/FakeFileChooser.h"
+#include "tests/ui/UiFixtures.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionCommands.h"
 #include "ui/ProductionReportWindow.h"
@@ -80,13 +86,9 @@ struct ProductionFixture {
     std::unique_ptr<kvw::ui::ProductionCommands> commands;
 };
 
-void SaveScreenshot(QWidget& widget, const QString& name)
-{
-    QDir().mkpath(KVW_SCREENSHOT_DIR);
-    QVERIFY(widget.grab().save(QString(KVW_SCREENSHOT_DIR "/%1.png").arg(name)));
-}
-
 } // namespace
+
+using kvw::test::SaveScreenshot;
 
 class ProductionUiTest : public QObject {
     Q_OBJECT
@@ -129,6 +131,53 @@ private slots:
         report->sinceEdit()->setText(QStringLiteral("2999-01-01"));
         report->Refresh();
         QCOMPARE(report->table()->rowCount(), 0);
+    }
+
+    // Beside the table the yield over time, below it the failures by reason, largest first, each
+    // beside its chart; Refresh takes what was recorded since; the charts export as a picture.
+    void theReportChartsTheYieldAndTheFailuresByReason()
+    {
+        ProductionFixture f;
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        f.bench.sim->SetFaults({ .wrongStatus = kvw::kOpErase });
+        QVERIFY(f.RunRecorded(CommandId::EraseMcu));
+        QVERIFY(f.RunRecorded(CommandId::EraseMcu));
+        f.bench.sim->SetFaults({ .wrongStatus = kvw::kOpProgram });
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+
+        QVERIFY(f.commands->Run(CommandId::ProductionReport));
+        kvw::ui::ProductionReportWindow& report = *f.commands->reportWindow();
+        QTableWidget& reasons = *report.reasonsTable();
+        QCOMPARE(reasons.rowCount(), 2);
+        QCOMPARE(reasons.item(0, 0)->text(), QString("2"));
+        QCOMPARE(reasons.item(0, 1)->text(), QString("erase: the Writer answered 0x55 for the final status"));
+        QCOMPARE(reasons.item(0, 1)->toolTip(), reasons.item(0, 1)->text());
+        QCOMPARE(reasons.item(1, 0)->text(), QString("1"));
+        QTableWidgetItem& passed = *report.table()->item(0, 2);
+        QCOMPARE(passed.textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(report.table()->item(0, 5)->toolTip(), report.table()->item(0, 5)->text());
+        QVERIFY(report.noteText().contains("Cancelled runs"));
+
+        auto bars = [](QChart& chart) {
+            QList<qreal> values;
+            auto* series = qobject_cast<QAbstractBarSeries*>(chart.series().at(0));
+            for (int i = 0; i < series->barSets().at(0)->count(); ++i)
+                values << series->barSets().at(0)->at(i);
+            return values;
+        };
+        QCOMPARE(bars(*report.yieldChart()), (QList<qreal> { 25.0 })); // one hour: 1 of 4 passed
+        QCOMPARE(bars(*report.failureChart()), (QList<qreal> { 1.0, 2.0 })); // the largest on top
+        kvw::test::SaveScreenshot(report, "production-report-charts");
+
+        f.bench.sim->SetFaults({});
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        report.Refresh();
+        QCOMPARE(bars(*report.yieldChart()), (QList<qreal> { 40.0 }));
+
+        f.files.savePath = f.bench.folder.File("charts.png");
+        report.ExportCharts();
+        QImage picture(QString::fromStdString(*f.files.savePath));
+        QVERIFY2(!picture.isNull() && picture.width() >= 320, qPrintable(report.statusText()));
     }
 
     void aStoreThatCannotBeReachedIsSaidAndKept()
@@ -194,10 +243,24 @@ private slots:
 
     void serialNumberDialogKeepsWhatMakesASetting()
     {
-        SerialNumberDialog dialog(std::nullopt, nullptr);
+        SerialNumberDialog dialog(std::nullopt, { "KV192D1", 0x30000 }, nullptr);
         QVERIFY(!dialog.stampBox()->isChecked());
         dialog.show();
+        for (QWidget* field : std::initializer_list<QWidget*> {
+                 dialog.addressEdit(), dialog.widthBox(), dialog.formatBox(), dialog.startEdit(), dialog.stepEdit() })
+            QVERIFY(!field->isEnabled());
+        SaveScreenshot(dialog, QStringLiteral("serial-number-dialog-off"));
         dialog.stampBox()->setChecked(true);
+        QVERIFY(dialog.addressEdit()->isEnabled() && dialog.stepEdit()->isEnabled());
+        dialog.addressEdit()->setText(QStringLiteral("0x1FFFF0"));
+        dialog.accept();
+        QVERIFY2(dialog.isVisible(), "past the end of a 192 KB chip");
+        QCOMPARE(dialog.problemText(),
+            QStringLiteral("the serial number at 0x1FFFF0..0x1FFFF3 lies outside the chip KV192D1 (0x0..0x2FFFF)"));
+        dialog.addressEdit()->setText(QStringLiteral("0x2FFFD"));
+        dialog.accept();
+        QVERIFY2(dialog.isVisible(), "its last byte is past the end");
+        QVERIFY(dialog.problemText().contains("0x2FFFD..0x30000"));
         dialog.addressEdit()->setText(QStringLiteral("0x1FF0"));
         dialog.widthBox()->setValue(1);
         dialog.formatBox()->setCurrentIndex(3); // decimal digits

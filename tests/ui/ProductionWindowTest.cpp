@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QTest>
+#include <QWindow>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -8,9 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "app/WriterApp.h"
 #include "catalog/TargetSelection.h"
 #include "document/SysDoc.h"
 #include "files/BufferCommands.h"
+#include "gang/CommandRunner.h"
+#include "gang/GangPlan.h"
 #include "ops/AutoRun.h"
 #include "production/ProductionStore.h"
 #include "production/RecordedCommandRunner.h"
@@ -19,6 +23,7 @@
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/RunGate.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/UiFixtures.h"
 #include "ui/ProductionWindow.h"
 #include "ui/WriterTile.h"
 
@@ -55,7 +60,7 @@ struct LineFixture {
             kvw::sim::SimConfig { .programFolder = folder.path(), .chipName = "KV16A08", .faults = faults });
         QVERIFY(writer->Start());
         QVERIFY(writer->LinkAs(folder.File("ports/COM" + std::to_string(port))));
-        writers.resize(3);
+        writers.resize(std::max(writers.size(), static_cast<size_t>(port)));
         writers[static_cast<size_t>(port - 1)] = std::move(writer);
     }
 
@@ -121,6 +126,42 @@ void WaitForTheWriters(ProductionWindow& window)
     window.Refresh();
 }
 
+// What the recording of a production run adds to each command: a serial number for the chip.
+class StampingRunner final : public kvw::CommandRunner {
+public:
+    explicit StampingRunner(kvw::WriterApp& app)
+        : app_(app)
+    {
+    }
+    kvw::CommandResult Run(const kvw::CommandRow& command) override
+    {
+        return { .outcome = app_.Run(command), .serial = 17 };
+    }
+
+private:
+    kvw::WriterApp& app_;
+};
+
+// Every part of every tile inside its tile and clear of the others, every tile inside the window
+// and clear of the others.
+void ExpectNoOverlap(ProductionWindow& window)
+{
+    QCoreApplication::processEvents();
+    const QString size = QStringLiteral("at %1 x %2").arg(window.width()).arg(window.height());
+    for (size_t i = 0; i < window.tileCount(); ++i) {
+        WriterTile& tile = window.tile(i);
+        QVERIFY2(window.rect().contains(tile.geometry()), qPrintable(size));
+        for (size_t j = i + 1; j < window.tileCount(); ++j)
+            QVERIFY2(!tile.geometry().intersects(window.tile(j).geometry()), qPrintable(size));
+        QList<QWidget*> parts = tile.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype a = 0; a < parts.size(); ++a) {
+            QVERIFY2(tile.rect().contains(parts[a]->geometry()), qPrintable(size));
+            for (qsizetype b = a + 1; b < parts.size(); ++b)
+                QVERIFY2(!parts[a]->geometry().intersects(parts[b]->geometry()), qPrintable(size));
+        }
+    }
+}
+
 } // namespace
 
 class ProductionWindowTest : public QObject {
@@ -178,6 +219,53 @@ private slots:
         WaitForTheWriters(window);
         QCOMPARE(window.tile(1).stateText(), QStringLiteral("PASS"));
         QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
+    }
+
+    // A window of its own, wide enough for four tiles as it opens; each tile tells the step, the
+    // Writer's version and the chip's serial number while it runs, and the summary the run.
+    void fourTilesFitAtTheDefaultSizeAndTellTheRun()
+    {
+        LineFixture line;
+        line.Plug(4, {});
+        ProductionWindow window(
+            *line.document, [] { return false; },
+            [] { return [](kvw::WriterApp& app) { return std::make_unique<StampingRunner>(app); }; }, nullptr);
+        QCOMPARE(window.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        QCOMPARE(window.summaryText(), QString("No run yet."));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.windowHandle()->transientParent() == nullptr);
+        const QSize opened = window.size();
+        QVERIFY(window.UsePortText(QStringLiteral("1-4")));
+        QCOMPARE(window.size(), opened);
+        ExpectNoOverlap(window);
+
+        window.StartAll();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.tile(0).firmwareText() == "KVW7310  Firmware Version : 3.7" || !window.AnyRunning(), kRunTimeoutMs);
+        QVERIFY(window.summaryText().startsWith("This run: 4 Writers"));
+        WaitForTheWriters(window);
+
+        QCOMPARE(window.tile(0).firmwareText(), QString("KVW7310  Firmware Version : 3.7"));
+        QCOMPARE(window.tile(3).serialText(), QString("Serial number 17"));
+        QCOMPARE(window.tile(0).stepText(), QString("Verify"));
+        QCOMPARE(window.tile(1).stateText(), QString("FAIL"));
+        QVERIFY(window.tile(1).reasonText().contains("Program =>FAIL"));
+        QVERIFY2(window.summaryText().startsWith("Last run, ended "), qPrintable(window.summaryText()));
+        QVERIFY2(window.summaryText().contains("4 Writers | chips: 3 passed, 1 failed, 0 cancelled | yield 75.0 %"),
+            qPrintable(window.summaryText()));
+        QCOMPARE(window.size(), opened);
+        ExpectNoOverlap(window);
+        kvw::test::SaveScreenshot(window, "production-four-tiles-one-fail");
+
+        window.hide(); // reopened, the tiles are the last run's, and said to be
+        window.show();
+        QVERIFY(window.summaryText().startsWith("Last run, ended "));
+
+        for (QSize size : { window.minimumSizeHint(), QSize(300, 200), QSize(1600, 1000), QSize(640, 900) }) {
+            window.resize(size);
+            ExpectNoOverlap(window);
+        }
     }
 
     void waitsForTheMainWindowAndFindsTheWritersBesideTheWindow()

@@ -1,9 +1,15 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "document/SysDoc.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/UiFixtures.h"
 #include "ui/ScrollRules.h"
 #include "ui/TextView.h"
 
@@ -73,6 +79,49 @@ class TextViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The log's own menu: Select All, Copy and Save Log; a drag selects lines; a copied or saved
+    // line keeps its text, its reason beside it after a tab.
+    void theLogCopiesAndSavesItsLines()
+    {
+        ViewFixture f;
+        f.document.log.Add("PROGRAM...");
+        f.document.log.Add("Program =>FAIL", "no answer from the Writer after block 0x1200 within 10 s");
+        f.document.log.Add("ERASE...");
+        f.document.log.Add("Chip Erase =>PASS");
+        QVERIFY(!f.view.HasSelection());
+
+        QStringList items;
+        QTimer::singleShot(0, [&items] {
+            QWidget* popup = QApplication::activePopupWidget();
+            for (QAction* action : popup->actions())
+                items << (action->isSeparator() ? QString("-")
+                                                : action->text() + (action->isEnabled() ? "" : " (off)"));
+            popup->close();
+        });
+        QContextMenuEvent menu(
+            QContextMenuEvent::Mouse, QPoint(10, 10), f.view.viewport()->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(f.view.viewport(), &menu);
+        QCOMPARE(items, (QStringList { "Select All", "Copy (off)", "-", "Save Log... (off)" }));
+
+        QTest::mousePress(f.view.viewport(), Qt::LeftButton, {}, QPoint(10, 25));
+        QTest::mouseMove(f.view.viewport(), QPoint(10, 45));
+        QTest::mouseRelease(f.view.viewport(), Qt::LeftButton, {}, QPoint(10, 45));
+        f.view.CopySelection();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+            QString("Program =>FAIL\treason: no answer from the Writer after block 0x1200 within 10 s\nERASE...\n"));
+        kvw::test::SaveScreenshot(f.view, "log-selection");
+
+        f.view.SelectAll();
+        f.view.CopySelection();
+        QCOMPARE(QGuiApplication::clipboard()->text().count('\n'), 4);
+
+        f.view.chooseSavePath = [&f] { return std::optional(f.folder.File("log.txt")); };
+        f.view.SaveLog();
+        QCOMPARE(f.folder.Read("log.txt"),
+            std::string("PROGRAM...\nProgram =>FAIL\treason: no answer from the Writer after block 0x1200 within 10 s\n"
+                        "ERASE...\nChip Erase =>PASS\n"));
+    }
+
     void linesAreColouredByWhatTheyReport_data()
     {
         QTest::addColumn<QString>("line");

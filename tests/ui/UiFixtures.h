@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -14,6 +17,14 @@
 #include "ui/PortSource.h"
 
 namespace kvw::test {
+
+// The widget as the desktop would show it, in <build>/screenshots/<name>.png.
+inline void SaveScreenshot(QWidget& widget, const QString& name)
+{
+    QCoreApplication::processEvents();
+    QDir().mkpath(KVW_SCREENSHOT_DIR);
+    QVERIFY(widget.grab().save(QString(KVW_SCREENSHOT_DIR "/%1.png").arg(name)));
+}
 
 class RecordingSink final : public ui::CommandSink {
 public:

@@ -16,11 +16,13 @@ set -euo pipefail
 linux_build=$(realpath "$1")
 windows_build=$(realpath "$2")
 source_dir=$(realpath "$(dirname "$0")/../..")
+source "$source_dir/scripts/common.sh"
 chip=KV16A08
 port=40
 serial_at=0x17F0 # inside the sample firmware, which ends at 0x17FF
 line_server=postgresql://writer@db.line.local/production
-wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64=$(command -v wine64)
 
 # No .NET or HTML engine is needed, so a new prefix does not offer to install them.
 export WINEPREFIX=$windows_build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
@@ -50,11 +52,14 @@ echo "== Windows unit tests under Wine =="
 # Two pseudo-terminals joined back to back as COM41 and COM42, for the serial port's own tests.
 socat pty,raw,echo=0,link="$WINEPREFIX/dosdevices/com41" pty,raw,echo=0,link="$WINEPREFIX/dosdevices/com42" &
 sims+=($!)
-for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com42" ] && break; sleep 0.1; done
+wait_for_path "$WINEPREFIX/dosdevices/com42" || { echo "FAILED: socat made no COM41/COM42 pair"; exit 1; }
 KVW_COM_PAIR=41,42 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 
 zips=("$windows_build"/kvw7310-*-win64.zip)
-if ! cmake -E tar tf "${zips[0]}" | grep -q "kvw7310-cli.exe$"; then
+# The listing is read whole before it is searched: grep -q would stop reading at its match, and
+# the lister, killed writing the rest, would fail the check under pipefail.
+zip_listing=$(cmake -E tar tf "${zips[0]}")
+if ! grep -q "kvw7310-cli.exe$" <<< "$zip_listing"; then
   echo "FAILED: the zip ${zips[0]} holds no kvw7310-cli.exe"
   exit 1
 fi
@@ -68,7 +73,7 @@ side() {
   "$linux_build/bin/writer-sim" --folder "$folder/" --chip "$chip" --link "$link" \
     --transcript "$folder/transcript.txt" > "$folder/sim.txt" 2>&1 &
   sims+=($!)
-  for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+  wait_for_path "$link" || { echo "FAILED: the simulated Writer for $name did not start"; exit 1; }
 
   local run=("$@" "$folder/$program")
   local hex=$folder/demo-firmware.hex
@@ -188,7 +193,7 @@ check "windows: report from a line's server is refused" \
 
 # The zip's files and the uninstaller, and nothing of the program left after it.
 check "the installer puts the zip's files in place" cmp -s <(sed /^Uninstall.exe$/d "$work/installed.txt") \
-  <(cmake -E tar tf "${zips[0]}" | sed -n 's|^[^/]*/\(..*\)|\1|p' | sort)
+  <(sed -n 's|^[^/]*/\(..*\)|\1|p' <<< "$zip_listing" | sort)
 check "the installed program runs as the Linux one does" eval 'same_text info.out && same_file info.status'
 check "the uninstaller removes the program's files" test "$(cat "$work/uninstalled.txt")" = Uninstall.exe
 

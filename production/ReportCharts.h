@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "production/ProductionRow.h"
+
+namespace kvw::production {
+
+// The chips of one hour or one day of the record.
+struct YieldPoint {
+    std::string period; // "2026-12-20T11" for an hour, "2026-12-20" for a day (UTC)
+    uint64_t passed = 0;
+    uint64_t failed = 0;
+
+    double YieldPercent() const;
+    bool operator==(const YieldPoint&) const = default;
+};
+
+// The yield over the rows' period, oldest first: per hour when the rows lie within two days,
+// per day otherwise. Hours or days without a row are left out.
+std::vector<YieldPoint> YieldOverTime(const std::vector<ProductionRow>& rows);
+
+// Every reason of the failed rows with its count, the largest first (equal counts in text order).
+std::vector<std::pair<std::string, uint64_t>> FailuresByReason(const std::vector<ProductionRow>& rows);
+
+} // namespace kvw::production
