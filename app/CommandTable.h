@@ -47,7 +47,7 @@ inline constexpr CommandRow kCommands[] = {
         "", "send the buffer and the auto-run set to the Writer for its own runs" },
     { "read", CommandAction::Operation, Operation::Read, kWriterBufferChip, true, true, "_ReadAll.kcs", 32784, "",
         "read the chip into the buffer" },
-    { "compare", CommandAction::Compare, {}, kWriterBufferChip, false, false, "_ReadAll.kcs", 32814, "",
+    { "compare", CommandAction::Compare, {}, kWriterBufferChip, false, true, "_ReadAll.kcs", 32814, "",
         "read the chip twice and list the bytes that differ from the buffer" },
     { "auto", CommandAction::Auto, {}, kWriterBufferChip, false, true, "", 32772, "",
         "run the auto-run set, stopping at the first failure, and count the run" },
@@ -58,6 +58,16 @@ inline constexpr CommandRow kCommands[] = {
 };
 
 const CommandRow* FindCommand(std::string_view name);
+
+// The desktop's number of the command named, for the menus' table of numbers; a name that is
+// not a row does not compile.
+consteval int DesktopNumber(std::string_view name)
+{
+    for (const CommandRow& row : kCommands)
+        if (name == row.name)
+            return row.desktopCommand;
+    throw "no such command";
+}
 const CommandRow& CommandOf(Operation operation);
 const CommandRow* DesktopCommand(int desktopCommand);
 // The first row that runs action.

@@ -33,6 +33,10 @@ int RunPorts(const std::vector<std::string>& args, CliContext& context);
 inline constexpr const char* kVersionUsage = "--version [--folder DIR]";
 int RunVersion(const std::vector<std::string>& args, CliContext& context);
 
+// The line server's production record set up, or brought up to this version (its administrator's).
+inline constexpr const char* kStoreUsage = "store init [--store postgresql://...]";
+int RunStore(const std::vector<std::string>& args, CliContext& context);
+
 // The production record: per chip and file, or every row as CSV.
 inline constexpr const char* kReportUsage
     = "report [--since DATE] [--chip NAME] [--csv] [--store postgresql://...] [--folder DIR]";
@@ -43,7 +47,7 @@ inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port PORTS] [--chip NAME]\n"
       "              [--open FILE [--at HEXTEXT] [--base ADDR] [--fill zero|full|keep]]\n"
       "              [--config N] [--auto-set erase,blank,program,verify,compare,security] [--repeat N]\n"
-      "              [--until-fail] [-q] [-v] [--trace FILE] [--dry-run]\n"
+      "              [--until-fail] [-q] [-v] [--trace FILE] [--dry-run] [--no-record]\n"
       "              [--store postgresql://...] [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] COMMAND...\n"
       "    PORTS: a COM number or a device path; several (1,3,5-8 or /dev/ttyUSB0,/dev/ttyUSB1) or all\n";
 // kHeadlessUsage with its last line, the commands of the command table:

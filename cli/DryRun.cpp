@@ -196,7 +196,7 @@ private:
         const std::string server = production::ChosenServerConnection(options_.store);
         const std::string local = folders_.data + production::kLocalDatabaseName;
         const std::optional<production::SerialSeries> series
-            = options_.serial ? std::optional(production::SeriesOf(*options_.serial)) : std::nullopt;
+            = options_.serial ? std::optional(production::SeriesOf(*options_.serial, chip_)) : std::nullopt;
         if (server.empty()) {
             std::error_code error;
             if (!std::filesystem::exists(local, error)) {

@@ -71,7 +71,7 @@ bool RunRounds(GangRunner& runner, const HeadlessOptions& options, std::stop_tok
 }
 
 int RunGangOf(
-    const HeadlessOptions& options, CliContext& context, CliProgram& program, production::ProductionSetup& production)
+    const HeadlessOptions& options, CliContext& context, CliProgram& program, production::ProductionSetup* production)
 {
     SysDoc& doc = program.doc();
     std::optional<GangPlan> plan = PlanFromDocument(doc, GangCommands(options));
@@ -80,8 +80,11 @@ int RunGangOf(
 
     SystemClock clock;
     // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
-    std::stop_callback interruptStore(context.stop, [&production] { production.Interrupt(); });
-    plan->commandRunner = production.GangRecording(clock, options.serial);
+    std::optional<std::stop_callback<std::function<void()>>> interruptStore;
+    if (production) {
+        interruptStore.emplace(context.stop, [production] { production->Interrupt(); });
+        plan->commandRunner = production->GangRecording(clock, options.serial);
+    }
     std::vector<StationPort> ports = GangPorts(options, doc, clock, context.err);
     if (ports.empty()) {
         context.err << "kvw7310-cli: no Writer answers on any port\n";
@@ -103,17 +106,20 @@ int RunGangOf(
 int RunGang(const HeadlessOptions& options, CliContext& context)
 {
     CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet });
-    production::ProductionSetup production(
-        context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+    std::optional<production::ProductionSetup> production; // none with --no-record
+    if (!options.noRecord)
+        production.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
     // A store this build cannot use stops the run before the options change anything.
-    if (production::StoreStatus refusal = production.refusal(); !refusal.ok()) {
+    if (production::StoreStatus refusal = production ? production->refusal() : production::StoreOk(); !refusal.ok()) {
         context.err << "kvw7310-cli: " << refusal.text() << "\n";
         program.Close();
         return kExitRejected;
     }
     int status = program.Ready() ? program.Apply(options) : kExitFailed;
     if (status == kExitOk)
-        status = RunGangOf(options, context, program, production);
+        status = RunGangOf(options, context, program, production ? &*production : nullptr);
+    if (std::string warning = production ? production->WaitingWarning() : ""; !warning.empty())
+        context.err << "kvw7310-cli: " << warning << "\n";
     program.Close();
     return status;
 }

@@ -7,6 +7,7 @@
 
 #include "ops/AutoRun.h"
 #include "platform/FilePath.h"
+#include "production/StoreAddress.h"
 
 namespace kvw::cli {
 
@@ -101,6 +102,8 @@ public:
         }
         if (options.commands.empty())
             return std::string("no command given");
+        if (options.noRecord && (options.serial || options.store))
+            return std::string("--no-record keeps no record: it takes no --serial and no --store");
         if (options.IsGang() && std::any_of(options.commands.begin(), options.commands.end(), ChangesBuffer))
             return ChangingCommands() + " change the buffer: they run on one Writer only";
         return options;
@@ -120,6 +123,8 @@ private:
             return &options.quiet;
         if (name == "--dry-run")
             return &options.dryRun;
+        if (name == "--no-record")
+            return &options.noRecord;
         if (name == "--until-fail")
             return &options.untilFail;
         return nullptr;
@@ -185,6 +190,8 @@ private:
             options.autoSet = set->operations;
             options.autoCompare = set->compare;
         } else if (name == "--store") {
+            if (std::string problem = production::StoreAddressProblem(*value); !problem.empty())
+                return problem;
             options.store = *value;
         } else if (name == "--serial") {
             auto setting = production::ParseSerialSetting(*value);

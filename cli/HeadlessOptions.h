@@ -34,6 +34,7 @@ struct HeadlessOptions {
     bool autoCompare = false; // with autoSet: compare follows verify
     bool quiet = false; // -q: the log lines, no advice, no progress
     int verbosity = 0; // -v: each burst on the line summarised on stderr; -vv: with every byte
+    bool noRecord = false; // --no-record: no production record, no serial numbers
     bool dryRun = false; // --dry-run: check everything, open no port, send nothing, change nothing
     std::string tracePath; // --trace: every byte on the line, timestamped
     std::vector<HeadlessCommand> commands;

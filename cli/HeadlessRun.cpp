@@ -17,6 +17,7 @@
 #include "cli/HeadlessOptions.h"
 #include "cli/OutputQueue.h"
 #include "cli/StopReason.h"
+#include "cli/StoreOption.h"
 #include "document/SysDoc.h"
 #include "files/BufferCommands.h"
 #include "production/ProductionSetup.h"
@@ -33,9 +34,11 @@ public:
         , context_(context)
         , program_(context.Folders(options.folder), context,
               { .quiet = options.quiet, .verbosity = options.verbosity, .tracePath = options.tracePath })
-        , production_(context.Folders(options.folder).data, production::ChosenServerConnection(options.store))
-        , recorder_(production_.Recorder(program_.app(), program_.clock(), options.serial))
     {
+        if (options.noRecord)
+            return;
+        production_.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+        recorder_ = production_->Recorder(program_.app(), program_.clock(), options.serial);
     }
 
     // The record is written at the end of every run that got this far, whatever its status.
@@ -44,6 +47,8 @@ public:
         int status = StoreRefused() ? kExitRejected : program_.Ready() ? program_.Apply(options_) : kExitFailed;
         if (status == kExitOk)
             status = RunCommands();
+        if (std::string warning = production_ ? production_->WaitingWarning() : ""; !warning.empty())
+            context_.err << "kvw7310-cli: " << warning << "\n";
         program_.Close();
         return status;
     }
@@ -52,7 +57,9 @@ private:
     // A store this build cannot use stops the run before the Writer hears of it.
     bool StoreRefused()
     {
-        production::StoreStatus refusal = production_.refusal();
+        if (!production_)
+            return false;
+        production::StoreStatus refusal = production_->refusal();
         if (refusal.ok())
             return false;
         context_.err << "kvw7310-cli: " << refusal.text() << "\n";
@@ -101,7 +108,7 @@ private:
     bool RunOne(const HeadlessCommand& command)
     {
         const std::string name = command.row->name;
-        if (command.row->recorded)
+        if (command.row->recorded && recorder_)
             return Recorded(name, production::RunRecorded(*recorder_, *command.row));
         return Passed(name, app().Run(*command.row, command.argument));
     }
@@ -121,10 +128,13 @@ private:
     const HeadlessOptions& options_;
     CliContext& context_;
     CliProgram program_;
-    production::ProductionSetup production_;
+    std::optional<production::ProductionSetup> production_; // none with --no-record
     // Ctrl+C ends a wait for the line's server at once; the rows stay on the station.
-    std::stop_callback<std::function<void()>> interruptStore_ { context_.stop, [this] { production_.Interrupt(); } };
-    std::unique_ptr<production::ProductionRecorder> recorder_;
+    std::stop_callback<std::function<void()>> interruptStore_ { context_.stop, [this] {
+                                                                   if (production_)
+                                                                       production_->Interrupt();
+                                                               } };
+    std::unique_ptr<production::ProductionRecorder> recorder_; // none with --no-record
 };
 
 std::string Upper(std::string word)
@@ -167,6 +177,11 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     }
     const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    if (options.noRecord)
+        context.err << "kvw7310-cli: --no-record: this run leaves no production record\n";
+    WarnOfPasswordOnCommandLine(options.store, context);
+    if (!options.noRecord && !EnvironmentStoreIsSound(options.store, context))
+        return kExitUsage;
     if (options.dryRun)
         return RunDryRun(options, context);
     // The run writes through a thread of its own, so a slow terminal holds up no Writer; an output

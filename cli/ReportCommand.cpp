@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/StoreOption.h"
 #include "platform/Terminal.h"
 #include "production/CsvExport.h"
 #include "production/ProductionDatabase.h"
 #include "production/ProductionReport.h"
+#include "production/StoreAddress.h"
 #include "production/UtcTime.h"
 
 namespace kvw::cli {
@@ -40,7 +42,7 @@ std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
             parsed.filter.since = value;
         else if (word == "--chip")
             parsed.filter.chip = value;
-        else if (word == "--store")
+        else if (word == "--store" && production::StoreAddressProblem(value).empty())
             parsed.store = value;
         else if (word == "--folder" && !value.empty())
             parsed.folder = value.ends_with('/') ? value : value + '/';
@@ -60,21 +62,33 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
                     << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";
         return kExitUsage;
     }
+    WarnOfPasswordOnCommandLine(parsed->store, context);
+    if (!EnvironmentStoreIsSound(parsed->store, context))
+        return kExitUsage;
     production::ProductionDatabase database(
         context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
     std::stop_callback interrupt(context.stop, [&database] { database.Interrupt(); });
     auto rows = database.store().Rows(parsed->filter);
+    int status = kExitOk;
     if (!rows.ok()) {
         context.err << "kvw7310-cli: the production record cannot be read: " << rows.text() << "\n";
-        return context.stop.stop_requested() ? kExitInterrupted : kExitFailed;
+        if (context.stop.stop_requested())
+            return kExitInterrupted;
+        // A station of a line still shows what it holds for the server.
+        rows = database.WaitingRows(parsed->filter);
+        if (!rows.ok() || rows.value().empty())
+            return kExitFailed;
+        context.err << "kvw7310-cli: shown: the " << rows.value().size()
+                    << " rows that wait at this station for the server, marked (waiting)\n";
+        status = kExitFailed;
     }
     if (parsed->csv) {
         WriteStandardOutputAsBytes(); // the CSV's CR LF as they are, on every system
         production::WriteCsv(rows.value(), context.out);
-        return kExitOk;
+        return status;
     }
     production::WriteReport(production::BuildReport(rows.value()), context.out);
-    return kExitOk;
+    return status;
 }
 
 } // namespace kvw::cli

@@ -41,6 +41,10 @@ const std::vector<CliCommand> kCommands {
         "the production record per chip and file: passed, failed, yield, the most frequent failures;\n"
         "      --csv writes every row, oldest first, as CSV",
         kvw::cli::RunReport },
+    { "store", kvw::cli::kStoreUsage,
+        "create the line server's production record, or bring it up to this version (idempotent;\n"
+        "      its administrator's: the stations then need only SELECT, INSERT and UPDATE)",
+        kvw::cli::RunStore },
 };
 
 void PrintCommand(std::ostream& stream, const CliCommand& command)
@@ -55,10 +59,11 @@ void PrintHeadless(std::ostream& stream)
            << "      start-up does unless the first command is connect. PORT is a COM number or a\n"
            << "      device path. -q: the log lines only, no advice, no progress; -v: each burst on\n"
            << "      the line on stderr, -vv with every byte; --trace FILE: every byte, timestamped;\n"
-           << "      --dry-run: check every input, open nothing, send nothing. Exit status: 0 every\n"
-           << "      command passed, 1 one failed or did not run, 2 an input was rejected, 3 the port\n"
-           << "      could not be opened, 4 the start-up connection got no accepted answer, 64 bad\n"
-           << "      arguments, 130 stopped by Ctrl+C (after the FAIL line of the command it stopped),\n"
+           << "      --dry-run: check every input, open nothing, send nothing; --no-record: leave no\n"
+           << "      production record. Exit status: 0 every command passed, 1 one failed or did not\n"
+           << "      run, 2 an input was rejected, 3 the port could not be opened, 4 the start-up\n"
+           << "      connection got no accepted answer, 64 bad arguments, 130 stopped by Ctrl+C\n"
+           << "      (after the FAIL line of the command it stopped),\n"
            << "      70 an unexpected failure (out of memory). compare reads the chip twice into an\n"
            << "      image of its own and lists the bytes that differ from the buffer. With several ports\n"
            << "      (or --repeat or --until-fail) every Writer runs the commands at once, its lines\n"
@@ -102,6 +107,7 @@ std::vector<std::string_view> CommandNames()
 int Main(int argc, char** argv)
 {
     kvw::HoldStandardStreams();
+    kvw::KeepNewFilesPrivate();
     std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {
         PrintUsage(std::cerr);

@@ -1,5 +1,6 @@
 #include "ops/CompareCommand.h"
 
+#include <algorithm>
 #include <string>
 
 #include "document/SysDoc.h"
@@ -43,12 +44,20 @@ std::string DifferReason(const DifferenceList& differences)
     return count + ", the first at " + Hex(differences.first.front().address);
 }
 
-// The buffer as the program command sends it: bytes that the file lacks go out as 0xFF.
-std::vector<uint8_t> BufferImage(const SysDoc& doc)
+// The chip as the program command leaves it: bytes that the file lacks go out as 0xFF, and what
+// the engine lays over the image (a serial number) goes too. Bytes left out of the comparison
+// are taken as the chip holds them.
+std::vector<uint8_t> ExpectedImage(const OperationContext& context, const std::vector<uint8_t>& chip)
 {
-    std::vector<uint8_t> buffer(doc.settings->deviceSize, 0xFF);
-    doc.image().ReadAt(0, buffer);
-    return buffer;
+    const SysDoc& doc = context.doc;
+    std::vector<uint8_t> expected(doc.settings->deviceSize, 0xFF);
+    doc.image().ReadAt(0, expected);
+    context.engine.sentOverlay().ApplyTo(expected, 0);
+    const ImageRange& left = context.engine.uncompared();
+    for (uint64_t at = left.address;
+         at < uint64_t { left.address } + left.size && at < std::min(chip.size(), expected.size()); ++at)
+        expected[at] = chip[at];
+    return expected;
 }
 
 // How a compare ended, with the lines after its result line.
@@ -57,11 +66,11 @@ struct Judgement {
     std::vector<std::string> linesAfter;
 };
 
-Judgement Judge(const SysDoc& doc, const TwoReads& reads)
+Judgement Judge(const OperationContext& context, const TwoReads& reads)
 {
     if (auto unsettled = reads.unsettledBlocks(); !unsettled.empty())
         return { Outcome::Failed(Cause::Unsettled, UnsettledReason(unsettled)) };
-    DifferenceList differences = ListDifferences(BufferImage(doc), reads.chip());
+    DifferenceList differences = ListDifferences(ExpectedImage(context, reads.chip()), reads.chip());
     if (differences.count == 0)
         return {};
     return { Outcome::Failed(Cause::Differs, DifferReason(differences)), DifferenceLines(differences) };
@@ -76,7 +85,7 @@ Judgement ReadAndJudge(OperationContext& context, CompareRecord& record)
     if (!outcome.result.ok())
         return { Outcome::Of(outcome.result, std::string("in the ") + outcome.read + " read") };
     record.chipImage = reads.chip();
-    return Judge(doc, reads);
+    return Judge(context, reads);
 }
 
 } // namespace

@@ -18,4 +18,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // whose reader has gone, so that its first write finds the output closed.
 void HoldStandardStreams();
 
+// Whatever umask the program was started with, what it creates from now on (the record, the
+// store and its journal, the settings, traces, saved images, folders) is its user's alone: files
+// 0600, folders 0700. The record holds the line's numbers and the settings its server; no other
+// user of the computer should be able to change, or read, either. Nothing to do on Windows,
+// whose user folders are the user's already.
+void KeepNewFilesPrivate();
+
 } // namespace kvw

@@ -20,12 +20,13 @@ std::string Seconds(std::chrono::milliseconds bound)
 
 } // namespace
 
-LineStore::LineStore(
-    ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox, std::chrono::milliseconds answerBound)
+LineStore::LineStore(ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox,
+    std::chrono::milliseconds answerBound, std::string whenUnusable)
     : server_(server)
     , serverConnection_(serverConnection)
     , outbox_(outbox)
     , answerBound_(answerBound)
+    , whenUnusable_(std::move(whenUnusable))
 {
 }
 
@@ -80,14 +81,42 @@ StoreResult<std::vector<ProductionRow>> LineStore::Rows(const RowFilter& filter)
 }
 
 // A number goes ahead of the rows waiting: a Writer stands by for it.
-StoreResult<uint64_t> LineStore::AllocateSerial(const SerialSeries& series)
+StoreResult<SerialAllocation> LineStore::AllocateSerial(const SerialSeries& series)
 {
-    return Ask<uint64_t>([this, series] { return server_.AllocateSerial(series); }, true);
+    return Ask<SerialAllocation>([this, series] { return server_.AllocateSerial(series); }, true);
 }
 
 StoreResult<uint64_t> LineStore::NextSerial(const SerialSeries& series)
 {
     return Ask<uint64_t>([this, series] { return server_.NextSerial(series); }, true);
+}
+
+StoreStatus LineStore::Ready()
+{
+    std::lock_guard lock(outboxMutex_);
+    StoreStatus outbox = outbox_.Ready();
+    if (!outbox.ok())
+        return StoreStatus::Failure(outbox.kind(), outbox.text() + "; " + whenUnusable_);
+    return StoreOk();
+}
+
+std::string LineStore::LastSendProblem()
+{
+    (void)sender_.Drain(kLastSend);
+    std::lock_guard lock(outboxMutex_);
+    return lastSendProblem_;
+}
+
+StoreResult<uint64_t> LineStore::WaitingCount()
+{
+    std::lock_guard lock(outboxMutex_);
+    return outbox_.Count();
+}
+
+StoreResult<std::vector<ProductionRow>> LineStore::WaitingRows(const RowFilter& filter)
+{
+    std::lock_guard lock(outboxMutex_);
+    return outbox_.Waiting(filter);
 }
 
 StoreStatus LineStore::SendWaiting()
@@ -101,6 +130,14 @@ void LineStore::SendWaitingSoon()
 }
 
 StoreStatus LineStore::SendNow()
+{
+    StoreStatus sent = SendAll();
+    std::lock_guard lock(outboxMutex_);
+    lastSendProblem_ = sent.ok() ? "" : sent.text();
+    return sent;
+}
+
+StoreStatus LineStore::SendAll()
 {
     auto waiting = [&] {
         std::lock_guard lock(outboxMutex_);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <string>
 
 #include "production/Outbox.h"
 #include "production/ProductionStore.h"
@@ -19,20 +20,28 @@ class SqlConnection;
 class LineStore : public ProductionStore {
 public:
     // server works through serverConnection, which Interrupt and the end of the store interrupt.
+    // whenUnusable: how to recover when the outbox cannot be used.
     LineStore(ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox,
-        std::chrono::milliseconds answerBound = std::chrono::seconds(10));
+        std::chrono::milliseconds answerBound = std::chrono::seconds(10), std::string whenUnusable = {});
     ~LineStore() override; // the rows waiting get a moment to go; they stay in the outbox if not
 
     StoreStatus Append(const ProductionRow& row) override;
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
-    StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
+    StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
+    StoreStatus Ready() override;
 
     // Sends the waiting rows, oldest first, until the server refuses one; waits for it at most
     // the answer bound.
     StoreStatus SendWaiting();
     // The same beside the caller, which goes on at once.
     void SendWaitingSoon();
+    // Why the last sending stopped short, empty when it sent every row; and how many rows wait.
+    // LastSendProblem first gives the sending under way a moment to end.
+    std::string LastSendProblem();
+    StoreResult<uint64_t> WaitingCount();
+    // The rows the filter takes that wait, marked as waiting.
+    StoreResult<std::vector<ProductionRow>> WaitingRows(const RowFilter& filter);
 
     void ReleaseWaiting() override;
 
@@ -41,6 +50,7 @@ public:
 
 private:
     StoreStatus SendNow();
+    StoreStatus SendAll();
     // Runs call on the sender, for at most the answer bound.
     template <typename T> StoreResult<T> Ask(std::function<StoreResult<T>()> call, bool first = false);
 
@@ -48,7 +58,9 @@ private:
     SqlConnection& serverConnection_;
     Outbox& outbox_;
     std::chrono::milliseconds answerBound_;
-    std::mutex outboxMutex_; // the station's own database, never held over the network
+    std::string whenUnusable_;
+    std::mutex outboxMutex_; // the station's own database, never held over the network; and lastSendProblem_
+    std::string lastSendProblem_;
     ServerQueue sender_; // last: its thread uses the members above
 };
 

@@ -19,7 +19,7 @@ StoreResult<std::vector<ProductionRow>> LockedStore::Rows(const RowFilter& filte
     return store_.Rows(filter);
 }
 
-StoreResult<uint64_t> LockedStore::AllocateSerial(const SerialSeries& series)
+StoreResult<SerialAllocation> LockedStore::AllocateSerial(const SerialSeries& series)
 {
     std::lock_guard lock(mutex_);
     return store_.AllocateSerial(series);
@@ -29,6 +29,12 @@ StoreResult<uint64_t> LockedStore::NextSerial(const SerialSeries& series)
 {
     std::lock_guard lock(mutex_);
     return store_.NextSerial(series);
+}
+
+StoreStatus LockedStore::Ready()
+{
+    std::lock_guard lock(mutex_);
+    return store_.Ready();
 }
 
 } // namespace kvw::production

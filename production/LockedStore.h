@@ -17,8 +17,9 @@ public:
 
     StoreStatus Append(const ProductionRow& row) override;
     StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
-    StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) override;
+    StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
+    StoreStatus Ready() override;
     StoreStatus Refusal() const override { return store_.Refusal(); } // fixed when the store is made
 
 private:

@@ -29,23 +29,47 @@ StoreStatus Outbox::EnsureTable()
     return status;
 }
 
+StoreStatus Outbox::Ready()
+{
+    StoreStatus table = EnsureTable();
+    return table.ok() ? local_.CanWrite() : table;
+}
+
 StoreStatus Outbox::Keep(const ProductionRow& row)
 {
     StoreStatus table = EnsureTable();
     return table.ok() ? StatusOf(local_.Query(table_.InsertSql(), FieldsOf(row))) : table;
 }
 
-StoreResult<std::vector<ProductionRow>> Outbox::Waiting()
+StoreResult<std::vector<ProductionRow>> Outbox::Waiting(const RowFilter& filter)
 {
     using Result = StoreResult<std::vector<ProductionRow>>;
     StoreStatus table = EnsureTable();
     if (!table.ok())
         return Result::FailureOf(table);
     std::vector<SqlValue> params;
-    auto found = local_.Query(table_.SelectSql({}, params), params);
+    auto found = local_.Query(table_.SelectSql(filter, params), params);
     if (!found.ok())
         return Result::FailureOf(found);
-    return RowsFromTable(found.value());
+    std::vector<ProductionRow> rows = RowsFromTable(found.value());
+    for (ProductionRow& row : rows)
+        row.waiting = true;
+    return rows;
+}
+
+StoreResult<uint64_t> Outbox::Count()
+{
+    using Result = StoreResult<uint64_t>;
+    StoreStatus table = EnsureTable();
+    if (!table.ok())
+        return Result::FailureOf(table);
+    auto counted = local_.Query(table_.CountSql());
+    if (!counted.ok())
+        return Result::FailureOf(counted);
+    const SqlTable& rows = counted.value();
+    if (rows.size() != 1 || rows[0].size() != 1 || !rows[0][0])
+        return Result::Failure(StoreFailure::Failed, "the outbox gave no count");
+    return std::stoull(*rows[0][0]);
 }
 
 StoreStatus Outbox::Forget(const std::string& id)

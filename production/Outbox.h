@@ -16,10 +16,13 @@ class Outbox {
 public:
     explicit Outbox(SqliteConnection& local);
 
+    // Whether a row could be kept now.
+    StoreStatus Ready();
     StoreStatus Keep(const ProductionRow& row);
-    // Oldest first.
-    StoreResult<std::vector<ProductionRow>> Waiting();
+    // The rows the filter takes, oldest first, marked as waiting.
+    StoreResult<std::vector<ProductionRow>> Waiting(const RowFilter& filter = {});
     StoreStatus Forget(const std::string& id);
+    StoreResult<uint64_t> Count();
 
 private:
     StoreStatus EnsureTable();

@@ -14,10 +14,12 @@
 namespace kvw::production {
 
 ProductionDatabase::ProductionDatabase(const std::string& folder, const std::string& serverConnection)
-    : local_(std::make_unique<SqliteConnection>(folder + kLocalDatabaseName))
+    : localPath_(folder + kLocalDatabaseName)
+    , local_(std::make_unique<SqliteConnection>(localPath_))
 {
+    const std::string moveAside = "move " + localPath_ + " aside to start a new one; ";
     if (serverConnection.empty()) {
-        localStore_ = std::make_unique<SqlStore>(*local_);
+        localStore_ = std::make_unique<SqlStore>(*local_, moveAside + "its numbers would start again");
         lockedLocal_ = std::make_unique<LockedStore>(*localStore_);
         return;
     }
@@ -29,7 +31,8 @@ ProductionDatabase::ProductionDatabase(const std::string& folder, const std::str
     server_ = std::move(server.value());
     serverStore_ = std::make_unique<SqlStore>(*server_);
     outbox_ = std::make_unique<Outbox>(*local_);
-    line_ = std::make_unique<LineStore>(*serverStore_, *server_, *outbox_);
+    line_ = std::make_unique<LineStore>(*serverStore_, *server_, *outbox_, std::chrono::seconds(10),
+        moveAside + "the rows waiting in it would not reach the server");
 }
 
 ProductionDatabase::~ProductionDatabase() = default;
@@ -51,6 +54,29 @@ StoreStatus ProductionDatabase::refusal() const
 bool ProductionDatabase::SendWaiting()
 {
     return !line_ || line_->SendWaiting().ok();
+}
+
+std::string ProductionDatabase::WaitingWarning()
+{
+    // The last sending's word: trying again would wait on a server that is away once more.
+    if (!line_)
+        return {};
+    std::string problem = line_->LastSendProblem();
+    auto waiting = line_->WaitingCount();
+    if (waiting.ok() && waiting.value() == 0)
+        return {};
+    if (problem.empty())
+        problem = "no answer yet";
+    std::string count = !waiting.ok() ? "rows wait"
+        : waiting.value() == 1        ? "1 row waits"
+                                      : std::to_string(waiting.value()) + " rows wait";
+    return "the production server has not taken the rows: " + problem + "; " + count + " in " + localPath_
+        + " to be sent";
+}
+
+StoreResult<std::vector<ProductionRow>> ProductionDatabase::WaitingRows(const RowFilter& filter)
+{
+    return line_ ? line_->WaitingRows(filter) : std::vector<ProductionRow> {};
 }
 
 void ProductionDatabase::SendWaitingSoon()

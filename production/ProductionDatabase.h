@@ -39,6 +39,12 @@ public:
 
     // Rows kept while the server was away go now; true when none is left waiting.
     bool SendWaiting();
+    // When rows still wait for the line's server after its last sending: why, and how many;
+    // empty when none waits.
+    std::string WaitingWarning();
+    // The rows the filter takes that wait for the line's server, marked as waiting; none for a
+    // station on its own.
+    StoreResult<std::vector<ProductionRow>> WaitingRows(const RowFilter& filter);
     // The same beside the caller, which goes on at once.
     void SendWaitingSoon();
     // From any thread: a call to the line's server under way ends at once and none follows; the
@@ -46,6 +52,7 @@ public:
     void Interrupt();
 
 private:
+    std::string localPath_;
     std::unique_ptr<SqliteConnection> local_;
     std::unique_ptr<SqlStore> localStore_;
     std::unique_ptr<LockedStore> lockedLocal_;

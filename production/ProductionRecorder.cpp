@@ -68,7 +68,7 @@ bool ProductionRecorder::ProgramWouldRun() const
     return !IsSkippedChip(doc.settings->deviceName) && doc.settings->bufferSize != 0;
 }
 
-Outcome ProductionRecorder::Stamp()
+Outcome ProductionRecorder::Stamp(RecordedRun& run)
 {
     const SysDoc& doc = app_.doc();
     std::string unfit = StampProblem(*serial_, doc);
@@ -79,15 +79,24 @@ Outcome ProductionRecorder::Stamp()
     if (stop.stop_requested())
         return Outcome::Failed(Cause::Refused, "no serial number could be had: stopped");
     std::stop_callback release(stop, [this] { store_.ReleaseWaiting(); });
-    auto number = store_.AllocateSerial(SeriesOf(*serial_));
-    if (!number.ok())
-        return Outcome::Failed(Cause::Refused, "no serial number could be had: " + number.text());
-    auto overlay = StampOverlay(*serial_, number.value(), doc);
+    SerialSeries series = SeriesOf(*serial_, doc.settings->deviceName);
+    auto allocated = store_.AllocateSerial(series);
+    if (!allocated.ok())
+        return Outcome::Failed(Cause::Refused, "no serial number could be had: " + allocated.text());
+    uint64_t number = allocated.value().number;
+    run.notice = NoticeOf(series, allocated.value());
+    auto overlay = StampOverlay(*serial_, number, doc);
     if (!overlay)
-        return Outcome::Failed(
-            Cause::Refused, "serial number " + std::to_string(number.value()) + " does not fit the stamp");
-    lastStamp_ = LastStamp { number.value(), std::move(*overlay) };
+        return Outcome::Failed(Cause::Refused, "serial number " + std::to_string(number) + " does not fit the stamp");
+    lastStamp_ = LastStamp { number, std::move(*overlay) };
     return Outcome::Passed();
+}
+
+std::string ProductionRecorder::NoticeOf(const SerialSeries& series, const SerialAllocation& allocation)
+{
+    if (allocation.move == SeriesMove::Continued && !toldContinuing_.insert(series.name).second)
+        return {};
+    return SeriesNote(series, allocation);
 }
 
 ProductionRecorder::Stamping ProductionRecorder::StampingOf(bool programs, bool erases, bool verifies) const
@@ -103,7 +112,41 @@ RecordedRun ProductionRecorder::RunOperation(Operation operation)
 {
     Stamping stamping
         = StampingOf(operation == Operation::Program, operation == Operation::Erase, operation == Operation::Verify);
-    return Record("operation", stamping, [&] { return app_.RunOperation(operation); });
+    bool unstamped = operation == Operation::Verify && ChecksAnUnstampedChip();
+    RecordedRun run = Record("operation", stamping, [&] { return app_.RunOperation(operation); });
+    if (unstamped && run.outcome.verdict == Verdict::Fail)
+        run.notice = "verify: the chip's sum takes in its serial number at " + HexText(serial_->address)
+            + ", which this run did not stamp, so it cannot match the buffer's; compare checks the chip leaving "
+              "the number out";
+    return run;
+}
+
+RecordedRun ProductionRecorder::RunCompare()
+{
+    bool unstamped = ChecksAnUnstampedChip();
+    if (unstamped)
+        app_.engine().SetUncompared({ serial_->address, static_cast<uint32_t>(serial_->width) });
+    RecordedRun run = Record("compare", Stamping::Last, [&] { return app_.OnCompareMcu(); });
+    app_.engine().SetUncompared({});
+    if (unstamped && run.ran)
+        run.notice = SerialReadNote();
+    return run;
+}
+
+std::string ProductionRecorder::SerialReadNote() const
+{
+    const std::vector<uint8_t>& chip = app_.lastCompare.chipImage;
+    uint64_t end = uint64_t { serial_->address } + static_cast<uint64_t>(serial_->width);
+    if (end > chip.size())
+        return {};
+    std::vector<uint8_t> bytes(chip.begin() + serial_->address, chip.begin() + static_cast<std::ptrdiff_t>(end));
+    std::string place = "serial number at " + HexText(serial_->address) + ": ";
+    if (std::optional<uint64_t> number = DecodeSerial(bytes, serial_->format))
+        return place + std::to_string(*number);
+    std::string hex;
+    for (uint8_t byte : bytes)
+        hex += (hex.empty() ? "" : " ") + HexText(byte).substr(2);
+    return place + "none in " + FormatName(serial_->format) + " (the chip holds " + hex + ")";
 }
 
 RecordedRun ProductionRecorder::RunAuto()
@@ -118,9 +161,9 @@ RecordedRun ProductionRecorder::Record(
     const std::string& kind, Stamping stamping, const std::function<Outcome()>& command)
 {
     RecordedRun run;
-    // A store this build cannot use refuses the command before the chip.
-    if (StoreStatus refusal = store_.Refusal(); !refusal.ok()) {
-        run.outcome = Outcome::Failed(Cause::Refused, refusal.text());
+    // A store that cannot take the row refuses the command before the chip.
+    if (StoreStatus ready = store_.Ready(); !ready.ok()) {
+        run.outcome = Outcome::Failed(Cause::Refused, "the production record cannot be used: " + ready.text());
         return run;
     }
     results_.clear();
@@ -130,7 +173,7 @@ RecordedRun ProductionRecorder::Record(
     if (stamping == Stamping::Fresh || stamping == Stamping::Forget)
         lastStamp_.reset();
     if (stamping == Stamping::Fresh && serial_) {
-        run.outcome = Stamp();
+        run.outcome = Stamp(run);
         if (!run.outcome.passed())
             return run;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct RecordedRun {
     bool ran = false; // false: refused before anything reached the chip
     Outcome outcome; // the command's, or why it was refused
     std::optional<uint64_t> serial;
+    std::string notice; // what became of the serial series: new in the store, continued, moved forward
     Outcome row; // a failure when the command's row could not be stored
 
     // A row that could not be stored fails the command too.
@@ -49,6 +51,9 @@ public:
 
     RecordedRun RunOperation(Operation operation);
     RecordedRun RunAuto();
+    // Compare checks the chip as stamped in this run; with a setting and no stamp in this run it
+    // leaves the number's bytes out and tells the number it read.
+    RecordedRun RunCompare();
 
 private:
     // What a command does with serial numbers: program takes a fresh one, verify checks the
@@ -64,7 +69,14 @@ private:
     // Program runs unless the chip guard or the missing file stops it.
     bool ProgramWouldRun() const;
     // Takes a number from the store and lays it over the image; a refusal when it cannot.
-    Outcome Stamp();
+    Outcome Stamp(RecordedRun& run);
+    // A check of a chip this run did not stamp, though a setting is given: the chip carries a
+    // number of its own.
+    bool ChecksAnUnstampedChip() const { return serial_ && !lastStamp_; }
+    // "serial number at 0x17F0: 1000", from the chip compare read; empty when it read none.
+    std::string SerialReadNote() const;
+    // The series' note for this run; a series that continues past the start asked is told once.
+    std::string NoticeOf(const SerialSeries& series, const SerialAllocation& allocation);
     void Store(const ProductionRow& row, RecordedRun& run);
     ProductionRow RowOf(const std::string& kind, const RecordedRun& run) const;
 
@@ -75,6 +87,7 @@ private:
     WallClock wallClock_;
     std::optional<SerialSetting> serial_;
     std::optional<LastStamp> lastStamp_;
+    std::set<std::string> toldContinuing_;
     std::vector<OperationResult> results_;
     std::string firstFailure_;
     std::chrono::system_clock::time_point startedAt_;

@@ -42,7 +42,8 @@ std::vector<ReportLine> BuildReport(const std::vector<ProductionRow>& rows)
 {
     std::map<std::pair<std::string, std::string>, Tally> tallies;
     for (const ProductionRow& row : rows) {
-        Tally& tally = tallies[{ row.chip, row.fileName }];
+        // Rows the line's server does not have yet are counted apart.
+        Tally& tally = tallies[{ row.chip, row.waiting ? row.fileName + " (waiting)" : row.fileName }];
         if (row.passed) {
             ++tally.passed;
         } else {

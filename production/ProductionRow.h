@@ -33,6 +33,7 @@ struct ProductionRow {
     uint64_t durationMs = 0;
     std::string failureReason;
     std::optional<uint64_t> serial; // void when the row did not pass
+    bool waiting = false; // read from the station's outbox: not yet on the line's server (not stored)
 
     bool operator==(const ProductionRow&) const = default;
 };

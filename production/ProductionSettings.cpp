@@ -3,6 +3,8 @@
 #include <fstream>
 #include <variant>
 
+#include "production/StoreSecrets.h"
+
 namespace kvw::production {
 
 namespace {
@@ -33,7 +35,8 @@ ProductionSettings ReadProductionSettings(const std::string& folder)
 bool WriteProductionSettings(const std::string& folder, const ProductionSettings& settings)
 {
     std::ofstream out(folder + kSettingsFileName, std::ios::trunc);
-    out << kStoreKey << settings.store << "\n";
+    // The server's password stays in libpq's own places, never in our file.
+    out << kStoreKey << WithoutPassword(settings.store) << "\n";
     if (settings.serial)
         out << kSerialKey << SettingText(*settings.serial) << "\n";
     out.flush();

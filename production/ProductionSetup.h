@@ -33,6 +33,10 @@ public:
     // From any thread: a call to the line's server under way ends at once and none follows.
     void Interrupt() { database_.Interrupt(); }
 
+    // When rows still wait for the line's server after its last sending: why, and how many;
+    // empty when none waits.
+    std::string WaitingWarning() { return database_.WaitingWarning(); }
+
     // A recorder of one Writer's chip operations and auto runs, stamping with serial.
     std::unique_ptr<ProductionRecorder> Recorder(
         WriterApp& app, Clock& clock, const std::optional<SerialSetting>& serial);

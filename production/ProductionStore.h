@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "production/ProductionRow.h"
+#include "production/SerialSeries.h"
 #include "production/StoreResult.h"
 
 namespace kvw::production {
@@ -14,14 +15,6 @@ namespace kvw::production {
 struct RowFilter {
     std::optional<std::string> since; // "2026-12-20" or a full time; rows at or after it
     std::optional<std::string> chip;
-};
-
-// One counter of serial numbers, shared by every station that uses the same setting.
-struct SerialSeries {
-    std::string name;
-    uint64_t start = 0;
-    uint64_t step = 1;
-    uint64_t last = 0; // the largest number the stamp can hold
 };
 
 // Where the production record is kept.
@@ -36,15 +29,19 @@ public:
     // The rows the filter takes, oldest first.
     virtual StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) = 0;
 
-    // The series' next number, moved past and noted as handed out in the same transaction: once
-    // handed out, a number is never handed out again, whatever happens to the chip or the
-    // program afterwards.
-    virtual StoreResult<uint64_t> AllocateSerial(const SerialSeries& series) = 0;
+    // The series' next number (or the start asked, when that lies ahead), moved past and noted
+    // as handed out in the same transaction: once handed out, a number is never handed out
+    // again, whatever happens to the chip or the program afterwards. A series kept with another
+    // format or step refuses, naming its own.
+    virtual StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) = 0;
 
     // The number the next allocation would give, as the store stands now (another station may
-    // take it first); nothing is handed out.
+    // take it first), or why it would refuse; nothing is handed out.
     virtual StoreResult<uint64_t> NextSerial(const SerialSeries& series) = 0;
 
+    // Whether a row could be stored now, asked before a chip is touched: what is wrong and how
+    // to recover when it could not. A line's server that is away is no reason (its rows wait).
+    virtual StoreStatus Ready() = 0;
     // From any thread: every call now waiting for the line's server returns at once, failed as
     // stopped; later calls go on. A store that never waits on the network has nothing to end.
     virtual void ReleaseWaiting() { }

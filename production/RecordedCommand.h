@@ -9,10 +9,11 @@
 
 namespace kvw::production {
 
-// A recorded command of the table (auto and the chip operations), run through recorder.
+// A recorded command of the table (auto, compare and the chip operations), run through recorder.
 RecordedRun RunRecorded(ProductionRecorder& recorder, const CommandRow& command);
 
-// What the production record adds to the log, in this order: "program: serial number 17" (with
+// What the production record adds to the log, in this order: what became of the serial series
+// or the number compare read, "program: serial number 17" (with
 // " (void: the chip failed)" when the chip failed), "program refused: ..." when the command did
 // not run, "program: ..." when its row could not be stored.
 std::vector<std::string> RecordedMessages(const std::string& name, const RecordedRun& run);

@@ -19,14 +19,19 @@ StoreResult<std::vector<ProductionRow>> RefusedStore::Rows(const RowFilter&)
     return StoreResult<std::vector<ProductionRow>>::Failure(StoreFailure::Refused, reason_);
 }
 
-StoreResult<uint64_t> RefusedStore::AllocateSerial(const SerialSeries&)
+StoreResult<SerialAllocation> RefusedStore::AllocateSerial(const SerialSeries&)
 {
-    return StoreResult<uint64_t>::Failure(StoreFailure::Refused, reason_);
+    return StoreResult<SerialAllocation>::Failure(StoreFailure::Refused, reason_);
 }
 
 StoreResult<uint64_t> RefusedStore::NextSerial(const SerialSeries&)
 {
     return StoreResult<uint64_t>::Failure(StoreFailure::Refused, reason_);
+}
+
+StoreStatus RefusedStore::Ready()
+{
+    return StoreStatus::Failure(StoreFailure::Refused, reason_);
 }
 
 } // namespace kvw::production

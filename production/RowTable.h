@@ -21,6 +21,7 @@ public:
     // The columns of the rows the filter takes, oldest first; params receives its values.
     std::string SelectSql(const RowFilter& filter, std::vector<SqlValue>& params) const;
     std::string DeleteSql() const;
+    std::string CountSql() const { return "SELECT COUNT(*) FROM " + name_; }
 
 private:
     std::string name_;

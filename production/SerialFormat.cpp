@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace kvw::production {
@@ -37,6 +38,28 @@ std::vector<uint8_t> Digits(uint64_t number, uint64_t base, int count)
         number /= base;
     }
     return digits;
+}
+
+// The value of digits in base, most significant first; nothing when one is not a digit of it.
+std::optional<uint64_t> FromDigits(const std::vector<uint8_t>& digits, uint64_t base)
+{
+    uint64_t number = 0;
+    for (uint8_t digit : digits) {
+        if (digit >= base)
+            return std::nullopt;
+        number = number * base + digit;
+    }
+    return number;
+}
+
+// The digit an ASCII character stands for, or 0xFF for none.
+uint8_t DigitOf(uint8_t character)
+{
+    if (character >= '0' && character <= '9')
+        return static_cast<uint8_t>(character - '0');
+    if (character >= 'A' && character <= 'F')
+        return static_cast<uint8_t>(character - 'A' + 10);
+    return 0xFF;
 }
 
 } // namespace
@@ -102,6 +125,30 @@ std::optional<std::vector<uint8_t>> EncodeSerial(uint64_t number, int width, Ser
         break;
     }
     return bytes;
+}
+
+std::optional<uint64_t> DecodeSerial(const std::vector<uint8_t>& bytes, SerialFormat format)
+{
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(kMaxSerialWidth))
+        return std::nullopt;
+    std::vector<uint8_t> digits;
+    switch (format) {
+    case SerialFormat::LittleEndian:
+        return FromDigits({ bytes.rbegin(), bytes.rend() }, 256);
+    case SerialFormat::BigEndian:
+        return FromDigits(bytes, 256);
+    case SerialFormat::Bcd:
+        for (uint8_t byte : bytes) {
+            digits.push_back(static_cast<uint8_t>(byte >> 4));
+            digits.push_back(static_cast<uint8_t>(byte & 0x0F));
+        }
+        return FromDigits(digits, 10);
+    case SerialFormat::Decimal:
+    case SerialFormat::Hexadecimal:
+        std::transform(bytes.begin(), bytes.end(), std::back_inserter(digits), DigitOf);
+        return FromDigits(digits, format == SerialFormat::Decimal ? 10 : 16);
+    }
+    return std::nullopt;
 }
 
 std::string HexText(uint64_t value)

@@ -28,6 +28,10 @@ uint64_t LargestSerial(int width, SerialFormat format);
 // The width bytes of number, or nothing when it does not fit.
 std::optional<std::vector<uint8_t>> EncodeSerial(uint64_t number, int width, SerialFormat format);
 
+// The number the bytes hold in the format, or nothing when they are no number of it (a BCD
+// nibble past 9, a character that is no digit, more than eight bytes).
+std::optional<uint64_t> DecodeSerial(const std::vector<uint8_t>& bytes, SerialFormat format);
+
 // "0x1FF0", as addresses are written in the serial number's setting and messages.
 std::string HexText(uint64_t value);
 

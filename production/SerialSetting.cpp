@@ -67,7 +67,7 @@ std::variant<SerialSetting, std::string> ParseSerialSetting(const std::string& t
             return "the serial number's step " + fields[4] + " is not a positive number";
         setting.step = *step;
     }
-    if (setting.start > SeriesOf(setting).last)
+    if (setting.start > LastSerial(setting))
         return "the serial number's start " + fields[3] + " does not fit " + fields[1] + " bytes of " + fields[2];
     return setting;
 }
@@ -78,11 +78,21 @@ std::string SettingText(const SerialSetting& setting)
         + std::to_string(setting.start) + ":" + std::to_string(setting.step);
 }
 
-SerialSeries SeriesOf(const SerialSetting& setting)
+uint64_t LastSerial(const SerialSetting& setting)
 {
     // The counter moves one step past the last number handed out, so that step must still fit.
-    uint64_t last = std::min(LargestSerial(setting.width, setting.format), kLargestStoredNumber - setting.step);
-    return { SettingText(setting), setting.start, setting.step, last };
+    return std::min(LargestSerial(setting.width, setting.format), kLargestStoredNumber - setting.step);
+}
+
+SerialSeries SeriesOf(const SerialSetting& setting, const std::string& chip)
+{
+    std::string place = HexText(setting.address) + ":" + std::to_string(setting.width);
+    return { .name = chip + " " + place,
+        .place = place,
+        .format = FormatName(setting.format),
+        .start = setting.start,
+        .step = setting.step,
+        .last = LastSerial(setting) };
 }
 
 } // namespace kvw::production

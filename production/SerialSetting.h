@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "production/ProductionStore.h"
 #include "production/SerialFormat.h"
+#include "production/SerialSeries.h"
 
 namespace kvw::production {
 
@@ -27,7 +27,11 @@ std::variant<SerialSetting, std::string> ParseSerialSetting(const std::string& t
 // The setting as the command line writes it, with the addresses in hexadecimal.
 std::string SettingText(const SerialSetting& setting);
 
-// The counter the setting draws from: stations with the same setting share it.
-SerialSeries SeriesOf(const SerialSetting& setting);
+// The series the setting draws from on chip: every station that stamps that chip at that
+// address and width shares it, whatever format, start or step it asks.
+SerialSeries SeriesOf(const SerialSetting& setting, const std::string& chip);
+
+// The largest number the setting can stamp and its store can count past.
+uint64_t LastSerial(const SerialSetting& setting);
 
 } // namespace kvw::production

@@ -25,6 +25,9 @@ public:
     // Runs one statement; the rows it returns, or why it failed.
     virtual StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) = 0;
 
+    // Whether a transaction could write now (a file that is damaged or cannot be written says so
+    // here, before a chip is touched); a server is asked by its statements alone.
+    virtual StoreStatus CanWrite() { return StoreOk(); }
     // From any thread: a statement under way on the network ends at once, and every later one
     // fails. A session that never waits on the network has nothing to end.
     virtual void Interrupt() { }

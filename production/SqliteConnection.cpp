@@ -51,6 +51,7 @@ SqlValue ColumnValue(sqlite3_stmt* statement, int column)
 } // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path)
+    : path_(path)
 {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -66,6 +67,20 @@ SqliteConnection::SqliteConnection(const std::string& path)
             return;
         }
     }
+}
+
+StoreStatus SqliteConnection::CanWrite()
+{
+    // A file that did not open says so in its own words.
+    if (!opened_.ok())
+        return opened_;
+    // Taking the write lock reads the header and finds a file that is read-only or taken.
+    auto locked = Query("BEGIN IMMEDIATE");
+    if (locked.ok())
+        locked = Query("ROLLBACK");
+    if (!locked.ok())
+        return StoreStatus::Failure(locked.kind(), "cannot write " + path_ + ": " + locked.text());
+    return StoreOk();
 }
 
 StoreResult<SqlTable> SqliteConnection::Failed() const

@@ -19,8 +19,10 @@ public:
 
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
     StoreResult<SqlTable> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) override;
+    StoreStatus CanWrite() override;
 
 private:
+    std::string path_;
     // The last call's failure, with its kind.
     StoreResult<SqlTable> Failed() const;
 

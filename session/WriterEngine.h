@@ -86,6 +86,9 @@ public:
     // Laid over the image by program and transfer (a serial number); verify expects its sum too.
     void SetSentOverlay(ImageOverlay overlay) { sentOverlay_ = std::move(overlay); }
     const ImageOverlay& sentOverlay() const { return sentOverlay_; }
+    // Left out by compare.
+    void SetUncompared(ImageRange range) { uncompared_ = range; }
+    const ImageRange& uncompared() const { return uncompared_; }
 
     // The command packet in the making: a loaded command file, then what the transaction adds.
     std::span<uint8_t> packet() { return packet_; }
@@ -117,6 +120,7 @@ private:
     std::optional<std::string> pinnedDevice_;
     std::array<uint8_t, kPacketLimit> packet_ {};
     ImageOverlay sentOverlay_;
+    ImageRange uncompared_;
     bool midExchange_ = false; // a cancel left the Writer inside an exchange
     std::optional<bool> heard_;
     int resyncQuietMs_ = kWriterGiveUpMs + static_cast<int>(kPollPauseMs);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/GuardedMain.h"
+#include "platform/ProgramStart.h"
 #include "platform/SystemFolders.h"
 #include "sim/ChipFolder.h"
 #include "sim/WriterSim.h"
@@ -177,6 +178,7 @@ void RemoveLink(const std::string& linkPath, const std::string& slavePath)
 
 int Main(int argc, char** argv)
 {
+    kvw::KeepNewFilesPrivate();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kUsage;

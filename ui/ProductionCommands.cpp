@@ -1,5 +1,7 @@
 #include "ui/ProductionCommands.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QWidget>
 
 #include "app/WriterApp.h"
@@ -8,6 +10,7 @@
 #include "production/ProductionRecorder.h"
 #include "production/ProductionSetup.h"
 #include "production/RecordedCommand.h"
+#include "production/StoreSecrets.h"
 #include "ui/DeviceView.h"
 #include "ui/ProductionReportWindow.h"
 #include "ui/SerialNumberDialog.h"
@@ -66,11 +69,18 @@ production::RecordedRun ProductionCommands::RunRecorded(const CommandRow& comman
 production::RecordedRun ProductionCommands::Recorded(production::RecordedRun run)
 {
     FindNextSerial(recorder_->serial());
+    waitingWarning_ = QString::fromStdString(production_->WaitingWarning());
     return run;
 }
 
 void ProductionCommands::ShowRecorded(const production::RecordedRun& run)
 {
+    // A series new in the store shows, so a store lost and started again cannot restart the
+    // numbers unseen.
+    // Rows that wait for the line's server show after every run until they are sent.
+    QString said = run.notice.empty() ? waitingWarning_ : QString::fromStdString(run.notice);
+    if (auto* window = qobject_cast<QMainWindow*>(&owner_); window && !said.isEmpty())
+        window->statusBar()->showMessage(said);
     Tell(run);
     panel_.SetSerialText(nextSerial_);
     if (report_)
@@ -104,13 +114,15 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
         nextSerial_.clear();
         return;
     }
-    auto next = production_->store().NextSerial(production::SeriesOf(*serial));
+    auto next = production_->store().NextSerial(production::SeriesOf(*serial, app_.doc().settings->deviceName));
     if (next.ok())
         nextSerial_ = QStringLiteral("next %1").arg(next.value());
     else if (next.kind() == production::StoreFailure::UsedUp)
         nextSerial_ = QStringLiteral("none: the serial numbers are used up");
-    else
+    else if (next.kind() == production::StoreFailure::Unreachable)
         nextSerial_ = QStringLiteral("none: the production store cannot be reached");
+    else // a series set otherwise, a damaged store: the words say what to do
+        nextSerial_ = QStringLiteral("none: %1").arg(QString::fromStdString(next.text()));
 }
 
 CommandRunnerFactory ProductionCommands::GangRecording()
@@ -152,7 +164,8 @@ void ProductionCommands::OnProductionReport()
 {
     if (!report_) {
         report_ = new ProductionReportWindow(
-            settings_.store, [this](const production::RowFilter& filter) { return ReadRows(filter); },
+            production::ShownConnection(settings_.store),
+            [this](const production::RowFilter& filter) { return ReadRows(filter); },
             [this](const std::string& connection) { ChangeStore(connection); }, files_, &owner_);
     }
     report_->show();
@@ -162,6 +175,9 @@ void ProductionCommands::OnProductionReport()
 
 void ProductionCommands::ChangeStore(const std::string& connection)
 {
+    // The field shows the connection with its password hidden: unchanged, it stays as it is.
+    if (connection == production::ShownConnection(settings_.store))
+        return;
     production::ProductionSettings changed = settings_;
     changed.store = connection;
     if (!OpenStore(changed))

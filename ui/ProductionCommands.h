@@ -95,6 +95,7 @@ private:
     std::unique_ptr<production::ProductionSetup> production_;
     std::unique_ptr<production::ProductionRecorder> recorder_;
     QString nextSerial_; // written on the worker, shown after it
+    QString waitingWarning_; // likewise
     QPointer<ProductionReportWindow> report_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/GuardedMain.h"
+#include "platform/ProgramStart.h"
 #include "platform/SystemFolders.h"
 #include "ui/AfterFirstPaint.h"
 #include "ui/DesktopApp.h"
@@ -34,6 +35,7 @@ std::optional<std::string> ChosenFolder(const QApplication& application)
 
 int Main(int argc, char** argv)
 {
+    kvw::KeepNewFilesPrivate();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(kvw::kProgramVersion));
     const kvw::ProgramFolders folders = kvw::FindProgramFolders(ChosenFolder(application));

@@ -1,8 +1,8 @@
 # bash completion for kvw7310-cli: commands, options, the catalogue's chips and the serial ports.
 
-_kvw7310_cli_commands="catalog info convert hex2bin isp ports report help connect erase blank program verify security transfer read compare auto new save"
+_kvw7310_cli_commands="catalog info convert hex2bin isp ports report store help connect erase blank program verify security transfer read compare auto new save"
 _kvw7310_cli_options="--folder --port --chip --open --at --base --fill --config --auto-set --repeat --until-fail --store --serial
-  --quiet --verbose --trace --dry-run --since --csv --limit --version --help -p -c -q -v -vv -h -V"
+  --quiet --verbose --trace --dry-run --no-record --since --csv --limit --version --help -p -c -q -v -vv -h -V"
 
 # The program answers with the chips and ports of the folder the command line names, if any.
 _kvw7310_cli_folder() {

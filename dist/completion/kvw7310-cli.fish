@@ -1,5 +1,5 @@
 # fish completion for kvw7310-cli: commands, options, the catalogue's chips and the serial ports.
-set -l commands catalog info convert hex2bin isp ports report help connect erase blank program verify security transfer read compare auto new save
+set -l commands catalog info convert hex2bin isp ports report store help connect erase blank program verify security transfer read compare auto new save
 
 complete -c kvw7310-cli -f -a "$commands"
 complete -c kvw7310-cli -l folder -r -F -d 'keep every file of the program in DIR'
@@ -19,6 +19,7 @@ complete -c kvw7310-cli -s q -l quiet -d 'the log lines only'
 complete -c kvw7310-cli -s v -l verbose -d 'each burst on the line on stderr; twice: every byte'
 complete -c kvw7310-cli -l trace -r -F -d 'every byte on the line, timestamped'
 complete -c kvw7310-cli -l dry-run -d 'check every input, send nothing'
+complete -c kvw7310-cli -l no-record -d 'leave no production record'
 complete -c kvw7310-cli -l since -x -d 'report from DATE on'
 complete -c kvw7310-cli -l csv -d 'report every row as CSV'
 complete -c kvw7310-cli -l limit -x -d 'hex2bin: largest image'

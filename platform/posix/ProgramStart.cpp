@@ -1,6 +1,7 @@
 #include "platform/ProgramStart.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,6 +36,11 @@ void HoldStandardStreams()
     ::close(ends[0]);
     ::dup2(ends[1], STDOUT_FILENO);
     ::close(ends[1]);
+}
+
+void KeepNewFilesPrivate()
+{
+    umask(077);
 }
 
 } // namespace kvw

@@ -53,4 +53,8 @@ void HoldStandardStreams()
 {
 }
 
+void KeepNewFilesPrivate()
+{
+}
+
 } // namespace kvw

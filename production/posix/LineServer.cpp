@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "platform/ProgramStart.h"
+#include "production/PasswordHidingConnection.h"
 
 namespace kvw::production {
 
@@ -46,7 +47,8 @@ StoreResult<std::unique_ptr<SqlConnection>> ConnectLineServer(const std::string&
     static const Module module = LoadModule(); // once, on the first call
     if (!module.open)
         return StoreResult<std::unique_ptr<SqlConnection>>::Failure(StoreFailure::Refused, module.problem);
-    return std::unique_ptr<SqlConnection>(module.open(connectionString.c_str()));
+    return std::unique_ptr<SqlConnection>(std::make_unique<PasswordHidingConnection>(
+        std::unique_ptr<SqlConnection>(module.open(connectionString.c_str())), connectionString));
 }
 
 } // namespace kvw::production

@@ -32,12 +32,14 @@ TEST(CommandTable, NamesOperationsAndDesktopNumbersLeadToOneRowEach)
     EXPECT_EQ(DesktopCommand(0), nullptr) << "0 is no desktop command";
 }
 
-// The production record keeps the chip operations and the auto run, and the auto run's every
-// step is a chip operation of the table that needs a chip in the Writer.
-TEST(CommandTable, TheRecordTakesTheChipOperationsAndTheAutoRun)
+// The production record keeps the chip operations, compare and the auto run, and the auto run's
+// every step is a chip operation of the table that needs a chip in the Writer.
+TEST(CommandTable, TheRecordTakesTheChipOperationsCompareAndTheAutoRun)
 {
     for (const CommandRow& row : kCommands) {
-        EXPECT_EQ(row.recorded, row.action == CommandAction::Operation || row.action == CommandAction::Auto)
+        EXPECT_EQ(row.recorded,
+            row.action == CommandAction::Operation || row.action == CommandAction::Compare
+                || row.action == CommandAction::Auto)
             << row.name;
     }
     for (const AutoStep& step : kAutoSteps) {

@@ -176,13 +176,13 @@ TEST_F(RunStyleTest, ADryRunNamesEveryPortAndTheNextSerialNumber)
     EXPECT_EQ(first.status, cli::kExitOk) << first.err;
     for (const std::string& line : { "dry run: COM1 is " + folder.File("ports/COM1") + ", left unopened\n",
              std::string("dry run: /dev/ttyUSB7, left unopened\n"),
-             std::string("dry run: serial numbers of series 0x10:4:bcd:1000:1: the next chip would get 1000\n") })
+             std::string("dry run: serial numbers of series KV16A08 0x10:4: the next chip would get 1000\n") })
         EXPECT_NE(first.out.find(line), std::string::npos) << line << " in\n" << first.out;
 
     {
         production::ProductionDatabase database(folder.path(), "");
         auto handed = database.store().AllocateSerial(production::SeriesOf(
-            std::get<production::SerialSetting>(production::ParseSerialSetting("0x10:4:bcd:1000"))));
+            std::get<production::SerialSetting>(production::ParseSerialSetting("0x10:4:bcd:1000")), "KV16A08"));
         ASSERT_TRUE(handed.ok()) << handed.text();
     }
     CliRunResult later = Run(args);

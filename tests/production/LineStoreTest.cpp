@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "production/LineServer.h"
 #include "production/LineStore.h"
 #include "production/PostgresConnection.h"
 #include "production/ProductionDatabase.h"
@@ -16,6 +17,8 @@ namespace kvw::production {
 namespace {
 
 constexpr const char* kSocketName = ".s.PGSQL.5432";
+
+const SerialSeries kSeries { .name = "KV16A08 0x0:4", .place = "0x0:4", .format = "le", .start = 1, .last = 99 };
 
 ProductionRow RowNamed(const std::string& id, const std::string& time)
 {
@@ -39,6 +42,7 @@ protected:
         lineConnection = test::PostgresConnectionString(folder.File("relay"), *database);
         direct_ = std::make_unique<PostgresConnection>(test::PostgresConnectionString(*socket, *database));
         server_ = std::make_unique<SqlStore>(*direct_);
+        ASSERT_TRUE(server_->Initialize().ok()) << "as the line's administrator would";
     }
 
     void ServerAway() { std::filesystem::remove(folder.File("relay/") + kSocketName); }
@@ -70,7 +74,7 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         ProductionDatabase station(folder.path(), lineConnection);
         EXPECT_TRUE(station.store().Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "kept locally";
         EXPECT_TRUE(station.store().Append(RowNamed("b", "2026-12-20T10:00:01.000Z")).ok());
-        auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
+        auto number = station.store().AllocateSerial(kSeries);
         ASSERT_FALSE(number.ok()) << "no number without the server";
         EXPECT_EQ(number.kind(), StoreFailure::Unreachable) << number.text();
         EXPECT_NE(number.text().find("cannot reach the production server"), std::string::npos) << number.text();
@@ -88,11 +92,81 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
         ServerBack();
         // The next operation sends it.
         EXPECT_TRUE(station.store().Append(RowNamed("d", "2026-12-20T10:00:03.000Z")).ok());
-        auto number = station.store().AllocateSerial({ .name = "s", .start = 1, .step = 1, .last = 99 });
+        auto number = station.store().AllocateSerial(kSeries);
         ASSERT_TRUE(number.ok()) << number.text();
-        EXPECT_EQ(number.value(), 1u);
+        EXPECT_EQ(number.value().number, 1u);
     }
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
+}
+
+// What the README grants a station's role on the line's server.
+constexpr const char* kStationGrants[] = {
+    "GRANT SELECT, INSERT ON production_rows, serial_numbers TO ",
+    "GRANT SELECT ON serial_counters, store_schema TO ",
+    "GRANT SELECT, INSERT, UPDATE ON serial_series TO ",
+    "GRANT USAGE ON SEQUENCE production_rows_seq_seq TO ",
+};
+
+TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
+{
+    auto socket = test::TestPostgresSocket();
+    if (!socket)
+        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+    auto database = test::FreshPostgresDatabase(*socket);
+    ASSERT_TRUE(database);
+    const std::string role = "station_" + database->substr(4);
+    PostgresConnection admin(test::PostgresConnectionString(*socket, *database));
+    PostgresConnection stationConnection("postgresql://" + role + "@/" + *database + "?host=" + *socket);
+    SqlStore station(stationConnection);
+    ASSERT_TRUE(admin.Query("CREATE ROLE " + role + " LOGIN").ok());
+
+    auto unset = station.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
+    ASSERT_FALSE(unset.ok());
+    EXPECT_EQ(unset.kind(), StoreFailure::Failed);
+    EXPECT_NE(unset.text().find("holds no production record yet: its administrator sets it up with kvw7310-cli "
+                                "store init"),
+        std::string::npos)
+        << unset.text();
+
+    SqlStore administrator(admin);
+    ASSERT_TRUE(administrator.Initialize().ok());
+    for (const char* grant : kStationGrants)
+        ASSERT_TRUE(admin.Query(grant + role).ok()) << grant;
+    SqlStore later(stationConnection);
+    EXPECT_TRUE(later.Ready().ok());
+    auto appended = later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
+    EXPECT_TRUE(appended.ok()) << appended.text();
+    EXPECT_TRUE(later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "a row sent twice";
+    auto rows = later.Rows({});
+    ASSERT_TRUE(rows.ok()) << rows.text();
+    EXPECT_EQ(rows.value().size(), 1u);
+    for (uint64_t expected : { 1u, 2u }) {
+        auto number = later.AllocateSerial(kSeries);
+        ASSERT_TRUE(number.ok()) << number.text();
+        EXPECT_EQ(number.value().number, expected);
+    }
+    EXPECT_EQ(later.NextSerial(kSeries).value(), 3u);
+    for (const char* beyond : { "CREATE TABLE intruder (a INTEGER)", "DELETE FROM serial_numbers",
+             "UPDATE production_rows SET passed = 1", "DROP TABLE serial_series" })
+        EXPECT_FALSE(stationConnection.Query(beyond).ok()) << beyond;
+    (void)admin.Query("DROP OWNED BY " + role);
+    (void)admin.Query("DROP ROLE " + role);
+}
+
+TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)
+{
+    const std::string malformed = "postgresql://kvw:s3cret@[db/production";
+    PostgresConnection raw(malformed);
+    auto told = raw.Query("SELECT 1");
+    ASSERT_FALSE(told.ok());
+    ASSERT_NE(told.text().find("s3cret"), std::string::npos) << "the library repeats the address: " << told.text();
+
+    auto server = ConnectLineServer(malformed);
+    ASSERT_TRUE(server.ok());
+    auto hidden = server.value()->Query("SELECT 1");
+    ASSERT_FALSE(hidden.ok());
+    EXPECT_EQ(hidden.text().find("s3cret"), std::string::npos) << hidden.text();
+    EXPECT_NE(hidden.text().find("postgresql://kvw:***@[db/production"), std::string::npos) << hidden.text();
 }
 
 TEST_F(LineStoreTest, ARowTheServerHasAlreadyIsNotStoredTwice)

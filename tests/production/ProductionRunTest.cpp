@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,12 +10,38 @@
 #include "cli/Commands.h"
 #include "link/WriterCodes.h"
 #include "tests/cli/CliRunFixture.h"
+#include "tests/production/TestPostgres.h"
 
 namespace kvw {
 namespace {
 
 using production::ProductionRow;
 using Bytes = std::vector<uint8_t>;
+
+// A variable of the environment set for a while, as it was afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value)
+        : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // kvw7310-cli against the simulated Writer, with the record in the folder's Production.db.
 class ProductionRunTest : public test::CliRunFixture {
@@ -77,6 +106,49 @@ TEST_F(ProductionRunTest, EachProgramGetsTheNextNumberAndVerifyPassesOnTheStampe
         << "program and verify left the buffer image as the file made it";
 }
 
+TEST_F(ProductionRunTest, AStampedChipChecksAsStampedInItsRunAndLeavesTheNumberOutLater)
+{
+    const std::vector<std::string> serial { "--serial", "0x0E:4:be:0x1000" };
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), serial.begin(), serial.end());
+        return Run(args);
+    };
+    test::CliRunResult run = with({ "--auto-set", "erase,blank,program,verify,compare", "auto", "verify", "compare" });
+    ASSERT_EQ(run.status, cli::kExitOk) << run.err << run.out;
+    size_t passes = 0;
+    for (size_t at = run.out.find("Compare =>PASS"); at != std::string::npos;
+         at = run.out.find("Compare =>PASS", at + 1))
+        ++passes;
+    EXPECT_EQ(passes, 2u) << "the auto run's compare and the one after it: " << run.out;
+    EXPECT_FALSE(Contains(run.out, "=>FAIL")) << run.out;
+
+    test::CliRunResult later = with({ "compare" });
+    EXPECT_EQ(later.status, cli::kExitOk) << later.err << later.out;
+    EXPECT_TRUE(Contains(later.err, "kvw7310-cli: serial number at 0xE: 4096\n")) << later.err;
+
+    test::CliRunResult verify = with({ "verify" });
+    EXPECT_EQ(verify.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(verify.err,
+        "verify: the chip's sum takes in its serial number at 0xE, which this run did not stamp, so it cannot match "
+        "the buffer's; compare checks the chip leaving the number out"))
+        << verify.err;
+
+    test::CliRunResult withoutSetting = Run({ "compare" });
+    EXPECT_EQ(withoutSetting.status, cli::kExitFailed) << "without the setting the number's bytes count";
+    EXPECT_FALSE(Contains(withoutSetting.err, "serial number at")) << withoutSetting.err;
+
+    // One byte of the file changed, away from the number: compare still finds it.
+    folder.Write("changed.hex",
+        ":10000000550102030405060708090A0B0C0D0E0F23\n:10001000101112131415161718191A1B1C1D1E1F68\n:"
+        "00000001FF\n");
+    test::CliRunResult changed = RunCommand(cli::RunHeadless,
+        { "--port", "1", "--chip", "KV16A08", "--open", folder.File("changed.hex"), serial[0], serial[1], "compare" });
+    EXPECT_EQ(changed.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(changed.err, "reason: 1 byte differs, the first at 0x0")) << changed.err;
+    EXPECT_TRUE(Contains(changed.err, "serial number at 0xE: 4096")) << changed.err;
+    EXPECT_EQ(StationRows().size(), 3u) << "the auto run and the two verifies";
+}
+
 TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
 {
     sim->SetFaults({ .wrongSumFor = kOpVerify });
@@ -97,6 +169,39 @@ TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
         rows[0].operations, (std::vector<production::OperationResult> { { "program", true }, { "verify", false } }));
     EXPECT_TRUE(rows[1].passed);
     EXPECT_EQ(rows[1].serial, 8u);
+}
+
+TEST_F(ProductionRunTest, ASeriesIsToldWhenNewAndNeverNumbersAChipTwice)
+{
+    test::CliRunResult first = Run({ "--serial", "0x8:4:le:1", "program" });
+    ASSERT_EQ(first.status, cli::kExitOk) << first.err;
+    EXPECT_TRUE(Contains(first.err, "serial series KV16A08 0x8:4 is new in this store; it starts at 1\n")) << first.err;
+    test::CliRunResult again = Run({ "--serial", "0x8:4:le:1", "program", "program" });
+    ASSERT_EQ(again.status, cli::kExitOk) << again.err;
+    EXPECT_TRUE(Contains(again.err, "program: serial number 2\nkvw7310-cli: program: serial number 3\n")) << again.err;
+    const std::string continues = "serial series KV16A08 0x8:4 is at 2 already; it continues from there";
+    EXPECT_TRUE(Contains(again.err, continues)) << again.err;
+    EXPECT_EQ(again.err.find(continues), again.err.rfind(continues)) << "said once in a run";
+
+    test::CliRunResult otherStep = Run({ "--serial", "0x8:4:le:1:2", "program" });
+    EXPECT_EQ(otherStep.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(otherStep.err,
+        "program refused: no serial number could be had: serial series KV16A08 0x8:4 "
+        "counts in le by 1 since its first use; this run asks le by 2"))
+        << otherStep.err;
+    EXPECT_FALSE(Contains(otherStep.out, "PROGRAM...")) << otherStep.out;
+
+    test::CliRunResult ahead = Run({ "--serial", "0x8:4:le:100", "program" });
+    ASSERT_EQ(ahead.status, cli::kExitOk) << ahead.err;
+    EXPECT_TRUE(Contains(ahead.err, "serial series KV16A08 0x8:4 moves forward from 4 to 100; 4 to 99 are never used"))
+        << ahead.err;
+    EXPECT_EQ(ChipBytes(0x08, 4), (Bytes { 100, 0, 0, 0 }));
+
+    // A lost store starts the series again, and says so.
+    for (const char* file : { "Production.db", "Production.db-wal", "Production.db-shm" })
+        std::filesystem::remove(folder.File(file));
+    test::CliRunResult lost = Run({ "--serial", "0x8:4:le:1", "program" });
+    EXPECT_TRUE(Contains(lost.err, "serial series KV16A08 0x8:4 is new in this store; it starts at 1\n")) << lost.err;
 }
 
 TEST_F(ProductionRunTest, AStampThatCannotBeMadeStopsProgramBeforeTheWriter)
@@ -123,6 +228,120 @@ TEST_F(ProductionRunTest, AStampThatCannotBeMadeStopsProgramBeforeTheWriter)
     }
     EXPECT_EQ(sim->LastExchange().code, -1) << "nothing reached the Writer";
     EXPECT_TRUE(StationRows().empty());
+}
+
+TEST_F(ProductionRunTest, AStoreThatCannotTakeTheRowStopsTheCommandBeforeTheChip)
+{
+    const std::string damaged(4096, 'x');
+    folder.Write("Production.db", damaged);
+    test::CliRunResult run = Run({ "erase", "program" });
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    for (const char* command : { "erase", "program" })
+        EXPECT_TRUE(Contains(run.err,
+            std::string(command) + " refused: the production record cannot be used: file is not a database; move "
+                + folder.File("Production.db") + " aside to start a new one; its numbers would start again\n"))
+            << run.err;
+    EXPECT_FALSE(Contains(run.out, "ERASE...")) << run.out;
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing but the start-up handshake reached the Writer";
+
+    test::CliRunResult unrecorded = Run({ "--no-record", "erase", "program" });
+    EXPECT_EQ(unrecorded.status, cli::kExitOk) << unrecorded.err;
+    EXPECT_EQ(unrecorded.err.find("kvw7310-cli: --no-record: this run leaves no production record\n"), 0u)
+        << unrecorded.err;
+    EXPECT_EQ(unrecorded.err.find("--no-record", 20), std::string::npos) << "said once: " << unrecorded.err;
+    EXPECT_TRUE(Contains(unrecorded.out, "Program =>PASS")) << unrecorded.out;
+    EXPECT_EQ(folder.Read("Production.db"), damaged) << "the store was left alone";
+    EXPECT_EQ(Run({ "--no-record", "--serial", "0:4:le:1", "program" }).status, cli::kExitUsage)
+        << "no numbers without a record";
+}
+
+TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
+{
+    const std::string away = "postgresql://kvw@/none?host=" + folder.File("no-server");
+    for (int run = 1; run <= 2; ++run) {
+        test::CliRunResult program = Run({ "--store", away, "program" });
+        EXPECT_EQ(program.status, cli::kExitOk) << program.err;
+        EXPECT_TRUE(Contains(program.err,
+            "kvw7310-cli: the production server has not taken the rows: cannot reach the production server: "))
+            << program.err;
+        EXPECT_TRUE(Contains(program.err,
+            (run == 1 ? "; 1 row waits in " : "; 2 rows wait in ") + folder.File("Production.db") + " to be sent\n"))
+            << program.err;
+    }
+    test::CliRunResult report = RunCommand(cli::RunReport, { "--store", away });
+    EXPECT_EQ(report.status, cli::kExitFailed) << "the line's own rows could not be read";
+    EXPECT_TRUE(Contains(report.err, "shown: the 2 rows that wait at this station for the server, marked (waiting)"))
+        << report.err;
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex (waiting)         2       0  100.0%")) << report.out;
+}
+
+TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
+{
+    for (const char* store : { "garbage", "host", "host=", "dbname='open", "http://db/production" }) {
+        SCOPED_TRACE(store);
+        test::CliRunResult run = Run({ "--store", store, "program" });
+        EXPECT_EQ(run.status, cli::kExitUsage);
+        EXPECT_TRUE(Contains(run.err, "--store takes a PostgreSQL URI")) << run.err;
+        EXPECT_EQ(RunCommand(cli::RunReport, { "--store", store }).status, cli::kExitUsage);
+    }
+    {
+        ScopedEnvironment environment("KVW_PRODUCTION_STORE", "garbage");
+        test::CliRunResult fromEnvironment = Run({ "program" });
+        EXPECT_EQ(fromEnvironment.status, cli::kExitUsage);
+        EXPECT_TRUE(Contains(fromEnvironment.err, "KVW_PRODUCTION_STORE: --store takes")) << fromEnvironment.err;
+        EXPECT_EQ(RunCommand(cli::RunReport, {}).status, cli::kExitUsage);
+    }
+    const std::string noServer = folder.File("no-server");
+    for (const std::string& store :
+        { "postgres://kvw@/none?host=" + noServer, "postgresql://kvw@/none?host=" + noServer,
+            "host=" + noServer + " dbname=none", "host = '" + noServer + "' user=kvw" }) {
+        SCOPED_TRACE(store);
+        test::CliRunResult report = RunCommand(cli::RunReport, { "--store", store });
+        EXPECT_EQ(report.status, cli::kExitFailed) << "taken, and the server is not there: " << report.err;
+        EXPECT_TRUE(Contains(report.err, "cannot reach the production server")) << report.err;
+    }
+    EXPECT_EQ(sim->LastExchange().code, -1);
+    EXPECT_TRUE(StationRows().empty());
+
+    test::CliRunResult withPassword
+        = RunCommand(cli::RunReport, { "--store", "postgresql://kvw:s3cret@/none?host=" + noServer });
+    EXPECT_EQ(withPassword.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(withPassword.err, "warning: the password in --store can be read by other users"))
+        << withPassword.err;
+    EXPECT_FALSE(Contains(withPassword.err + withPassword.out, "s3cret")) << withPassword.err;
+}
+
+TEST_F(ProductionRunTest, TheLinesAdministratorSetsUpTheServerAndAStationThatFindsNoneSaysSo)
+{
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>> {
+             {}, { "init" }, { "init", "--store", "garbage" }, { "drop", "--store", "host=db" } })
+        EXPECT_EQ(RunCommand(cli::RunStore, args).status, cli::kExitUsage);
+    auto socket = test::TestPostgresSocket();
+    if (!socket)
+        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+    auto database = test::FreshPostgresDatabase(*socket);
+    ASSERT_TRUE(database);
+    const std::string line = test::PostgresConnectionString(*socket, *database);
+
+    test::CliRunResult unset = Run({ "--store", line, "--serial", "0:4:le:1", "program" });
+    EXPECT_EQ(unset.status, cli::kExitFailed);
+    EXPECT_TRUE(Contains(unset.err,
+        "program refused: no serial number could be had: the production server "
+        "holds no production record yet: its administrator sets it up with kvw7310-cli "
+        "store init"))
+        << unset.err;
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing reached the Writer";
+    std::filesystem::remove(folder.File("Production.db"));
+
+    for (int time = 0; time < 2; ++time) {
+        test::CliRunResult init = RunCommand(cli::RunStore, { "init", "--store", line });
+        EXPECT_EQ(init.status, cli::kExitOk) << init.err;
+        EXPECT_TRUE(Contains(init.out, "is up to date")) << init.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Production.db"))) << "store init writes no local file";
+    test::CliRunResult program = Run({ "--store", line, "--serial", "0:4:le:1", "program" });
+    EXPECT_EQ(program.status, cli::kExitOk) << program.err;
+    EXPECT_TRUE(Contains(program.err, "program: serial number 1\n")) << program.err;
 }
 
 TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)

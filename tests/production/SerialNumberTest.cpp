@@ -41,6 +41,35 @@ TEST(SerialFormatTest, EncodesEachFormatPaddedToTheWidth)
     }
 }
 
+TEST(SerialFormatTest, ReadsBackWhatItWritesAndNothingElse)
+{
+    for (SerialFormat format : { SerialFormat::LittleEndian, SerialFormat::BigEndian, SerialFormat::Bcd,
+             SerialFormat::Decimal, SerialFormat::Hexadecimal }) {
+        SCOPED_TRACE(FormatName(format));
+        for (uint64_t number : { uint64_t { 0 }, uint64_t { 1000 }, LargestSerial(4, format) }) {
+            auto bytes = EncodeSerial(number, 4, format);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(DecodeSerial(*bytes, format), number);
+        }
+    }
+    struct Case {
+        const char* intent;
+        Bytes bytes;
+        SerialFormat format;
+    } cases[] = {
+        { "a BCD nibble past 9", { 0x12, 0x3A }, SerialFormat::Bcd },
+        { "an erased chip is no BCD", { 0xFF, 0xFF }, SerialFormat::Bcd },
+        { "a letter among decimal digits", { '1', 'A' }, SerialFormat::Decimal },
+        { "lower case is not how hexadecimal is written", { '0', 'b' }, SerialFormat::Hexadecimal },
+        { "no bytes", {}, SerialFormat::LittleEndian },
+        { "more than eight bytes", Bytes(9, 0), SerialFormat::BigEndian },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        EXPECT_EQ(DecodeSerial(c.bytes, c.format), std::nullopt);
+    }
+}
+
 TEST(SerialSettingTest, ParsesTheCommandLineForm)
 {
     auto parsed = ParseSerialSetting("0x1FF0:4:bcd:1000:5");
@@ -84,10 +113,14 @@ TEST(SerialSettingTest, RefusesWhatCannotBeStamped)
 
 TEST(SerialSettingTest, SeriesEndsWhereTheStampOrTheStoreEnds)
 {
-    auto series = SeriesOf({ .width = 2, .format = SerialFormat::Decimal, .start = 5, .step = 3 });
+    auto series = SeriesOf(
+        { .address = 0x17F0, .width = 2, .format = SerialFormat::Decimal, .start = 5, .step = 3 }, "KV16A08");
     EXPECT_EQ(series.last, 99u);
-    EXPECT_EQ(series.name, "0x0:2:dec:5:3");
-    auto wide = SeriesOf({ .width = 8, .format = SerialFormat::LittleEndian, .start = 1, .step = 1 });
+    EXPECT_EQ(series.name, "KV16A08 0x17F0:2") << "named by the chip, the address and the width alone";
+    EXPECT_EQ(series.place, "0x17F0:2");
+    EXPECT_EQ(series.format, "dec");
+    EXPECT_EQ(series.step, 3u);
+    auto wide = SeriesOf({ .width = 8, .format = SerialFormat::LittleEndian, .start = 1, .step = 1 }, "KV16A08");
     EXPECT_EQ(wide.last, uint64_t { INT64_MAX } - 1) << "the counter's next value must fit a signed 64-bit column";
 }
 
@@ -99,6 +132,11 @@ TEST(ProductionSettingsTest, KeepsTheStoreAndTheSerialSettingBetweenRuns)
         .serial = SerialSetting { .address = 0x1FF0, .width = 4, .format = SerialFormat::Bcd, .start = 7, .step = 2 } };
     ASSERT_TRUE(WriteProductionSettings(folder.path(), settings));
     EXPECT_EQ(ReadProductionSettings(folder.path()), settings);
+
+    ASSERT_TRUE(WriteProductionSettings(folder.path(), { .store = "postgresql://writer:s3cret@db/production" }));
+    EXPECT_EQ(folder.Read(kSettingsFileName).find("s3cret"), std::string::npos)
+        << "the password stays in libpq's places";
+    EXPECT_EQ(ReadProductionSettings(folder.path()).store, "postgresql://writer@db/production");
 
     folder.Write(kSettingsFileName, "Serial=0x10:9:le:1\r\nStore=host=db\r\n");
     EXPECT_EQ(ReadProductionSettings(folder.path()), (ProductionSettings { .store = "host=db" }))

@@ -25,7 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const SerialSeries kSeries { .name = "s", .start = 1, .step = 1, .last = 9999 };
+const SerialSeries kSeries { .name = "KV16A08 0x0:4", .place = "0x0:4", .format = "le", .start = 1, .last = 9999 };
 
 ProductionRow RowNamed(const std::string& id)
 {
@@ -45,6 +45,8 @@ protected:
         ASSERT_TRUE(database) << "the test server did not answer";
         relay = std::make_unique<test::StallingRelay>(*socket + "/.s.PGSQL.5432");
         server = relay->ConnectionString(*database);
+        PostgresConnection administrator(test::PostgresConnectionString(*socket, *database));
+        ASSERT_TRUE(SqlStore(administrator).Initialize().ok()) << "as the line's administrator would";
         CliRunFixture::SetUp();
     }
 
@@ -62,7 +64,7 @@ TEST_F(StalledServerTest, ANumberIsRefusedAtTheBoundWhileRowsStayOnTheStation)
         LineStore store(line, connection, outbox, 800ms);
         auto first = store.AllocateSerial(kSeries);
         ASSERT_TRUE(first.ok()) << first.text();
-        EXPECT_EQ(first.value(), 1u);
+        EXPECT_EQ(first.value().number, 1u);
 
         relay->Stall();
         EXPECT_TRUE(store.Append(RowNamed("kept")).ok()) << "the station keeps it";
@@ -89,7 +91,8 @@ TEST_F(StalledServerTest, AStopFromAnotherThreadEndsTheWaitAndTheCallUnderWay)
     relay->Stall();
     // A Writer's stop releases the waits, the sender goes on; the station's stop ends the call too.
     for (auto stop : { &LineStore::ReleaseWaiting, &LineStore::Interrupt }) {
-        StoreResult<uint64_t> number = StoreResult<uint64_t>::Failure(StoreFailure::Failed, "not asked");
+        StoreResult<SerialAllocation> number
+            = StoreResult<SerialAllocation>::Failure(StoreFailure::Failed, "not asked");
         std::atomic<bool> answered = false;
         std::thread writer([&] {
             number = store.AllocateSerial(kSeries);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -50,6 +51,10 @@ protected:
         connection_ = NewConnection();
         ASSERT_TRUE(connection_);
         store_ = std::make_unique<SqlStore>(*connection_);
+        // As the line's administrator would; the station's own file does so itself.
+        if (GetParam() == SqlDialect::Postgres) {
+            ASSERT_TRUE(store_->Initialize().ok());
+        }
     }
 
     std::unique_ptr<SqlConnection> NewConnection() const
@@ -63,6 +68,7 @@ protected:
     }
 
     SqlStore& store() { return *store_; }
+    SqlConnection& connection() { return *connection_; }
 
 private:
     test::TempFolder folder_;
@@ -110,20 +116,29 @@ TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
     EXPECT_EQ(ids({ .chip = "NONE" }), std::vector<std::string> {});
 }
 
+SerialSeries SeriesAt(std::string place, uint64_t start, uint64_t step = 1, uint64_t last = 0xFFFFFFFF)
+{
+    return { .name = "KV16A08 " + place, .place = place, .format = "le", .start = start, .step = step, .last = last };
+}
+
 TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
 {
-    SerialSeries series { .name = "0x10:1:dec:3:3", .start = 3, .step = 3, .last = 9 };
-    SerialSeries other { .name = "0x20:1:dec:3:3", .start = 3, .step = 3, .last = 9 };
+    SerialSeries series = SeriesAt("0x10:1", 3, 3, 9);
+    SerialSeries other = SeriesAt("0x20:1", 3, 3, 9);
     auto unused = store().NextSerial(series);
     ASSERT_TRUE(unused.ok()) << unused.text();
     EXPECT_EQ(unused.value(), 3u) << "a series not yet used starts at its start";
     std::vector<uint64_t> numbers;
+    std::vector<SeriesMove> moves;
     for (int i = 0; i < 3; ++i) {
-        auto number = store().AllocateSerial(series);
-        ASSERT_TRUE(number.ok()) << number.text();
-        numbers.push_back(number.value());
+        auto allocated = store().AllocateSerial(series);
+        ASSERT_TRUE(allocated.ok()) << allocated.text();
+        numbers.push_back(allocated.value().number);
+        moves.push_back(allocated.value().move);
     }
     EXPECT_EQ(numbers, (std::vector<uint64_t> { 3, 6, 9 }));
+    EXPECT_EQ(moves, (std::vector<SeriesMove> { SeriesMove::Created, SeriesMove::Continued, SeriesMove::Continued }))
+        << "the start asked lies behind the series once it has begun";
     EXPECT_EQ(store().NextSerial(series).value(), 12u) << "past the stamp: the next allocation fails";
     for (int i = 0; i < 2; ++i) {
         auto used = store().AllocateSerial(series);
@@ -132,16 +147,115 @@ TEST_P(StoreTest, HandsOutEachNumberOnceUntilTheStampIsFull)
         EXPECT_NE(used.text().find("used up"), std::string::npos) << used.text();
     }
     auto first = store().AllocateSerial(other);
-    ASSERT_TRUE(first.ok()) << "each setting has a counter of its own";
-    EXPECT_EQ(first.value(), 3u);
+    ASSERT_TRUE(first.ok()) << "each address has a series of its own";
+    EXPECT_EQ(first.value().number, 3u);
+    SerialSeries otherChip = series;
+    otherChip.name = "KV192D1 0x10:1";
+    auto ofOtherChip = store().AllocateSerial(otherChip);
+    ASSERT_TRUE(ofOtherChip.ok()) << "each chip has a series of its own";
+    EXPECT_EQ(ofOtherChip.value().number, 3u);
+}
+
+TEST_P(StoreTest, ASeriesKeepsTheFormatAndStepOfItsFirstUse)
+{
+    SerialSeries series = SeriesAt("0x8:4", 1);
+    ASSERT_TRUE(store().AllocateSerial(series).ok());
+    SerialSeries inBcd = series;
+    inBcd.format = "bcd";
+    SerialSeries byTwo = series;
+    byTwo.step = 2;
+    for (const SerialSeries& other : { inBcd, byTwo }) {
+        SCOPED_TRACE(other.format + " by " + std::to_string(other.step));
+        auto refused = store().AllocateSerial(other);
+        ASSERT_FALSE(refused.ok()) << "numbered " << refused.value().number << " in another count";
+        EXPECT_EQ(refused.kind(), StoreFailure::Refused);
+        EXPECT_NE(refused.text().find("serial series KV16A08 0x8:4 counts in le by 1"), std::string::npos)
+            << refused.text();
+        auto next = store().NextSerial(other);
+        ASSERT_FALSE(next.ok());
+        EXPECT_EQ(next.text(), refused.text());
+    }
+    auto again = store().AllocateSerial(series);
+    ASSERT_TRUE(again.ok()) << again.text();
+    EXPECT_EQ(again.value().number, 2u) << "a refusal hands out nothing";
+}
+
+TEST_P(StoreTest, AStartBehindContinuesAndAStartAheadMovesTheSeriesForward)
+{
+    struct Case {
+        uint64_t start;
+        uint64_t number;
+        SeriesMove move;
+        uint64_t wasNext;
+    } cases[] = {
+        { 10, 10, SeriesMove::Created, 10 },
+        { 10, 11, SeriesMove::Continued, 11 },
+        { 12, 12, SeriesMove::Kept, 12 },
+        { 100, 100, SeriesMove::MovedForward, 13 },
+        { 1, 101, SeriesMove::Continued, 101 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("start " + std::to_string(c.start));
+        auto next = store().NextSerial(SeriesAt("0x17F0:4", c.start));
+        ASSERT_TRUE(next.ok()) << next.text();
+        EXPECT_EQ(next.value(), c.number) << "the panel's next number is the one handed out";
+        auto allocated = store().AllocateSerial(SeriesAt("0x17F0:4", c.start));
+        ASSERT_TRUE(allocated.ok()) << allocated.text();
+        EXPECT_EQ(allocated.value().number, c.number);
+        EXPECT_EQ(allocated.value().move, c.move);
+        EXPECT_EQ(allocated.value().wasNext, c.wasNext);
+    }
+}
+
+TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain)
+{
+    // Counters keyed by the whole setting: two settings at one address counted the same numbers.
+    for (const char* sql : {
+             "DROP TABLE IF EXISTS serial_counters",
+             "DROP TABLE IF EXISTS serial_numbers",
+             "DROP TABLE IF EXISTS serial_series",
+             "DROP TABLE IF EXISTS store_schema",
+             "CREATE TABLE serial_counters (series TEXT PRIMARY KEY, next_number BIGINT NOT NULL)",
+             "CREATE TABLE serial_numbers (series TEXT NOT NULL, number BIGINT NOT NULL, PRIMARY KEY (series, number))",
+             "INSERT INTO serial_counters VALUES ('0x8:4:le:1:1', 3), ('0x8:4:le:1:2', 5), ('0x80:4:le:1:1', 41)",
+             "INSERT INTO serial_numbers VALUES ('0x8:4:le:1:1', 1), ('0x8:4:le:1:1', 2), ('0x8:4:le:1:2', 1), "
+             "('0x8:4:le:1:2', 3), ('0x8:2:be:7:1', 7)",
+         }) {
+        auto done = connection().Query(sql);
+        ASSERT_TRUE(done.ok()) << done.text();
+    }
+    SqlStore upgraded(connection()); // a store of the earlier version, opened afresh
+    if (GetParam() == SqlDialect::Postgres) {
+        auto refused = upgraded.Append(FullRow("a", "2026-12-20T10:00:00.000Z"));
+        ASSERT_FALSE(refused.ok()) << "a station does not change the server's tables";
+        EXPECT_EQ(refused.kind(), StoreFailure::Failed);
+        EXPECT_NE(refused.text().find("store init"), std::string::npos) << refused.text();
+        ASSERT_TRUE(upgraded.Initialize().ok());
+        ASSERT_TRUE(upgraded.Initialize().ok()) << "twice is once";
+    }
+    ASSERT_TRUE(upgraded.Append(FullRow("a", "2026-12-20T10:00:00.000Z")).ok()) << "the record still takes rows";
+    auto next = upgraded.NextSerial(SeriesAt("0x8:4", 1));
+    ASSERT_TRUE(next.ok()) << next.text();
+    EXPECT_EQ(next.value(), 5u);
+    auto allocated = upgraded.AllocateSerial(SeriesAt("0x8:4", 1));
+    ASSERT_TRUE(allocated.ok()) << allocated.text();
+    EXPECT_EQ(allocated.value().number, 5u) << "past every number the counters at 0x8:4 handed out";
+    EXPECT_EQ(allocated.value().move, SeriesMove::Created);
+    auto elsewhere = upgraded.AllocateSerial(SeriesAt("0x8:2", 1));
+    ASSERT_TRUE(elsewhere.ok()) << elsewhere.text();
+    EXPECT_EQ(elsewhere.value().number, 8u) << "a number noted without its counter counts too";
+    auto fresh = upgraded.AllocateSerial(SeriesAt("0x10:4", 1));
+    ASSERT_TRUE(fresh.ok()) << fresh.text();
+    EXPECT_EQ(fresh.value().number, 1u) << "another place owes nothing to 0x8 or 0x80";
 }
 
 TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
 {
     constexpr int kWriters = 4;
     constexpr int kEach = 25;
-    SerialSeries series { .name = "0x0:4:le:1000:1", .start = 1000, .step = 1, .last = 0xFFFFFFFF };
+    SerialSeries series = SeriesAt("0x0:4", 1000);
     std::vector<std::vector<uint64_t>> numbers(kWriters);
+    std::vector<int> created(kWriters);
     std::vector<std::string> errors(kWriters);
     {
         std::vector<std::jthread> writers;
@@ -150,12 +264,13 @@ TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
                 auto connection = NewConnection();
                 SqlStore store(*connection);
                 for (int i = 0; i < kEach; ++i) {
-                    auto number = store.AllocateSerial(series);
-                    if (!number.ok()) {
-                        errors[w] = number.text();
+                    auto allocated = store.AllocateSerial(series);
+                    if (!allocated.ok()) {
+                        errors[w] = allocated.text();
                         return;
                     }
-                    numbers[w].push_back(number.value());
+                    numbers[w].push_back(allocated.value().number);
+                    created[w] += allocated.value().move == SeriesMove::Created;
                 }
             });
         }
@@ -168,6 +283,7 @@ TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
     ASSERT_EQ(all.size(), size_t { kWriters * kEach }) << "no number twice";
     EXPECT_EQ(*all.begin(), 1000u);
     EXPECT_EQ(*all.rbegin(), 1000u + kWriters * kEach - 1) << "no gaps";
+    EXPECT_EQ(std::accumulate(created.begin(), created.end(), 0), 1) << "the series is created once";
 }
 
 // A station file that is no database says so by its kind, on every call.

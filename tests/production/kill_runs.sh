@@ -42,6 +42,7 @@ if [ -n "${KVW_TEST_PG_SOCKET:-}" ]; then
   database="kvw_kill_$$_$RANDOM"
   psql -q "postgresql://kvw@/postgres?host=$KVW_TEST_PG_SOCKET" -c "CREATE DATABASE $database"
   line_store="postgresql://kvw@/$database?host=$KVW_TEST_PG_SOCKET"
+  "$bin/kvw7310-cli" store init --store "$line_store" > /dev/null
 fi
 
 start_sim() { # $1: the lane's folder; sets sim_pid

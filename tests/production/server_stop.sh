@@ -29,6 +29,7 @@ cp "$data"/* "$work/station/"
 printf ':10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n' > "$work/station/image.hex"
 "$scripts/postgres.sh" start "$pg"
 store="postgresql://kvw@/postgres?host=$pg/socket"
+"$bin/kvw7310-cli" store init --store "$store" > /dev/null
 "$bin/writer-sim" --folder "$work/station/" --chip KV16A08 --link "$work/station/ports/COM1" > /dev/null &
 sim_pid=$!
 wait_for_path "$work/station/ports/COM1" || fail "the simulated Writer did not start"

@@ -5,7 +5,8 @@
 # until every Writer has programmed CHIPS chips; a chip whose stamp was refused is tried again.
 # One Writer fails every program, so its chips keep their numbers as void. Then: every number is
 # handed out once and without gaps, every chip has its row on the server exactly once, and
-# stamping was refused, saying why, while no number could be had.
+# stamping was refused, saying why, while no number could be had. Then a station that lost its own
+# store numbers on from the server, and another step for the same series is refused.
 #   two_stations.sh BIN_DIR DATA_DIR SCRIPTS_DIR [CHIPS]     CHIPS per Writer, 25 by default
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
@@ -32,6 +33,7 @@ chmod 755 "$work"
 mkdir -p "$pg"
 "$scripts/postgres.sh" start "$pg"
 store="postgresql://kvw@/postgres?host=$pg/socket"
+"$bin/kvw7310-cli" store init --store "$store" > /dev/null
 failing_port=8 # station b's last Writer answers every program with a failed status
 refusal="program refused: no serial number could be had"
 
@@ -133,6 +135,23 @@ lost=$((issued - total))
 for name in a b; do
   [ "$(sqlite3 "$work/$name/Production.db" 'SELECT COUNT(*) FROM outbox_rows')" = 0 ] || fail "rows still wait at station $name"
 done
+
+# A station whose own store is lost numbers on from the server, with the same series written
+# another way; another step for that series is refused before the chip, and hands out nothing.
+rm -f "$work/a/Production.db" "$work/a/Production.db-wal" "$work/a/Production.db-shm"
+single() { # $1: the --serial setting
+  "$bin/kvw7310-cli" --folder "$work/a" --port 1 --chip KV16A08 --open "$work/a/image.hex" --store "$store" \
+    --serial "$1" program > /dev/null 2> "$work/a/err.txt"
+}
+single 8:4:le:0x1 || fail "the run after the station's store was lost failed: $(cat "$work/a/err.txt")"
+grep -q "program: serial number $((issued + 1))\$" "$work/a/err.txt" \
+  || fail "a lost station store changed the next number: $(cat "$work/a/err.txt")"
+! grep -q "is new in this store" "$work/a/err.txt" || fail "the server's series was taken for a new one"
+! single 0x8:4:le:1:2 || fail "a second step for the series was taken"
+grep -q "serial series KV16A08 0x8:4 counts in le by 1" "$work/a/err.txt" \
+  || fail "the refusal does not name the series' settings: $(cat "$work/a/err.txt")"
+[ "$(server "SELECT COUNT(*) FROM serial_numbers")" = $((issued + 1)) ] || fail "the refused step handed out a number"
+
 printf 'two_stations: %s chips on 8 Writers, one row each; %s numbers handed out, each once, from 1 without gaps:' \
   "$total" "$issued"
 printf ' %s on passed chips, %s void on failed ones, %s void with no chip; %s stamps refused while the server was' \

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <memory>
@@ -81,7 +83,7 @@ struct ProductionFixture {
 
     kvw::test::WriterBench bench;
     kvw::test::FakeFileChooser files;
-    QWidget owner;
+    QMainWindow owner; // its status bar tells what became of the serial series
     kvw::ui::DeviceView panel { *bench.doc };
     std::unique_ptr<kvw::ui::ProductionCommands> commands;
 };
@@ -101,6 +103,8 @@ private slots:
         QCOMPARE(f.SerialLine(), QStringLiteral("next 160"));
         QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
         QCOMPARE(f.SerialLine(), QStringLiteral("next 161"));
+        QCOMPARE(f.owner.statusBar()->currentMessage(),
+            QStringLiteral("serial series KV16A08 0x2:2 is new in this store; it starts at 160"));
         std::vector<uint8_t> memory = f.bench.sim->Memory();
         QCOMPARE(
             std::vector<uint8_t>(memory.begin(), memory.begin() + 5), (std::vector<uint8_t> { 0, 1, 'A', '0', 4 }));
@@ -198,6 +202,23 @@ private slots:
         QCOMPARE(f.bench.prompts.shown.size(), size_t { 1 });
         QVERIFY(f.bench.prompts.shown.back().text.starts_with("The chip was not programmed: no serial number"));
         QCOMPARE(f.bench.sim->LastExchange().code, -1);
+    }
+
+    void rowsWaitingForTheServerAreToldAfterEveryRun()
+    {
+        ProductionFixture f;
+        f.commands->OnProductionReport();
+        kvw::ui::ProductionReportWindow* report = f.commands->reportWindow();
+        report->storeEdit()->setText(
+            QString::fromStdString("postgresql://kvw@/none?host=" + f.bench.folder.File("nowhere")));
+        report->ApplyStore();
+        for (const char* waiting : { "; 1 row waits in ", "; 2 rows wait in " }) {
+            QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+            QString said = f.owner.statusBar()->currentMessage();
+            QVERIFY2(said.startsWith(QStringLiteral("the production server has not taken the rows")), qPrintable(said));
+            QVERIFY2(said.contains(QString::fromLatin1(waiting)), qPrintable(said));
+        }
+        QVERIFY2(f.bench.Log().back().starts_with("Program =>PASS"), "the chip is programmed, its row kept");
     }
 
     // The production window's Writers record through the main window's store, each chip with a

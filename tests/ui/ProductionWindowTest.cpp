@@ -89,16 +89,16 @@ public:
     {
         return std::vector<kvw::production::ProductionRow> {};
     }
-    Result<uint64_t> AllocateSerial(const kvw::production::SerialSeries&) override
+    Result<kvw::production::SerialAllocation> AllocateSerial(const kvw::production::SerialSeries&) override
     {
-        std::unique_lock lock(mutex_);
-        ++waiting;
-        const int releases = releases_;
-        bool released = changed_.wait_for(lock, std::chrono::seconds(60), [&] { return releases_ != releases; });
-        return Result<uint64_t>::Failure(kvw::production::StoreFailure::Unreachable,
-            released ? "production server: stopped" : "no answer within 60 s");
+        return Result<kvw::production::SerialAllocation>::Failure(
+            kvw::production::StoreFailure::Unreachable, Silence());
     }
-    Result<uint64_t> NextSerial(const kvw::production::SerialSeries& series) override { return AllocateSerial(series); }
+    Result<uint64_t> NextSerial(const kvw::production::SerialSeries&) override
+    {
+        return Result<uint64_t>::Failure(kvw::production::StoreFailure::Unreachable, Silence());
+    }
+    Status Ready() override { return kvw::production::StoreOk(); }
     void ReleaseWaiting() override
     {
         std::lock_guard lock(mutex_);
@@ -113,6 +113,16 @@ public:
     }
 
 private:
+    // Waits until released, or a minute; why no answer came.
+    std::string Silence()
+    {
+        std::unique_lock lock(mutex_);
+        ++waiting;
+        const int releases = releases_;
+        bool released = changed_.wait_for(lock, std::chrono::seconds(60), [&] { return releases_ != releases; });
+        return released ? "production server: stopped" : "no answer within 60 s";
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     int waiting = 0;

@@ -12,7 +12,9 @@ TEST(LineServerRefusalTest, ALineServerIsRefusedAndTheStationsFileKeepsWorking)
 {
     test::TempFolder folder;
     const ProductionRow row { .id = "r1", .timeUtc = "2026-12-20T10:00:00.000Z", .chip = "KV16A08", .kind = "auto" };
-    const SerialSeries series { .name = "0x0:4:le:1000:1", .start = 1000, .step = 1, .last = 0xFFFFFFFF };
+    const SerialSeries series {
+        .name = "KV16A08 0x0:4", .place = "0x0:4", .format = "le", .start = 1000, .step = 1, .last = 0xFFFFFFFF
+    };
     {
         ProductionDatabase line(folder.path(), "postgresql://writer@db.line.local/production");
         EXPECT_EQ(line.refusal().kind(), StoreFailure::Refused);
@@ -36,7 +38,7 @@ TEST(LineServerRefusalTest, ALineServerIsRefusedAndTheStationsFileKeepsWorking)
     ASSERT_TRUE(station.store().Append(row).ok());
     auto next = station.store().AllocateSerial(series);
     ASSERT_TRUE(next.ok()) << next.text();
-    EXPECT_EQ(next.value(), 1000u);
+    EXPECT_EQ(next.value().number, 1000u);
     auto after = station.store().Rows({});
     ASSERT_TRUE(after.ok()) << after.text();
     ASSERT_EQ(after.value().size(), 1u);
