@@ -58,6 +58,16 @@ inline constexpr CommandRow kCommands[] = {
 };
 
 const CommandRow* FindCommand(std::string_view name);
+
+// The desktop's number of the command named, for the menus' table of numbers; a name that is
+// not a row does not compile.
+consteval int DesktopNumber(std::string_view name)
+{
+    for (const CommandRow& row : kCommands)
+        if (name == row.name)
+            return row.desktopCommand;
+    throw "no such command";
+}
 const CommandRow& CommandOf(Operation operation);
 const CommandRow* DesktopCommand(int desktopCommand);
 // The first row that runs action.

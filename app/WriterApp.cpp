@@ -21,8 +21,9 @@ WriterApp::WriterApp(SysDoc& doc, WriterEngine& engine, Clock& clock, Prompts& p
 ConnectOutcome WriterApp::Connect(ConnectPath path)
 {
     // A port that cannot be opened needs no branch of its own: every exchange on it fails at
-    // once, so the handshake reports no answer.
-    (void)engine_.Connect(doc_.settings->ComNumber(), doc_.folders);
+    // once, so the handshake reports no answer. The record's number goes as it is: one outside
+    // the COM numbers opens nothing.
+    (void)engine_.Connect(doc_.settings->comPort, doc_.folders);
     uint8_t version = 0;
     ExchangeResult handshake = engine_.Handshake(version);
     ConnectOutcome outcome = DecideConnection(path, handshake, version);

@@ -20,7 +20,7 @@ CliProgram::CliProgram(const ProgramFolders& folders, CliContext& context, const
     , style_(style)
     , prompts_(context.err)
     , ready_(watch_.Open(style.verbosity, style.tracePath, context.err))
-    , terminalProgress_(clock_, [this] { return watch_.bytesMoved(); })
+    , terminalProgress_(clock_, context.err, [this] { return watch_.bytesMoved(); })
     , doc_(folders, prompts_)
     , engine_(std::make_unique<WatchedPort>(MakeSystemSerialPort(clock_), watch_), clock_, prompts_,
           style.quiet ? static_cast<Progress&>(noProgress_) : terminalProgress_)
@@ -106,7 +106,7 @@ std::optional<int> CliProgram::PortUnavailable() const
     const std::optional<PortOpenStatus> status = engine_.lastOpenStatus();
     if (!status || *status == PortOpenStatus::Open)
         return std::nullopt;
-    const int port = doc_.settings->ComNumber();
+    const int port = doc_.settings->comPort;
     const std::optional<std::string> pinned = engine_.pinnedDevice();
     const std::optional<std::string> device = pinned ? pinned : PortNames(doc_.folders.settings).DevicePath(port);
     const std::string label
@@ -140,7 +140,7 @@ std::string CliProgram::PortLabel() const
 {
     if (std::optional<std::string> pinned = engine_.pinnedDevice())
         return *pinned;
-    return "COM" + std::to_string(doc_.settings->ComNumber());
+    return "COM" + std::to_string(doc_.settings->comPort);
 }
 
 void CliProgram::Close()

@@ -69,7 +69,7 @@ private:
             options_.commands, [](const HeadlessCommand& c) { return (c.row->needs & kNeedsWriter) != 0; });
     }
 
-    void CheckPort() const
+    void CheckPort()
     {
         if (!TalksToWriter())
             return;
@@ -86,7 +86,13 @@ private:
             SayPort(0, options_.port->devicePath);
             return;
         }
-        SayPort(ComNumberOf(options_.port ? *options_.port->comNumber : record_.comPort), "");
+        const int port = options_.port ? *options_.port->comNumber : record_.comPort;
+        if (!PortNames::IsComNumber(port)) {
+            Problem("the record's COM port " + std::to_string(port)
+                + " is outside the COM numbers 1 to 255: no port would be opened");
+            return;
+        }
+        SayPort(port, "");
     }
 
     // A device path stands for itself; a COM number is the device it names.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/CommandTable.h"
+#include "cli/OutputQueue.h"
 #include "cli/StopReason.h"
 #include "document/TextSegment.h"
 #include "gang/CommandRunner.h"
@@ -88,7 +89,6 @@ void GangDisplay::OnLogLine(size_t station, const TextSegment& line)
         json_->Line(labels_[station], line.text);
     else
         out_ << labels_[station] << ": " << line.text << "\n" << std::flush;
-    StopIfClosed(out_);
     if (!line.reason.empty())
         err_ << labels_[station] << ": reason: " << ShownReason(line.reason) << "\n" << std::flush;
     DrawBars();
@@ -108,11 +108,8 @@ void GangDisplay::OnMessage(size_t station, const std::string& text)
 void GangDisplay::OnCommandDone(
     size_t station, const CommandRow& command, const CommandResult& result, uint64_t durationMs)
 {
-    if (!json_)
-        return;
-    std::lock_guard lock(mutex_);
-    json_->Result(labels_[station], command.name, result.outcome, result.serial, durationMs);
-    StopIfClosed(out_);
+    if (json_)
+        json_->Result(labels_[station], command.name, result.outcome, result.serial, durationMs);
 }
 
 void GangDisplay::OnInformation(size_t station, const std::string& text)
@@ -126,6 +123,9 @@ void GangDisplay::Redraw(std::stop_token stop)
     std::mutex sleep;
     std::unique_lock sleeping(sleep);
     while (!wake_.wait_for(sleeping, stop, kRedrawInterval, [&stop] { return stop.stop_requested(); })) {
+        // Behind a slow terminal the next redraw will do: the bars need not queue up.
+        if (OutputQueue::Behind(err_))
+            continue;
         std::lock_guard lock(mutex_);
         ClearBars();
         DrawBars();

@@ -11,6 +11,7 @@
 #include "cli/GangDisplay.h"
 #include "cli/GangSummary.h"
 #include "cli/JsonEvents.h"
+#include "cli/OutputQueue.h"
 #include "document/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
@@ -33,13 +34,16 @@ std::vector<const CommandRow*> GangCommands(const HeadlessOptions& options)
     return commands;
 }
 
-std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock)
+std::vector<StationPort> GangPorts(const HeadlessOptions& options, const SysDoc& doc, Clock& clock, std::ostream& err)
 {
     if (!options.ports)
-        return { StationPort { .comNumber = doc.settings->ComNumber() } };
-    if (options.ports->all)
-        return ProbeWriters(doc.folders, clock);
-    return options.ports->ports;
+        return { StationPort { .comNumber = doc.settings->comPort } };
+    if (!options.ports->all)
+        return options.ports->ports;
+    WriterSearch search = ProbeWriters(doc.folders, clock);
+    if (!options.quiet)
+        err << "kvw7310-cli: " << search.looked.Description() << "\n";
+    return search.found;
 }
 
 std::vector<std::string> Labels(const std::vector<StationPort>& ports)
@@ -52,7 +56,7 @@ std::vector<std::string> Labels(const std::vector<StationPort>& ports)
 
 bool OnTerminal(const CliContext& context)
 {
-    return &context.err == &std::cerr && ErrorStreamIsTerminal();
+    return &OutputQueue::Underlying(context.err) == &std::cerr && ErrorStreamIsTerminal();
 }
 
 // Rounds until the count is done, until a round in which a Writer failed, or until Ctrl+C (the
@@ -83,7 +87,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
         interruptStore.emplace(context.stop, [production] { production->Interrupt(); });
         plan->commandRunner = production->GangRecording(clock, options.serial);
     }
-    std::vector<StationPort> ports = GangPorts(options, doc, clock);
+    std::vector<StationPort> ports = GangPorts(options, doc, clock, context.err);
     if (ports.empty()) {
         context.err << "kvw7310-cli: no Writer answers on any port\n";
         return kExitFailed;

@@ -15,6 +15,8 @@
 #include "cli/Commands.h"
 #include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
+#include "cli/OutputQueue.h"
+#include "cli/StopReason.h"
 #include "cli/StoreOption.h"
 #include "document/SysDoc.h"
 #include "files/BufferCommands.h"
@@ -194,10 +196,12 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     if (options.dryRun)
         return RunDryRun(options, context);
-    if (options.IsGang())
-        return RunGang(options, context);
-    HeadlessSession session(options, context);
-    return session.Run();
+    // The run writes through a thread of its own, so a slow terminal holds up no Writer; an output
+    // found closed there stops the run as SIGPIPE would, at the end too.
+    OutputQueue output(context.out, context.err, [&context] { StopIfClosed(context.out); });
+    CliContext queued { context.defaultFolders, output.out(), output.err(), context.stop };
+    const int status = options.IsGang() ? RunGang(options, queued) : HeadlessSession(options, queued).Run();
+    return output.Drain() ? status : kExitInterrupted;
 }
 
 } // namespace kvw::cli

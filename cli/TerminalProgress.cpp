@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/OutputQueue.h"
 #include "platform/Terminal.h"
 
 namespace kvw::cli {
@@ -32,8 +33,9 @@ std::string Rate(uint64_t bytes, uint64_t elapsedMs)
 
 } // namespace
 
-TerminalProgress::TerminalProgress(Clock& clock, std::function<uint64_t()> lineBytes)
+TerminalProgress::TerminalProgress(Clock& clock, std::ostream& err, std::function<uint64_t()> lineBytes)
     : clock_(clock)
+    , err_(err)
     , lineBytes_(std::move(lineBytes))
     , enabled_(ErrorStreamIsTerminal())
 {
@@ -62,7 +64,7 @@ void TerminalProgress::Hide()
 {
     shown_ = false;
     if (drawn_)
-        std::fputs("\r\033[K", stderr);
+        err_ << "\r\033[K" << std::flush;
     drawn_ = false;
 }
 
@@ -79,13 +81,15 @@ std::string TerminalProgress::Timing(uint64_t elapsedMs, uint64_t bytes, int pos
 void TerminalProgress::Draw()
 {
     constexpr int kWidth = 30;
+    if (OutputQueue::Behind(err_))
+        return;
     int filled = maximum_ == 0 ? kWidth : std::min(kWidth, position_ * kWidth / maximum_);
     std::string label = text_;
     std::replace(label.begin(), label.end(), '\n', ' ');
     const std::string timing = Timing(clock_.NowMs() - shownAtMs_, lineBytes_() - bytesAtShow_, position_, maximum_);
-    std::fprintf(stderr, "\r[%-*s] %s  %s\033[K", kWidth, std::string(static_cast<size_t>(filled), '#').c_str(),
-        label.c_str(), timing.c_str());
-    std::fflush(stderr);
+    err_ << "\r[" << std::string(static_cast<size_t>(filled), '#')
+         << std::string(static_cast<size_t>(kWidth - filled), ' ') << "] " << label << "  " << timing << "\033[K"
+         << std::flush;
     drawn_ = true;
 }
 

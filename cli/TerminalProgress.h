@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/Clock.h"
@@ -9,12 +10,12 @@
 
 namespace kvw::cli {
 
-// A progress bar on stderr, drawn only when stderr is a terminal, with the time taken, the
-// line's bytes per second and the time left.
+// A progress bar on err, drawn only when stderr is a terminal, with the time taken, the line's
+// bytes per second and the time left. A redraw is left out while err's queue is behind.
 class TerminalProgress final : public Progress {
 public:
     // lineBytes: the bytes that have crossed the line so far, both ways.
-    TerminalProgress(Clock& clock, std::function<uint64_t()> lineBytes);
+    TerminalProgress(Clock& clock, std::ostream& err, std::function<uint64_t()> lineBytes);
 
     void SetRange(uint16_t maximum) override { maximum_ = maximum; }
     void SetStep(int step) override { step_ = step; }
@@ -34,6 +35,7 @@ private:
     void Draw();
 
     Clock& clock_;
+    std::ostream& err_;
     std::function<uint64_t()> lineBytes_;
     bool enabled_;
     bool shown_ = false;

@@ -109,6 +109,7 @@ std::vector<std::string_view> CommandNames()
 
 int Main(int argc, char** argv)
 {
+    kvw::HoldStandardStreams();
     kvw::KeepNewFilesPrivate();
     std::vector<std::string> args = kvw::ProgramArguments(argc, argv);
     if (args.empty()) {

@@ -6,16 +6,10 @@
 
 namespace kvw {
 
-// The COM number a record's port value names: only its low eight bits count.
-inline int ComNumberOf(int32_t comPort)
-{
-    return comPort & 0xFF;
-}
-
 // The settings that Sys_Record.INI carries from one run to the next, holding the values of a
 // first run until a record is read.
 struct RecordItems {
-    int32_t comPort = 1;
+    int32_t comPort = 1; // a COM number from 1 to 255; any other value names no port and opens none
     std::string filePath = "None";
     std::string deviceName = "None";
     std::string deviceInformation = "None";
@@ -29,8 +23,6 @@ struct RecordItems {
     uint32_t bufferStartAddress = 0;
     uint32_t bufferEndAddress = 0;
     int32_t fileNumber = 0;
-
-    int ComNumber() const { return ComNumberOf(comPort); }
 
     bool operator==(const RecordItems&) const = default;
 };

@@ -13,6 +13,8 @@ std::string OpenFailure(PortOpenStatus status)
         return "permission denied on the device";
     case PortOpenStatus::Busy:
         return "the device is in use";
+    case PortOpenStatus::NotAComNumber:
+        return "the number is outside the COM numbers 1 to 255";
     case PortOpenStatus::Failed:
     case PortOpenStatus::Open:
         break;

@@ -17,7 +17,7 @@ std::optional<StationPort> OnePort(const std::string& text)
         return std::nullopt;
     if (!spec->comNumber)
         return StationPort { .devicePath = spec->devicePath };
-    if (*spec->comNumber < 1 || *spec->comNumber > PortNames::kHighestPort)
+    if (!PortNames::IsComNumber(*spec->comNumber))
         return std::nullopt;
     return StationPort { .comNumber = *spec->comNumber };
 }
@@ -41,7 +41,7 @@ std::optional<std::vector<StationPort>> ComRange(const std::string& item)
 std::optional<int> OutsideRange(const std::string& text)
 {
     std::optional<PortChoice> spec = ParsePortChoice(text);
-    if (!spec || !spec->comNumber || (*spec->comNumber >= 1 && *spec->comNumber <= PortNames::kHighestPort))
+    if (!spec || !spec->comNumber || PortNames::IsComNumber(*spec->comNumber))
         return std::nullopt;
     return spec->comNumber;
 }

@@ -1,6 +1,5 @@
 #include "gang/WriterProbe.h"
 
-#include <filesystem>
 #include <future>
 #include <memory>
 
@@ -8,6 +7,7 @@
 #include "platform/PortNames.h"
 #include "platform/Progress.h"
 #include "platform/Prompts.h"
+#include "platform/SerialDevices.h"
 #include "platform/SystemSerialPort.h"
 #include "session/WriterEngine.h"
 
@@ -21,12 +21,14 @@ public:
     bool Confirm(const Message&) override { return false; }
 };
 
-bool AnswersAsWriter(const ProgramFolders& folders, int port, Clock& clock)
+bool AnswersAsWriter(const ProgramFolders& folders, const StationPort& port, Clock& clock)
 {
     SilentPrompts prompts;
     NullProgress progress;
     WriterEngine engine(MakeSystemSerialPort(clock), clock, prompts, progress);
-    if (!engine.Connect(port, folders))
+    if (!port.devicePath.empty())
+        engine.PinDevice(port.devicePath);
+    if (!engine.Connect(port.comNumber, folders))
         return false;
     uint8_t version = 0;
     ExchangeResult handshake = engine.Handshake(version);
@@ -35,24 +37,19 @@ bool AnswersAsWriter(const ProgramFolders& folders, int port, Clock& clock)
 
 } // namespace
 
-std::vector<StationPort> ProbeWriters(const ProgramFolders& folders, Clock& clock)
+WriterSearch ProbeWriters(const ProgramFolders& folders, Clock& clock)
 {
-    PortNames names(folders.settings);
-    std::vector<std::pair<int, std::future<bool>>> asked;
-    for (int port = 1; port <= PortNames::kHighestPort; ++port) {
-        std::optional<std::string> device = names.DevicePath(port);
-        std::error_code error;
-        if (device && std::filesystem::exists(*device, error))
-            asked.emplace_back(port, std::async(std::launch::async, [&folders, port, &clock] {
-                return AnswersAsWriter(folders, port, clock);
-            }));
+    WriterSearch search { .looked = WhereWritersCanBe(PortNames(folders.settings), ListSerialDevices()) };
+    std::vector<std::future<bool>> answers;
+    for (const AskedPort& asked : search.looked.asked) {
+        answers.push_back(std::async(std::launch::async,
+            [&folders, port = asked.port, &clock] { return AnswersAsWriter(folders, port, clock); }));
     }
-    std::vector<StationPort> found;
-    for (auto& [port, answer] : asked) {
-        if (answer.get())
-            found.push_back(StationPort { .comNumber = port });
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i].get())
+            search.found.push_back(search.looked.asked[i].port);
     }
-    return found;
+    return search;
 }
 
 } // namespace kvw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
+#include "platform/PortNames.h"
 
 namespace kvw {
 
@@ -31,8 +32,11 @@ SerialLink::~SerialLink()
 bool SerialLink::Open(int port)
 {
     Close();
-    std::optional<std::string> device = resolver_(port & 0xFF);
-    lastOpenStatus_ = device ? port_->Open(*device) : PortOpenStatus::NoDevice;
+    std::optional<std::string> device = resolver_(port);
+    if (device)
+        lastOpenStatus_ = port_->Open(*device);
+    else
+        lastOpenStatus_ = PortNames::IsComNumber(port) ? PortOpenStatus::NoDevice : PortOpenStatus::NotAComNumber;
     open_ = lastOpenStatus_ == PortOpenStatus::Open;
     return open_;
 }

@@ -50,7 +50,8 @@ public:
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
-    // True when the port is open and configured; only the low 8 bits of port count.
+    // True when the port is open and configured. A number that names no port (outside 1 to 255)
+    // opens nothing, unless the resolver names a device for every number.
     [[nodiscard]] bool Open(int port);
     void SetBaudRate(uint32_t rate);
     void Purge();

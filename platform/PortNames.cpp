@@ -23,7 +23,7 @@ bool SameDevice(const std::string& a, const std::string& b)
 
 std::optional<std::string> PortNames::DevicePath(int port) const
 {
-    if (port < 1 || port > kHighestPort)
+    if (!IsComNumber(port))
         return std::nullopt;
     std::string link = LinkPath(port);
     std::error_code error;
@@ -42,6 +42,17 @@ std::optional<int> PortNames::PortOf(const std::string& devicePath) const
             return port;
     }
     return std::nullopt;
+}
+
+std::vector<int> PortNames::LinkedPorts() const
+{
+    std::vector<int> linked;
+    for (int port = 1; port <= kHighestPort; ++port) {
+        std::error_code error;
+        if (fs::exists(PathFromUtf8(LinkPath(port)), error))
+            linked.push_back(port);
+    }
+    return linked;
 }
 
 std::string PortNames::LinkPath(int port) const

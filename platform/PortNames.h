@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kvw {
 
@@ -15,6 +16,9 @@ class PortNames {
 public:
     static constexpr int kHighestPort = 255;
 
+    // Only these numbers name a port: any other opens none, never the port of its low byte.
+    static constexpr bool IsComNumber(int number) { return number >= 1 && number <= kHighestPort; }
+
     // settingsFolder ends in '/'.
     explicit PortNames(std::string settingsFolder)
         : settingsFolder_(std::move(settingsFolder))
@@ -26,6 +30,9 @@ public:
 
     // The COM number that opens devicePath, the lowest when several do.
     std::optional<int> PortOf(const std::string& devicePath) const;
+
+    // The COM numbers whose ports/COMn link names a device that is there, in number order.
+    std::vector<int> LinkedPorts() const;
 
 private:
     std::string LinkPath(int port) const;

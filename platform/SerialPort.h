@@ -9,8 +9,9 @@
 namespace kvw {
 
 // What an open can end in. PermissionDenied is told apart so that the user can learn why (an
-// account outside the dialout group, for example).
-enum class PortOpenStatus { Open, NoDevice, PermissionDenied, Busy, Failed };
+// account outside the dialout group, for example); NotAComNumber is a COM number outside 1 to 255,
+// for which nothing was opened.
+enum class PortOpenStatus { Open, NoDevice, PermissionDenied, Busy, Failed, NotAComNumber };
 
 enum class PortWait { Data, TimedOut, Gone };
 

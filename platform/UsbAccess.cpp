@@ -28,6 +28,8 @@ std::string UsbAccess::Refusal(PortOpenStatus status, const std::string& deviceP
         return "permission denied: " + PermissionAdvice();
     case PortOpenStatus::Busy:
         return "another program has the device open";
+    case PortOpenStatus::NotAComNumber:
+        return "the number is outside the COM numbers 1 to 255";
     case PortOpenStatus::Failed:
         break;
     }

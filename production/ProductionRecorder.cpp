@@ -198,7 +198,7 @@ ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedR
     row.timeUtc = UtcTimestamp(startedAt_);
     row.station = station_;
     // A Writer opened by its device path (one of a gang's, say) has no COM number to go by.
-    row.port = app_.engine().pinnedDevice().value_or("COM" + std::to_string(doc.settings->ComNumber()));
+    row.port = app_.engine().pinnedDevice().value_or("COM" + std::to_string(doc.settings->comPort));
     row.firmwareVersion = app_.firmwareVersionText;
     row.chip = doc.settings->deviceName;
     row.fileName = doc.settings->bufferSize == 0 ? "" : FileNameOf(doc.settings->filePath);

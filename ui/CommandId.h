@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/CommandTable.h"
+
 namespace kvw::ui {
 
 // The numbers of the program's commands: menu items and tool bar buttons carry them, the string
-// table is keyed by them.
+// table is keyed by them. Those of the Writer's commands come from the command table.
 enum class CommandId : int {
     FileNew = 57600,
     FileOpen = 57601,
@@ -15,24 +17,24 @@ enum class CommandId : int {
     EditUndo = 57643,
     ViewToolBar = 59392,
     ViewStatusBar = 59393,
-    AutoRunFunctions = 32772,
-    ProgramMcu = 32777,
-    EraseMcu = 32778,
+    AutoRunFunctions = DesktopNumber("auto"),
+    ProgramMcu = DesktopNumber("program"),
+    EraseMcu = DesktopNumber("erase"),
     BookSectorSetting = 32782,
-    ReadMcu = 32784,
+    ReadMcu = DesktopNumber("read"),
     EditBuffer = 32785,
     SelectIc = 32788,
-    ProtectMcuCode = 32798,
-    CheckMcuClear = 32801,
-    CheckMcuData = 32802,
+    ProtectMcuCode = DesktopNumber("security"),
+    CheckMcuClear = DesktopNumber("blank"),
+    CheckMcuData = DesktopNumber("verify"),
     EditAuto = 32804,
-    SendCodeToWriter = 32805,
+    SendCodeToWriter = DesktopNumber("transfer"),
     UpdateIsp = 32807,
     SaveBufferData = 32808,
-    Connect = 32809,
+    Connect = DesktopNumber("connect"),
     CycleTest = 32811,
     SetupUsb = 32813,
-    CompareMcu = 32814,
+    CompareMcu = DesktopNumber("compare"),
     Production = 32815,
     // The production record's own commands, beside the program's.
     SerialNumber = 32830,

@@ -260,7 +260,7 @@ void DesktopApp::ShowWhyPortFailed()
         frame_->statusBar()->clearMessage();
         return;
     }
-    int port = document_->settings->ComNumber();
+    int port = document_->settings->comPort;
     auto device = PortNames(folders_.settings).DevicePath(port);
     QString where = device ? FromAnsi(*device) : QStringLiteral("no device for this number");
     frame_->statusBar()->showMessage(

@@ -144,7 +144,7 @@ bool ProductionWindow::FindWriters()
         probe_.join();
     probing_ = true;
     probe_ = std::thread([this] {
-        std::vector<StationPort> found = ProbeWriters(document_.folders, clock_);
+        std::vector<StationPort> found = ProbeWriters(document_.folders, clock_).found;
         QMetaObject::invokeMethod(this, [this, found] {
             probing_ = false;
             UsePorts(found);

@@ -48,6 +48,11 @@ std::vector<std::string> ArgumentsFromCommandLine(const wchar_t* commandLine)
     return args;
 }
 
+// Left as they are on Windows, where how a later open treats a missing standard handle has not been looked into.
+void HoldStandardStreams()
+{
+}
+
 void KeepNewFilesPrivate()
 {
 }

@@ -94,11 +94,31 @@ TEST_F(EngineOnSim, HandshakeWithASilentWriterTakesItsPausesAndOneReadTimeOut)
     EXPECT_TRUE(engine.link().isOpen()) << "a silent Writer leaves the port open";
 }
 
-TEST_F(EngineOnSim, OnlyTheLowEightBitsOfComPortCount)
+// The record's port value as it is: a number outside 1 to 255 opens nothing, so neither the
+// Writer on COM1 (257's low byte) nor the one on COM255 (-1's) hears from it.
+TEST_F(EngineOnSim, ARecordedPortOutsideTheComNumbersOpensNoPort)
 {
-    StartWriter(4);
-    EXPECT_TRUE(engine.Connect(260, folder.Folders()));
-    EXPECT_EQ(Ask(engine), (Answer { Failure::None, 0xE7 }));
+    StartWriter(1, 0xE1);
+    StartWriter(255, 0xE5);
+    struct Case {
+        int32_t comPort;
+        PortOpenStatus status;
+        Answer answer;
+    } cases[] = {
+        { 0, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { 1, PortOpenStatus::Open, Answer { Failure::None, 0xE1 } },
+        { 255, PortOpenStatus::Open, Answer { Failure::None, 0xE5 } },
+        { 256, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { 257, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { -1, PortOpenStatus::NotAComNumber, Answer { Failure::LineGone, 0 } },
+        { 2, PortOpenStatus::NoDevice, Answer { Failure::LineGone, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comPort);
+        EXPECT_EQ(engine.Connect(c.comPort, folder.Folders()), c.status == PortOpenStatus::Open);
+        EXPECT_EQ(engine.lastOpenStatus(), c.status);
+        EXPECT_EQ(Ask(engine), c.answer);
+    }
 }
 
 TEST_F(EngineOnSim, APortThatCannotBeOpenedFailsEveryLaterExchangeAtOnce)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -12,6 +14,7 @@
 #include "document/SysDoc.h"
 #include "link/WriterCodes.h"
 #include "tests/cli/CliRunFixture.h"
+#include "tests/support/GatedBuffer.h"
 
 namespace kvw {
 namespace {
@@ -188,6 +191,45 @@ TEST_F(GangRunTest, AllTakesTheWritersThatAnswer)
     for (const char* port : { "COM1", "COM2", "COM4" })
         EXPECT_FALSE(SummaryRow(run.out, port).empty()) << port;
     EXPECT_TRUE(SummaryRow(run.out, "COM3").empty()) << "the silent Writer is not taken";
+    EXPECT_TRUE(Contains(run.err,
+        "kvw7310-cli: looked for Writers on COM1 (" + sim->slavePath() + "), COM2 (" + others[0]->slavePath()
+            + "), COM3 (" + others[1]->slavePath() + "), COM4 (" + others[2]->slavePath() + ")"))
+        << run.err;
+    test::CliRunResult quiet = Run({ "-q", "--port", "all", "erase" });
+    EXPECT_FALSE(Contains(quiet.err, "looked for Writers")) << quiet.err;
+}
+
+// A terminal that takes nothing: the Writers run their commands and the run writes its record
+// before the first line is out; once it takes text again, every line comes, in each Writer's order.
+TEST_F(GangRunTest, AnOutputThatTakesNothingHoldsUpNoWriter)
+{
+    test::GatedBuffer gate;
+    std::ostream out(&gate);
+    std::ostringstream err;
+    cli::CliContext context { [this] { return folder.Folders(); }, out, err };
+    int status = -1;
+    std::jthread run([&] {
+        status = cli::RunHeadless(
+            { "--chip", "KV16A08", "--open", folder.File("image.bin"), "--port", "1,4", "erase", "blank" }, context);
+    });
+    ASSERT_TRUE(gate.WaitForBlockedWrite());
+    // The record is written once every Writer has ended.
+    for (int tries = 0; tries < 1000 && !folder.Exists(kRecordFileName); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(folder.Exists(kRecordFileName)) << "the run waited for its output";
+    EXPECT_EQ(StationRows().size(), 4u) << "both Writers' erase and blank are recorded";
+    gate.Open();
+    run.join();
+    EXPECT_EQ(status, cli::kExitOk) << err.str();
+    for (const char* port : { "COM1", "COM4" }) {
+        const std::string output = gate.str();
+        size_t erase = output.find(std::string(port) + ": Chip Erase =>PASS");
+        size_t blank = output.find(std::string(port) + ": Blank Check =>PASS");
+        EXPECT_NE(erase, std::string::npos) << output;
+        EXPECT_NE(blank, std::string::npos) << output;
+        EXPECT_LT(erase, blank) << output;
+        EXPECT_FALSE(SummaryRow(output, port).empty()) << port;
+    }
 }
 
 TEST_F(GangRunTest, WithoutTheBufferNoWriterIsSentAnImage)

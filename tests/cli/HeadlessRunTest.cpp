@@ -196,6 +196,27 @@ TEST_F(HeadlessRunTest, APortThatCannotBeOpenedStopsEveryCommandBeforeItRuns)
     }
 }
 
+// 257 would be COM1 by its low byte, where a Writer answers: the run opens nothing and says why,
+// alone and as a gang of the record's one port.
+TEST_F(HeadlessRunTest, ARecordedPortOutsideTheComNumbersOpensNoPort)
+{
+    folder.Write(kRecordFileName, FormatRecord(RecordItems { .comPort = 257 }));
+    RunResult single = RunCommand(cli::RunHeadless, { "--chip", "KV16A08", "erase" });
+    EXPECT_EQ(single.status, cli::kExitPortUnavailable) << single.err;
+    EXPECT_EQ(single.out, "");
+    EXPECT_TRUE(Contains(single.err,
+        "kvw7310-cli: COM257 (no device for this number) could not be opened: the number is outside the COM "
+        "numbers 1 to 255; nothing was sent\n"))
+        << single.err;
+    EXPECT_EQ(ParseRecord(folder.Read(kRecordFileName)).items.comPort, 257) << "the record keeps its value";
+
+    RunResult gang = RunCommand(cli::RunHeadless, { "--chip", "KV16A08", "--repeat", "2", "erase" });
+    EXPECT_EQ(gang.status, cli::kExitFailed) << gang.err;
+    EXPECT_FALSE(Contains(gang.out, "ERASE")) << gang.out;
+    EXPECT_TRUE(Contains(gang.out, "connect: the number is outside the COM numbers 1 to 255")) << gang.out;
+    EXPECT_EQ(sim->LastExchange().code, -1) << "COM1's Writer was sent nothing";
+}
+
 // A device given by its path is named by it, not by the record's COM number.
 TEST_F(HeadlessRunTest, ADevicePathThatCannotBeOpenedIsNamedByItsPath)
 {

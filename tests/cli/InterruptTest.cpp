@@ -152,5 +152,21 @@ TEST(Interrupt, AClosedOutputStopsTheRunWithItsRowRecorded)
     EXPECT_LT(rows.size(), 4u) << "the run stopped";
 }
 
+// kvw7310-cli ... >&-: started without a standard output, the program writes no log line into a
+// file it opens later (the buffer's would take the descriptor) and stops as with a closed pipe.
+TEST(Interrupt, WithoutAStandardOutputTheRunStopsAndNoFileTakesTheLog)
+{
+    PacedLine line("KV16A08");
+    ASSERT_FALSE(line.writer.ReadLine().empty()) << "writer-sim did not start";
+    test::ChildProcess cli(line.Cli("\"${@:2}\" 2> \"$1\" >&-; echo \"status $?\"",
+        { "--port", "1", "--chip", "KV16A08", "--open", line.folder.File("target.bin"), "erase", "blank" }));
+    EXPECT_EQ(cli.ReadLine(), "status 141") << line.folder.Read("err.txt");
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(line.folder.Read(kBufferFileName).find("ERASE"), std::string::npos) << "the log went into the buffer";
+    std::vector<std::string> rows = line.RowsOperations();
+    ASSERT_EQ(rows.size(), 1u) << "the erase under way is recorded and the blank check does not run";
+    EXPECT_TRUE(rows[0].starts_with("erase:")) << rows[0];
+}
+
 } // namespace
 } // namespace kvw

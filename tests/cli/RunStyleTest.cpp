@@ -206,6 +206,14 @@ TEST_F(RunStyleTest, ADryRunTellsEveryInputThatWouldStopTheRun)
     CliRunResult unknown = Run({ "--dry-run", "--chip", "KV16A8", "erase" });
     EXPECT_EQ(unknown.status, cli::kExitRejected);
     EXPECT_NE(unknown.err.find("did you mean KV16A08?"), std::string::npos) << unknown.err;
+
+    folder.Write(kRecordFileName, FormatRecord(RecordItems { .comPort = 257 }));
+    CliRunResult outside = RunCommand(cli::RunHeadless, { "--dry-run", "--chip", "KV16A08", "erase" });
+    EXPECT_EQ(outside.status, cli::kExitRejected);
+    EXPECT_NE(
+        outside.err.find("the record's COM port 257 is outside the COM numbers 1 to 255: no port would be opened"),
+        std::string::npos)
+        << outside.err;
     EXPECT_EQ(sim->LastExchange().code, -1);
 }
 

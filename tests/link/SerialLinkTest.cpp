@@ -43,13 +43,23 @@ protected:
     SerialLink link { std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver(), kFirstByteMs };
 };
 
-TEST_F(LinkOnPty, OpensByTheLowEightBitsOfThePortNumber)
+// The number goes to the resolver as it is: 260 is not COM4, its low byte. A number that names no
+// device is told apart from one outside the COM numbers.
+TEST_F(LinkOnPty, OpensThePortOfTheNumberAsItIs)
 {
-    EXPECT_TRUE(link.Open(260));
-    EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::Open);
-    EXPECT_FALSE(link.Open(256));
+    EXPECT_FALSE(link.Open(260));
+    EXPECT_EQ(link.lastOpenStatus(), PortOpenStatus::NoDevice);
+    EXPECT_TRUE(link.Open(4));
     EXPECT_TRUE(link.Open(4)); // the open port is closed first, or the device would be busy
-    EXPECT_EQ(askedPorts, (std::vector<int> { 4, 0, 4 }));
+    EXPECT_EQ(askedPorts, (std::vector<int> { 260, 4, 4 }));
+
+    SerialLink unnamed(std::make_unique<PosixSerialPort>(clock, clock), clock, [](int) { return std::nullopt; });
+    EXPECT_FALSE(unnamed.Open(3));
+    EXPECT_EQ(unnamed.lastOpenStatus(), PortOpenStatus::NoDevice);
+    for (int outside : { 0, 256, -1 }) {
+        EXPECT_FALSE(unnamed.Open(outside));
+        EXPECT_EQ(unnamed.lastOpenStatus(), PortOpenStatus::NotAComNumber) << outside;
+    }
 }
 
 TEST_F(LinkOnPty, APortThatCannotBeOpenedFailsEveryExchangeAtOnce)

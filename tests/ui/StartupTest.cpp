@@ -256,6 +256,22 @@ private slots:
         f.SaveScreenshot("main-window");
     }
 
+    // 257's low byte is COM1, where a Writer answers: the number opens no port, and the status
+    // bar says why.
+    void aRecordedPortOutsideTheComNumbersOpensNoPort()
+    {
+        StartupFixture f(false);
+        std::string record = kRecord;
+        f.folder.Write("Sys_Record.INI", record.replace(record.find("1;//COM PORT"), 1, "257"));
+        f.StartWriter();
+        f.StartUp();
+        QCOMPARE(f.prompts.Texts().back(), std::string("Connect Fail, No Respond.\n"));
+        QCOMPARE(f.app.frame().statusBar()->currentMessage(),
+            QString("COM257 (no device for this number) could not be opened: the number is outside the COM numbers "
+                    "1 to 255"));
+        QCOMPARE(f.app.document().settings->comPort, 257);
+    }
+
     void connectFindsAWriterPluggedInLater()
     {
         StartupFixture f(false);
