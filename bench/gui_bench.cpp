@@ -16,8 +16,8 @@
 #include "document/SysDoc.h"
 #include "platform/GuardedMain.h"
 #include "platform/Prompts.h"
+#include "ui/CMainFrame.h"
 #include "ui/DesktopApp.h"
-#include "ui/MainFrame.h"
 #include "ui/PortSource.h"
 #include "ui/TextView.h"
 

@@ -16,9 +16,9 @@
 #include "session/WriterEngine.h"
 #include "ui/AboutDialog.h"
 #include "ui/AnsiText.h"
+#include "ui/CMainFrame.h"
 #include "ui/DialogCommands.h"
 #include "ui/FileDialogChooser.h"
-#include "ui/MainFrame.h"
 #include "ui/ProductionCommands.h"
 #include "ui/ProductionWindow.h"
 #include "ui/ProgramVersion.h"
@@ -66,7 +66,7 @@ void DesktopApp::OpenWindow()
 {
     QIcon icon = SvgIcon::Icon(QStringLiteral("kvw7310"), QSize(16, 16));
     document_ = std::make_unique<SysDoc>(folders_, prompts_);
-    frame_ = std::make_unique<MainFrame>(*document_, *this, ports_, prompts_);
+    frame_ = std::make_unique<CMainFrame>(*document_, *this, ports_, prompts_);
     frame_->setWindowIcon(icon);
     frame_->showNormal();
     frame_->setWindowTitle(QString::fromLatin1(kTitleFormat).arg(QString::fromLatin1(kProgramVersion)));

@@ -23,7 +23,7 @@ class WriterEngine;
 
 namespace kvw::ui {
 
-class MainFrame;
+class CMainFrame;
 class DialogCommands;
 class FileChooser;
 class PortSource;
@@ -60,7 +60,7 @@ public:
     void WaitUntilIdle() const;
 
     SysDoc& document() const { return *document_; }
-    MainFrame& frame() const { return *frame_; }
+    CMainFrame& frame() const { return *frame_; }
     ProgressDialog& progressDialog() const { return *progressDialog_; }
     ProductionWindow* productionWindow() const { return productionWindow_.get(); }
     WriterApp& writerApp() const { return *writerApp_; }
@@ -85,7 +85,7 @@ private:
     PortSource& ports_;
     SystemClock clock_;
     std::unique_ptr<SysDoc> document_;
-    std::unique_ptr<MainFrame> frame_;
+    std::unique_ptr<CMainFrame> frame_;
     ProgressDialog* progressDialog_ = nullptr; // a child of the frame
     std::unique_ptr<WriterEngine> engine_;
     std::unique_ptr<WriterApp> writerApp_;

@@ -12,8 +12,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/BufferEditorFrame.h"
+#include "ui/CMainFrame.h"
 #include "ui/DesktopApp.h"
-#include "ui/MainFrame.h"
 #include "ui/MessageBoxPrompts.h"
 #include "ui/ProgressDialog.h"
 

@@ -26,9 +26,9 @@
 #include "tests/ui/UiFixtures.h"
 #include "ui/AutoSelectionDialog.h"
 #include "ui/BufferEditorFrame.h"
+#include "ui/CMainFrame.h"
 #include "ui/ConfigSettingDialog.h"
 #include "ui/DesktopApp.h"
-#include "ui/MainFrame.h"
 #include "ui/ProductionWindow.h"
 #include "ui/ProgressDialog.h"
 #include "ui/SelectIcDialog.h"
@@ -127,7 +127,7 @@ private:
     {
         Shown s { message };
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<kvw::ui::MainFrame*>(window);
+            auto* frame = qobject_cast<kvw::ui::CMainFrame*>(window);
             if (!frame || !frame->isVisible())
                 continue;
             s.frameVisible = true;

@@ -12,8 +12,8 @@
 #include "document/SysDoc.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
+#include "ui/CMainFrame.h"
 #include "ui/CommandSink.h"
-#include "ui/MainFrame.h"
 #include "ui/PortSource.h"
 
 namespace kvw::test {
@@ -51,7 +51,7 @@ struct FrameFixture {
     FrameFixture()
     {
         document = std::make_unique<SysDoc>(folder.path(), prompts);
-        frame = std::make_unique<ui::MainFrame>(*document, sink, ports, prompts);
+        frame = std::make_unique<ui::CMainFrame>(*document, sink, ports, prompts);
         prompts.shown.clear();
     }
 
@@ -76,7 +76,7 @@ struct FrameFixture {
     RecordingSink sink;
     FakePortSource ports;
     std::unique_ptr<SysDoc> document;
-    std::unique_ptr<ui::MainFrame> frame;
+    std::unique_ptr<ui::CMainFrame> frame;
 };
 
 } // namespace kvw::test

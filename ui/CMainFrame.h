@@ -28,14 +28,14 @@ class TextView;
 // The main window: menu bar, tool bar of every chip operation, status bar, and the device
 // panel and the log side by side. It carries out its own window commands and hands every other
 // command to the application, one at a time.
-class MainFrame final : public QMainWindow, public AppShell {
+class CMainFrame final : public QMainWindow, public AppShell {
     Q_OBJECT
 
 public:
     static constexpr int kDevicePanelWidth = 450;
 
-    MainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts);
-    ~MainFrame() override;
+    CMainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts);
+    ~CMainFrame() override;
 
     // Runs a command unless another one is still running.
     void Dispatch(CommandId command);

@@ -1,4 +1,4 @@
-#include "ui/MainFrame.h"
+#include "ui/CMainFrame.h"
 
 #include <QCloseEvent>
 #include <QKeySequence>
@@ -116,13 +116,13 @@ bool IsSeparator(CommandId command)
 
 } // namespace
 
-MainFrame::MainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts)
+CMainFrame::CMainFrame(SysDoc& document, CommandSink& commands, PortSource& ports, Prompts& prompts)
     : document_(document)
     , commands_(commands)
     , prompts_(prompts)
     , comPortMenu_(document, ports)
 {
-    setObjectName(QStringLiteral("MainFrame"));
+    setObjectName(QStringLiteral("CMainFrame"));
     move(20, 20);
     resize(800, 600);
     CreateStatusBar();
@@ -132,12 +132,12 @@ MainFrame::MainFrame(SysDoc& document, CommandSink& commands, PortSource& ports,
     AddPaneKeys();
 }
 
-MainFrame::~MainFrame()
+CMainFrame::~CMainFrame()
 {
     comPortMenu_.Detach(*menuBar());
 }
 
-QAction* MainFrame::MakeCommandAction(CommandId command, const QString& text, QObject* owner)
+QAction* CMainFrame::MakeCommandAction(CommandId command, const QString& text, QObject* owner)
 {
     auto* action = new QAction(text, owner);
     int id = static_cast<int>(command);
@@ -149,7 +149,7 @@ QAction* MainFrame::MakeCommandAction(CommandId command, const QString& text, QO
     return action;
 }
 
-QMenu* MainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
+QMenu* CMainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
 {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(text));
     for (const MenuItem& item : items) {
@@ -166,7 +166,7 @@ QMenu* MainFrame::AddPopup(const char* text, std::span<const MenuItem> items)
     return menu;
 }
 
-void MainFrame::CreateMenus()
+void CMainFrame::CreateMenus()
 {
     AddPopup(kFileMenu.text, kFileMenu.items);
     AddPopup(kEditMenu.text, kEditMenu.items);
@@ -174,12 +174,12 @@ void MainFrame::CreateMenus()
     AddViewToggle(*view, ViewStatusBar, "State Bar(&S)", *statusBar());
     AddViewToggle(*view, ViewToolBar, "Tool Bar(T)", *toolBar_);
     QMenu* setting = AddPopup(kSettingMenu.text, kSettingMenu.items);
-    connect(setting, &QMenu::aboutToShow, this, &MainFrame::RebuildComPortMenu);
+    connect(setting, &QMenu::aboutToShow, this, &CMainFrame::RebuildComPortMenu);
     AddPopup(kToolsMenu.text, kToolsMenu.items);
     AddPopup(kHelpMenu.text, kHelpMenu.items);
 }
 
-void MainFrame::AddViewToggle(QMenu& menu, CommandId command, const char* text, QWidget& bar)
+void CMainFrame::AddViewToggle(QMenu& menu, CommandId command, const char* text, QWidget& bar)
 {
     auto* action = new QAction(QString::fromLatin1(text), &menu);
     action->setData(static_cast<int>(command));
@@ -192,7 +192,7 @@ void MainFrame::AddViewToggle(QMenu& menu, CommandId command, const char* text, 
     menu.addAction(action);
 }
 
-void MainFrame::CreateToolBar()
+void CMainFrame::CreateToolBar()
 {
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("toolBar"));
@@ -211,7 +211,7 @@ void MainFrame::CreateToolBar()
     addToolBar(Qt::TopToolBarArea, toolBar_);
 }
 
-void MainFrame::CreateStatusBar()
+void CMainFrame::CreateStatusBar()
 {
     auto* ready = new QLabel(StringTable::Text(57345), statusBar());
     ready->setObjectName(QStringLiteral("messagePane"));
@@ -226,14 +226,14 @@ void MainFrame::CreateStatusBar()
     new KeyIndicators(*statusBar()); // owned by the status bar
 }
 
-void MainFrame::ShowWriterStatus(const QString& text)
+void CMainFrame::ShowWriterStatus(const QString& text)
 {
     writerPane_->setText(text);
 }
 
 // Why the last command did not pass stays until the next command ends; a long reason is cut
 // short in the pane and whole in its tool tip.
-void MainFrame::ShowOutcome(const Outcome& outcome)
+void CMainFrame::ShowOutcome(const Outcome& outcome)
 {
     constexpr int kLongestShown = 420;
     QString reason = FromAnsi(Reason(outcome));
@@ -242,7 +242,7 @@ void MainFrame::ShowOutcome(const Outcome& outcome)
     reasonPane_->setToolTip(text);
 }
 
-void MainFrame::CreatePanes()
+void CMainFrame::CreatePanes()
 {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("splitter"));
@@ -259,7 +259,7 @@ void MainFrame::CreatePanes()
 }
 
 // F6 and Shift+F6 move the focus to the next and the previous pane.
-void MainFrame::AddPaneKeys()
+void CMainFrame::AddPaneKeys()
 {
     for (auto [keys, step] :
         { std::pair { QKeySequence(Qt::Key_F6), 1 }, std::pair { QKeySequence(Qt::SHIFT | Qt::Key_F6), -1 } }) {
@@ -270,7 +270,7 @@ void MainFrame::AddPaneKeys()
     }
 }
 
-void MainFrame::FocusPane(int step)
+void CMainFrame::FocusPane(int step)
 {
     int count = splitter_->count();
     int current = -1;
@@ -280,7 +280,7 @@ void MainFrame::FocusPane(int step)
     splitter_->widget(next)->setFocus(Qt::ShortcutFocusReason);
 }
 
-void MainFrame::Dispatch(CommandId command)
+void CMainFrame::Dispatch(CommandId command)
 {
     if (command == AppExit) {
         close();
@@ -298,7 +298,7 @@ void MainFrame::Dispatch(CommandId command)
     busy_ = false;
 }
 
-void MainFrame::SetWorking(bool working)
+void CMainFrame::SetWorking(bool working)
 {
     working_ = working;
     if (!working_ && !busyNotice_.isEmpty()) {
@@ -312,7 +312,7 @@ void MainFrame::SetWorking(bool working)
         close();
 }
 
-void MainFrame::RunCommand(CommandId command)
+void CMainFrame::RunCommand(CommandId command)
 {
     switch (command) {
     case SetupUsb:
@@ -329,28 +329,28 @@ void MainFrame::RunCommand(CommandId command)
     }
 }
 
-void MainFrame::RebuildComPortMenu()
+void CMainFrame::RebuildComPortMenu()
 {
     comPortMenu_.Rebuild(*menuBar());
 }
 
-void MainFrame::UpdateWindow()
+void CMainFrame::UpdateWindow()
 {
     RunOnGuiThread(this, [this] { repaint(); });
 }
 
-void MainFrame::ShowToolBar()
+void CMainFrame::ShowToolBar()
 {
     RunOnGuiThread(this, [this] { toolBar_->show(); });
 }
 
-void MainFrame::OnSetupUsb()
+void CMainFrame::OnSetupUsb()
 {
     prompts_.Show({ UsbAccess::Probe().Advice(), kCaptionWriter, MessageIcon::Information });
 }
 
 // A pointer leaving a button clears the fly-by text; a command refused meanwhile stays told.
-bool MainFrame::event(QEvent* event)
+bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip && !busyNotice_.isEmpty()
         && static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
@@ -360,7 +360,7 @@ bool MainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void MainFrame::closeEvent(QCloseEvent* event)
+void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // A command still running owns the document and the line; the window waits for it. A
     // Writer command is asked to stop first, when the user agrees.
