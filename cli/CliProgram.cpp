@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/CommandTable.h"
 #include "catalog/TargetSelection.h"
 #include "cli/ChipChoice.h"
 #include "files/BufferCommands.h"
@@ -73,9 +74,15 @@ void CliProgram::UsePort(const PortChoice& port)
 
 int CliProgram::ConnectAtStartup()
 {
+    const uint64_t startMs = clock_.NowMs();
     prompts_.WithholdInformation(style_.quiet);
-    const bool accepted = app_.ConnectAtStartup().accepted();
+    const ConnectOutcome connected = app_.ConnectAtStartup();
     prompts_.WithholdInformation(false);
+    const bool accepted = connected.accepted();
+    // A script sees the run end at the connection, as it sees every command's result.
+    if (!accepted)
+        TellResult(
+            CommandDoing(CommandAction::Connect).name, connected.outcome, std::nullopt, clock_.NowMs() - startMs);
     if (auto unavailable = PortUnavailable())
         return *unavailable;
     if (accepted)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AppShell.h"
+#include "app/CommandTable.h"
 #include "app/WriterApp.h"
 #include "document/LogFollower.h"
 #include "document/SysDoc.h"
@@ -94,9 +95,12 @@ StationResult RunStation(size_t station, const StationPort& port, const GangPlan
     result.firmwareVersion = connected.firmwareVersionText;
     if (connected.accepted())
         progress.NoteFirmware(connected.firmwareVersionText);
-    if (!connected.accepted())
+    if (!connected.accepted()) {
         result.reason
             = stop.stop_requested() ? "connect: stopped" : ConnectFailureReason(connected, engine.lastOpenStatus());
+        events.OnCommandDone(station, CommandDoing(CommandAction::Connect), CommandResult { connected.outcome },
+            clock.NowMs() - startMs);
+    }
     for (const CommandRow* command : plan.commands) {
         if (!result.reason.empty())
             break;

@@ -157,6 +157,25 @@ TEST_F(JsonOutputTest, AGangTellsEachWriterByItsPortAndCountsEach)
     EXPECT_NE(run.err.find("COM2: reason: "), std::string::npos) << "messages stay on stderr:\n" << run.err;
 }
 
+// A Writer that never answers the start-up connection ends with a connect result of its own, in a
+// single run and in a gang, so that a script sees why nothing more ran.
+TEST_F(JsonOutputTest, AWriterThatNeverConnectsEndsWithAConnectResult)
+{
+    for (const char* ports : { "3", "1,3" }) {
+        SCOPED_TRACE(ports);
+        test::CliRunResult run = Run({ "--port", ports, "erase" });
+        EXPECT_NE(run.status, cli::kExitOk) << run.err;
+        std::vector<Json> events = Events(run.out);
+        std::vector<Json> results = Named(events, "result", "COM3");
+        ASSERT_EQ(results.size(), 1u) << run.out;
+        EXPECT_EQ(results[0].at("command"), "connect");
+        EXPECT_EQ(results[0].at("result"), "FAIL");
+        EXPECT_FALSE(results[0].at("reason").at("text").get<std::string>().empty()) << run.out;
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().at("ports").at("COM3"), Tally(0, 1, 0)) << run.out;
+    }
+}
+
 TEST_F(JsonOutputTest, AStampedSerialNumberTravelsInTheResult)
 {
     test::CliRunResult run
