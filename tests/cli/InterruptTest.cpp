@@ -140,16 +140,19 @@ TEST(Interrupt, AClosedOutputStopsTheRunWithItsRowRecorded)
 {
     PacedLine line("KV16A08");
     ASSERT_FALSE(line.writer.ReadLine().empty()) << "writer-sim did not start";
-    test::ChildProcess cli(line.Cli("\"${@:2}\" 2> \"$1\" | head -1; echo \"status ${PIPESTATUS[0]}\"",
-        { "--port", "1", "--chip", "KV16A08", "--open", line.folder.File("target.bin"), "erase", "blank", "program",
-            "verify" }));
+    // The commands four times over: a busy machine may let head go only a few commands late, but
+    // never the whole run.
+    std::vector<std::string> args = { "--port", "1", "--chip", "KV16A08", "--open", line.folder.File("target.bin") };
+    for (int round = 0; round < 4; ++round)
+        args.insert(args.end(), { "erase", "blank", "program", "verify" });
+    test::ChildProcess cli(line.Cli("\"${@:2}\" 2> \"$1\" | head -1; echo \"status ${PIPESTATUS[0]}\"", args));
     EXPECT_EQ(cli.ReadLine(), "ERASE...");
     EXPECT_EQ(cli.ReadLine(), "status 141") << line.folder.Read("err.txt");
     EXPECT_EQ(cli.Finish(), 0);
     std::vector<std::string> rows = line.RowsOperations();
     ASSERT_FALSE(rows.empty()) << "the erase under way when the output closed is recorded";
     EXPECT_EQ(rows[0], "erase:PASS");
-    EXPECT_LT(rows.size(), 4u) << "the run stopped";
+    EXPECT_LT(rows.size(), 16u) << "the run stopped";
 }
 
 // kvw7310-cli ... >&-: started without a standard output, the program writes no log line into a
