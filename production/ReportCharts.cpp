@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -48,15 +49,18 @@ double YieldPoint::YieldPercent() const
 
 std::vector<YieldPoint> YieldOverTime(const std::vector<ProductionRow>& rows)
 {
-    if (rows.empty())
+    std::vector<ProductionRow> judged;
+    std::ranges::copy_if(rows, std::back_inserter(judged),
+        [](const ProductionRow& row) { return row.IsChipRun() && row.result != Verdict::Cancel; });
+    if (judged.empty())
         return {};
-    const size_t length = WithinTwoDays(rows) ? kHourLength : kDayLength;
+    const size_t length = WithinTwoDays(judged) ? kHourLength : kDayLength;
     std::map<std::string, YieldPoint> periods;
-    for (const ProductionRow& row : rows) {
+    for (const ProductionRow& row : judged) {
         std::string period = row.timeUtc.substr(0, length);
         YieldPoint& point = periods[period];
         point.period = period;
-        ++(row.passed ? point.passed : point.failed);
+        ++(row.passed() ? point.passed : point.failed);
     }
     std::vector<YieldPoint> points;
     for (auto& [period, point] : periods)
@@ -68,7 +72,7 @@ std::vector<std::pair<std::string, uint64_t>> FailuresByReason(const std::vector
 {
     std::map<std::string, uint64_t> counts;
     for (const ProductionRow& row : rows) {
-        if (!row.passed)
+        if (row.result == Verdict::Fail)
             ++counts[row.failureReason];
     }
     std::vector<std::pair<std::string, uint64_t>> sorted(counts.begin(), counts.end());

@@ -19,11 +19,12 @@ struct YieldPoint {
     bool operator==(const YieldPoint&) const = default;
 };
 
-// The yield over the rows' period, oldest first: per hour when the rows lie within two days,
-// per day otherwise. Hours or days without a row are left out.
+// The yield of the chip runs over their period, oldest first: per hour when they lie within two
+// days, per day otherwise. Hours or days without a row are left out, and so are cancelled runs.
 std::vector<YieldPoint> YieldOverTime(const std::vector<ProductionRow>& rows);
 
-// Every reason of the failed rows with its count, the largest first (equal counts in text order).
+// Every reason of the failed rows (of every command, cancels left out) with its count, the largest first (equal counts
+// in text order).
 std::vector<std::pair<std::string, uint64_t>> FailuresByReason(const std::vector<ProductionRow>& rows);
 
 } // namespace kvw::production

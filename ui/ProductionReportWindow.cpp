@@ -22,8 +22,11 @@
 namespace kvw::ui {
 namespace {
 
-const QStringList kHeaders { QStringLiteral("Chip"), QStringLiteral("File"), QStringLiteral("Passed"),
-    QStringLiteral("Failed"), QStringLiteral("Yield"), QStringLiteral("Most frequent failures") };
+const QStringList kHeaders { QStringLiteral("Chip"), QStringLiteral("File"), QStringLiteral("Command"),
+    QStringLiteral("Passed"), QStringLiteral("Failed"), QStringLiteral("Cancelled"), QStringLiteral("Yield"),
+    QStringLiteral("Most frequent failures") };
+constexpr int kFirstNumberColumn = 3;
+constexpr int kLastNumberColumn = 6;
 
 QString ReasonsText(const production::ReportLine& line)
 {
@@ -58,9 +61,14 @@ QTableWidget* MakeTable(const QStringList& headers)
     return table;
 }
 
-// The record does not tell a cancelled run from a failed one yet.
-constexpr const char* kCancelNote = "Cancelled runs: the record does not tell them from failures yet, so they "
-                                    "count as failed here.";
+constexpr const char* kYieldNote = "The yield counts the chip runs (program, transfer and auto runs) that passed "
+                                   "or failed. Cancelled runs and the other commands stand apart, out of the yield.";
+
+QString YieldText(const production::ReportLine& line)
+{
+    std::optional<double> percent = line.YieldPercent();
+    return percent ? QStringLiteral("%1%").arg(*percent, 0, 'f', 1) : QStringLiteral("-");
+}
 
 } // namespace
 
@@ -78,7 +86,7 @@ ProductionReportWindow::ProductionReportWindow(
     , yieldView_(MakeChartView("Yield per period (UTC)", nullptr))
     , failureView_(MakeChartView("Failures by reason", nullptr))
     , charts_(new QWidget)
-    , note_(new QLabel(QString::fromLatin1(kCancelNote)))
+    , note_(new QLabel(QString::fromLatin1(kYieldNote)))
     , status_(new QLabel)
 {
     setWindowTitle(QStringLiteral("Production Report"));
@@ -174,17 +182,21 @@ void ProductionReportWindow::Refresh()
         status_->setText(QStringLiteral("%1 rows").arg(shown.size()));
 }
 
+// The chip runs' lines, then the other commands' below them.
 void ProductionReportWindow::ShowLines(const std::vector<production::ProductionRow>& rows)
 {
-    std::vector<production::ReportLine> lines = production::BuildReport(rows);
+    production::Report report = production::BuildReport(rows);
+    std::vector<production::ReportLine> lines = report.chipRuns;
+    lines.insert(lines.end(), report.otherCommands.begin(), report.otherCommands.end());
     table_->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const production::ReportLine& line = lines[static_cast<size_t>(r)];
         const QString cells[] = { QString::fromStdString(line.chip), QString::fromStdString(line.fileName),
-            QString::number(line.passed), QString::number(line.failed),
-            QStringLiteral("%1%").arg(line.YieldPercent(), 0, 'f', 1), ReasonsText(line) };
+            line.command.empty() ? QStringLiteral("chip runs") : QString::fromStdString(line.command),
+            QString::number(line.passed), QString::number(line.failed), QString::number(line.cancelled),
+            YieldText(line), ReasonsText(line) };
         for (int c = 0; c < static_cast<int>(std::size(cells)); ++c)
-            table_->setItem(r, c, Cell(cells[c], c >= 2 && c <= 4));
+            table_->setItem(r, c, Cell(cells[c], c >= kFirstNumberColumn && c <= kLastNumberColumn));
     }
     table_->resizeColumnsToContents();
 }

@@ -259,11 +259,11 @@ TEST_F(GangRunTest, EachWriterRecordsItsChipsAndStampsANumberOfItsOwn)
         SCOPED_TRACE(port);
         const std::vector<production::ProductionRow>& rows = rowsOf[port];
         ASSERT_EQ(rows.size(), 3u);
-        EXPECT_EQ(rows[0].operations, (std::vector<production::OperationResult> { { "erase", true } }));
+        EXPECT_EQ(rows[0].operations, (std::vector<production::OperationResult> { { "erase", Verdict::Pass } }));
         EXPECT_EQ(rows[0].serial, std::nullopt);
         ASSERT_TRUE(rows[1].serial);
         EXPECT_EQ(rows[2].serial, rows[1].serial) << "verify checked the number this Writer stamped";
-        EXPECT_TRUE(rows[2].passed) << "the stamped chip's sum was expected";
+        EXPECT_TRUE(rows[2].passed()) << "the stamped chip's sum was expected";
         EXPECT_EQ(StampedNumber(*writer), *rows[1].serial);
         EXPECT_TRUE(Contains(run.err, port + ": program: serial number " + std::to_string(*rows[1].serial) + "\n"))
             << run.err;
@@ -276,7 +276,7 @@ TEST_F(GangRunTest, EachWriterRecordsItsChipsAndStampsANumberOfItsOwn)
     }
     const std::vector<production::ProductionRow>& cut = rowsOf["COM2"];
     ASSERT_EQ(cut.size(), 2u) << "erase, and the program that failed; no verify followed";
-    EXPECT_FALSE(cut[1].passed);
+    EXPECT_FALSE(cut[1].passed());
     ASSERT_TRUE(cut[1].serial);
     EXPECT_TRUE(Contains(
         run.err, "COM2: program: serial number " + std::to_string(*cut[1].serial) + " (void: the chip failed)"))

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "production/LineServer.h"
+#include "production/RowFields.h"
 #include "production/SqlStore.h"
 #include "production/SqliteConnection.h"
 #include "tests/production/TestPostgres.h"
@@ -28,8 +29,8 @@ ProductionRow FullRow(std::string id, std::string time, std::string chip = "KV16
         .checksum = 0xFFFFFFFF,
         .configValue = 8,
         .kind = "auto",
-        .operations = { { "erase", true }, { "program", true }, { "verify", false } },
-        .passed = false,
+        .operations = { { "erase", Verdict::Pass }, { "program", Verdict::Pass }, { "verify", Verdict::Cancel } },
+        .result = Verdict::Cancel,
         .durationMs = 17345,
         .failureReason = "Verify =>FAIL, Sum: 1a2b H",
         .serial = uint64_t { INT64_MAX } - 1 };
@@ -83,7 +84,7 @@ TEST_P(StoreTest, KeepsEveryFieldAndEachIdOnce)
     ASSERT_TRUE(store().Append(row).ok());
     ASSERT_TRUE(store().Append(row).ok()) << "sending a row again is no error";
     ProductionRow changed = row;
-    changed.passed = true;
+    changed.result = Verdict::Pass;
     ASSERT_TRUE(store().Append(changed).ok());
     ProductionRow noSerial = FullRow("b", "2026-12-20T10:00:01.000Z");
     noSerial.serial.reset();
@@ -113,7 +114,37 @@ TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
     EXPECT_EQ(ids({}), (std::vector<std::string> { "early", "middle", "other", "late" }));
     EXPECT_EQ(ids({ .since = "2026-12-20" }), (std::vector<std::string> { "middle", "other", "late" }));
     EXPECT_EQ(ids({ .since = "2026-12-20", .chip = "KV16A08" }), (std::vector<std::string> { "middle", "late" }));
+    EXPECT_EQ(ids({ .chip = "kv192d1" }), (std::vector<std::string> { "other" })) << "a chip's name in any case";
     EXPECT_EQ(ids({ .chip = "NONE" }), std::vector<std::string> {});
+}
+
+// A report reads the record a page at a time, each page after the last row of the one before:
+// rows of one millisecond, in the order they came, are neither lost nor read twice at a page's edge.
+TEST_P(StoreTest, ReadsEveryRowOnceInPagesOfAnySize)
+{
+    std::vector<std::string> stored;
+    for (int i = 0; i < 7; ++i) {
+        std::string time = i < 5 ? "2026-12-20T10:00:00.000Z" : "2026-12-20T10:00:0" + std::to_string(i) + ".000Z";
+        stored.push_back("row" + std::to_string(i));
+        ASSERT_TRUE(store().Append(FullRow(stored.back(), time, i == 3 ? "KV192D1" : "KV16A08")).ok());
+    }
+    for (size_t perPage : { 1, 2, 3, 6, 7, 8 }) {
+        SCOPED_TRACE(perPage);
+        std::vector<std::string> read;
+        StoreStatus status = store().EachRow(
+            {}, [&](const ProductionRow& row) { read.push_back(row.id); }, perPage);
+        ASSERT_TRUE(status.ok()) << status.text();
+        EXPECT_EQ(read, stored);
+        read.clear();
+        status = store().EachRow(
+            { .chip = "kv16a08" }, [&](const ProductionRow& row) { read.push_back(row.id); }, perPage);
+        ASSERT_TRUE(status.ok()) << status.text();
+        EXPECT_EQ(read, (std::vector<std::string> { "row0", "row1", "row2", "row4", "row5", "row6" }));
+    }
+    auto past = store().Page({ .after = RowPosition { "2026-12-20T10:00:06.000Z", INT64_MAX } }, 10);
+    ASSERT_TRUE(past.ok()) << past.text();
+    EXPECT_TRUE(past.value().rows.empty());
+    EXPECT_EQ(past.value().last, std::nullopt);
 }
 
 SerialSeries SeriesAt(std::string place, uint64_t start, uint64_t step = 1, uint64_t last = 0xFFFFFFFF)
@@ -247,6 +278,57 @@ TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain
     auto fresh = upgraded.AllocateSerial(SeriesAt("0x10:4", 1));
     ASSERT_TRUE(fresh.ok()) << fresh.text();
     EXPECT_EQ(fresh.value().number, 1u) << "another place owes nothing to 0x8 or 0x80";
+}
+
+// The rows of a version that knew no cancel: 1 and 0 in passed, read as PASS and FAIL. A line's
+// server gets the new columns from store init; a station's own file gets them when it opens.
+TEST_P(StoreTest, RowsOfTheEarlierVersionKeepTheirResultAndNewOnesTellACancel)
+{
+    std::string columns
+        = GetParam() == SqlDialect::Sqlite ? "seq INTEGER PRIMARY KEY AUTOINCREMENT" : "seq BIGSERIAL PRIMARY KEY";
+    std::string names;
+    for (const RowColumn& column : RowColumns()) {
+        if (column.inEarlierRows)
+            continue;
+        columns += std::string(", ") + column.name + " " + column.sqlType;
+        names += std::string(names.empty() ? "" : ", ") + column.name;
+    }
+    std::vector<std::string> statements { "DROP TABLE IF EXISTS production_rows",
+        "CREATE TABLE production_rows (" + columns + ")" };
+    if (GetParam() == SqlDialect::Postgres)
+        statements.push_back("UPDATE store_schema SET version = 2");
+    for (const std::string& sql : statements) {
+        auto done = connection().Query(sql);
+        ASSERT_TRUE(done.ok()) << sql << ": " << done.text();
+    }
+    for (const char* id : { "passed", "failed" }) {
+        ProductionRow row = FullRow(id, "2026-12-20T10:00:00.000Z");
+        row.result = id == std::string("passed") ? Verdict::Pass : Verdict::Fail;
+        std::vector<SqlValue> fields = FieldsOf(row);
+        fields.resize(fields.size() - 1); // all but result, the one column added since
+        std::string values;
+        for (size_t i = 1; i <= fields.size(); ++i)
+            values += (i == 1 ? "$" : ", $") + std::to_string(i);
+        auto done = connection().Query("INSERT INTO production_rows (" + names + ") VALUES (" + values + ")", fields);
+        ASSERT_TRUE(done.ok()) << done.text();
+    }
+    SqlStore upgraded(connection());
+    if (GetParam() == SqlDialect::Postgres) {
+        auto refused = upgraded.Append(FullRow("c", "2026-12-20T10:00:01.000Z"));
+        ASSERT_FALSE(refused.ok()) << "a station does not change the server's tables";
+        EXPECT_NE(refused.text().find("store init"), std::string::npos) << refused.text();
+        ASSERT_TRUE(upgraded.Initialize().ok());
+    }
+    ASSERT_TRUE(upgraded.Append(FullRow("cancelled", "2026-12-20T10:00:01.000Z")).ok());
+    auto rows = upgraded.Rows({});
+    ASSERT_TRUE(rows.ok()) << rows.text();
+    std::vector<Verdict> results;
+    for (const ProductionRow& row : rows.value())
+        results.push_back(row.result);
+    EXPECT_EQ(results, (std::vector<Verdict> { Verdict::Pass, Verdict::Fail, Verdict::Cancel }));
+    auto passed = connection().Query("SELECT passed FROM production_rows WHERE id = 'cancelled'");
+    ASSERT_TRUE(passed.ok()) << passed.text();
+    EXPECT_EQ(passed.value().at(0).at(0), "0") << "a reader that knows no cancel sees no pass";
 }
 
 TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
