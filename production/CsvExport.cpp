@@ -34,11 +34,14 @@ std::string InertText(const std::string& text)
     return text;
 }
 
+// The line goes out in one write: a stream synchronised with C's takes a lock for each.
 void WriteLine(const std::vector<std::string>& cells, std::ostream& out)
 {
+    std::string line;
     for (size_t i = 0; i < cells.size(); ++i)
-        out << (i == 0 ? "" : ",") << CsvField(cells[i]);
-    out << "\r\n";
+        line += (i == 0 ? "" : ",") + CsvField(cells[i]);
+    line += "\r\n";
+    out << line;
 }
 
 } // namespace

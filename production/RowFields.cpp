@@ -110,6 +110,7 @@ std::string OperationsText(const std::vector<OperationResult>& operations)
 std::vector<SqlValue> FieldsOf(const ProductionRow& row)
 {
     std::vector<SqlValue> fields;
+    fields.reserve(std::size(kColumns));
     for (const RowColumn& column : kColumns)
         fields.push_back(column.write(row));
     return fields;
