@@ -349,9 +349,15 @@ TEST_F(ProductionRunTest, TheLinesAdministratorSetsUpTheServerAndAStationThatFin
         EXPECT_TRUE(Contains(init.out, "is up to date")) << init.out;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("Production.db"))) << "store init writes no local file";
-    test::CliRunResult program = Run({ "--store", line, "--serial", "0:4:le:1", "program" });
+    test::CliRunResult program = Run({ "--store", line, "--serial", "0:4:le:1", "program", "erase" });
     EXPECT_EQ(program.status, cli::kExitOk) << program.err;
     EXPECT_TRUE(Contains(program.err, "program: serial number 1\n")) << program.err;
+
+    // The line's report, read from the server a page at a time.
+    test::CliRunResult report = RunCommand(cli::RunReport, { "--store", line, "--chip", "kv16a08" });
+    EXPECT_EQ(report.status, cli::kExitOk) << report.err;
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex         1       0          0  100.0%")) << report.out;
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex  erase           1       0          0")) << report.out;
 }
 
 TEST_F(ProductionRunTest, ReportSumsTheChipRunsAndListsTheOtherCommandsApart)
