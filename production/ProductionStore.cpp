@@ -11,7 +11,8 @@ StoreStatus ProductionStore::EachRow(
             return StoreStatus::FailureOf(page);
         for (const ProductionRow& row : page.value().rows)
             visit(row);
-        if (page.value().rows.size() < perPage)
+        // A short page is the last; an empty one has no place to go on from.
+        if (page.value().rows.size() < perPage || !page.value().last)
             return StoreOk();
         filter.after = page.value().last;
     }

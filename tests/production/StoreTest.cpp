@@ -304,11 +304,15 @@ TEST_P(StoreTest, RowsOfTheEarlierVersionKeepTheirResultAndNewOnesTellACancel)
     for (const char* id : { "passed", "failed" }) {
         ProductionRow row = FullRow(id, "2026-12-20T10:00:00.000Z");
         row.result = id == std::string("passed") ? Verdict::Pass : Verdict::Fail;
-        std::vector<SqlValue> fields = FieldsOf(row);
-        fields.resize(fields.size() - 1); // all but result, the one column added since
+        std::vector<SqlValue> all = FieldsOf(row);
+        std::vector<SqlValue> fields; // all but the columns added since
         std::string values;
-        for (size_t i = 1; i <= fields.size(); ++i)
-            values += (i == 1 ? "$" : ", $") + std::to_string(i);
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (RowColumns()[i].inEarlierRows)
+                continue;
+            fields.push_back(all[i]);
+            values += (fields.size() == 1 ? "$" : ", $") + std::to_string(fields.size());
+        }
         auto done = connection().Query("INSERT INTO production_rows (" + names + ") VALUES (" + values + ")", fields);
         ASSERT_TRUE(done.ok()) << done.text();
     }
