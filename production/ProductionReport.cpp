@@ -108,14 +108,6 @@ Report ReportTally::Result() const
     return { linesOf(chipRuns_), linesOf(otherCommands_) };
 }
 
-Report BuildReport(const std::vector<ProductionRow>& rows)
-{
-    ReportTally tally;
-    for (const ProductionRow& row : rows)
-        tally.Add(row);
-    return tally.Result();
-}
-
 void WriteReport(const Report& report, std::ostream& out)
 {
     Widths chips = WidthsOf(report.chipRuns);

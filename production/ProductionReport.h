@@ -62,9 +62,6 @@ private:
     std::map<Key, Tally> otherCommands_;
 };
 
-// The rows summed per chip and file.
-Report BuildReport(const std::vector<ProductionRow>& rows);
-
 // The report as tables for a terminal: the chip runs, then the other commands when there are any.
 void WriteReport(const Report& report, std::ostream& out);
 

@@ -157,35 +157,45 @@ std::optional<production::RowFilter> ProductionReportWindow::Filter()
     return filter;
 }
 
-std::optional<std::vector<production::ProductionRow>> ProductionReportWindow::ReadRows()
+bool ProductionReportWindow::ReadRows(const RowVisitor& visit)
 {
     auto filter = Filter();
     if (!filter)
-        return std::nullopt;
-    auto rows = rows_(*filter);
-    if (!rows.ok()) {
+        return false;
+    production::StoreStatus read = rows_(*filter, visit);
+    if (!read.ok()) {
         status_->setText(
-            QStringLiteral("The production record cannot be read: %1").arg(QString::fromStdString(rows.text())));
-        return std::nullopt;
+            QStringLiteral("The production record cannot be read: %1").arg(QString::fromStdString(read.text())));
+        return false;
     }
-    return std::move(rows.value());
+    return true;
 }
 
 void ProductionReportWindow::Refresh()
 {
-    auto rows = ReadRows();
-    std::vector<production::ProductionRow> shown = rows ? std::move(*rows) : std::vector<production::ProductionRow> {};
-    ShowLines(shown);
-    ShowReasons(shown);
-    ShowYield(*yieldView_->chart(), production::YieldOverTime(shown));
-    if (rows)
-        status_->setText(QStringLiteral("%1 rows").arg(shown.size()));
+    production::ReportTally report;
+    production::ChartTally charts;
+    uint64_t rows = 0;
+    bool read = ReadRows([&](const production::ProductionRow& row) {
+        report.Add(row);
+        charts.Add(row);
+        ++rows;
+    });
+    // What could not be read shows as nothing rather than as part of the record.
+    if (!read) {
+        report = {};
+        charts = {};
+    }
+    ShowLines(report.Result());
+    ShowReasons(charts.FailuresByReason());
+    ShowYield(*yieldView_->chart(), charts.YieldOverTime());
+    if (read)
+        status_->setText(QStringLiteral("%1 rows").arg(rows));
 }
 
 // The chip runs' lines, then the other commands' below them.
-void ProductionReportWindow::ShowLines(const std::vector<production::ProductionRow>& rows)
+void ProductionReportWindow::ShowLines(const production::Report& report)
 {
-    production::Report report = production::BuildReport(rows);
     std::vector<production::ReportLine> lines = report.chipRuns;
     lines.insert(lines.end(), report.otherCommands.begin(), report.otherCommands.end());
     table_->setRowCount(static_cast<int>(lines.size()));
@@ -201,9 +211,8 @@ void ProductionReportWindow::ShowLines(const std::vector<production::ProductionR
     table_->resizeColumnsToContents();
 }
 
-void ProductionReportWindow::ShowReasons(const std::vector<production::ProductionRow>& rows)
+void ProductionReportWindow::ShowReasons(const std::vector<std::pair<std::string, uint64_t>>& reasons)
 {
-    auto reasons = production::FailuresByReason(rows);
     reasons_->setRowCount(static_cast<int>(reasons.size()));
     for (int r = 0; r < static_cast<int>(reasons.size()); ++r) {
         const auto& [reason, count] = reasons[static_cast<size_t>(r)];
@@ -241,17 +250,23 @@ void ProductionReportWindow::ExportCharts()
 
 void ProductionReportWindow::ExportCsv()
 {
-    auto rows = ReadRows();
-    if (!rows)
+    if (!Filter()) // the status line says what is wrong before any file is chosen
         return;
     auto path = files_.ChooseFileToSave(this, "production.csv");
     if (!path)
         return;
+    const QString name = QString::fromStdString(*path);
     std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    production::WriteCsv(*rows, out);
+    production::WriteCsvHeader(out);
+    uint64_t rows = 0;
+    if (!ReadRows([&](const production::ProductionRow& row) {
+            production::WriteCsvLine(row, out);
+            ++rows;
+        }))
+        return;
     out.flush();
-    status_->setText(out ? QStringLiteral("%1 rows written to %2").arg(rows->size()).arg(QString::fromStdString(*path))
-                         : QStringLiteral("%1 could not be written").arg(QString::fromStdString(*path)));
+    status_->setText(out ? QStringLiteral("%1 rows written to %2").arg(rows).arg(name)
+                         : QStringLiteral("%1 could not be written").arg(name));
 }
 
 void ProductionReportWindow::ApplyStore()

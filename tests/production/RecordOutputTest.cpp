@@ -23,6 +23,20 @@ ProductionRow Row(std::string chip, std::string file, Verdict result, std::strin
     return row;
 }
 
+// The rows summed by a tally of the report's or the charts'.
+template <typename Tally> Tally TallyOf(const std::vector<ProductionRow>& rows)
+{
+    Tally tally;
+    for (const ProductionRow& row : rows)
+        tally.Add(row);
+    return tally;
+}
+
+Report BuildReport(const std::vector<ProductionRow>& rows)
+{
+    return TallyOf<ReportTally>(rows).Result();
+}
+
 // A row of a command as the recorder leaves it: an operation, a compare or an auto run.
 ProductionRow Ran(const std::string& command, Verdict result, std::string reason = "", std::string file = "a.hex",
     std::string chip = "KV16A08")
@@ -136,15 +150,15 @@ TEST(ReportChartsTest, YieldPerHourWithinTwoDaysAndPerDayBeyond)
         RowAt("2026-12-01T09:00:00.000Z", Verdict::Cancel, "program: cancelled"),
         RowAt("2026-12-02T09:00:00.000Z", Verdict::Fail, "erase: no answer", "erase"),
     };
-    EXPECT_EQ(YieldOverTime(rows),
+    EXPECT_EQ(TallyOf<ChartTally>(rows).YieldOverTime(),
         (std::vector<YieldPoint> { { "2026-12-20T09", 0, 1 }, { "2026-12-20T11", 1, 1 }, { "2026-12-22T09", 1, 0 } }));
     rows.push_back(RowAt("2026-12-22T10:00:00.000Z", Verdict::Pass)); // over the month's end below, 49 hours
     rows.push_back(RowAt("2026-11-30T23:00:00.000Z", Verdict::Fail, "Verify =>FAIL"));
-    std::vector<YieldPoint> daily = YieldOverTime(rows);
+    std::vector<YieldPoint> daily = TallyOf<ChartTally>(rows).YieldOverTime();
     EXPECT_EQ(
         daily, (std::vector<YieldPoint> { { "2026-11-30", 0, 1 }, { "2026-12-20", 1, 2 }, { "2026-12-22", 2, 0 } }));
     EXPECT_DOUBLE_EQ(daily[1].YieldPercent(), 100.0 / 3);
-    EXPECT_TRUE(YieldOverTime({}).empty());
+    EXPECT_TRUE(ChartTally {}.YieldOverTime().empty());
 }
 
 TEST(ReportChartsTest, FailuresByReasonLargestFirstEveryOne)
@@ -155,7 +169,7 @@ TEST(ReportChartsTest, FailuresByReasonLargestFirstEveryOne)
     rows.push_back(RowAt("2026-12-20T11:00:00.000Z", Verdict::Fail, "e", "erase")); // every command's failure
     rows.push_back(RowAt("2026-12-20T11:00:00.000Z", Verdict::Pass));
     rows.push_back(RowAt("2026-12-20T11:00:00.000Z", Verdict::Cancel, "a"));
-    EXPECT_EQ(FailuresByReason(rows),
+    EXPECT_EQ(TallyOf<ChartTally>(rows).FailuresByReason(),
         (std::vector<std::pair<std::string, uint64_t>> { { "c", 3 }, { "a", 2 }, { "e", 2 }, { "b", 1 }, { "d", 1 } }));
 }
 
