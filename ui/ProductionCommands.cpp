@@ -63,6 +63,7 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
 
 production::RecordedRun ProductionCommands::RunRecorded(const CommandRow& command)
 {
+    recorder_->SetOrigin(Origin());
     return Recorded(production::RunRecorded(*recorder_, command));
 }
 
@@ -129,7 +130,19 @@ CommandRunnerFactory ProductionCommands::GangRecording()
 {
     if (!production_)
         return {};
-    return production_->GangRecording(clock_, settings_.serial);
+    return production_->GangRecording(clock_, settings_.serial, Origin());
+}
+
+void ProductionCommands::SetOrigin(production::RowOrigin origin)
+{
+    std::lock_guard lock(originLock_);
+    origin_ = std::move(origin);
+}
+
+production::RowOrigin ProductionCommands::Origin() const
+{
+    std::lock_guard lock(originLock_);
+    return origin_;
 }
 
 void ProductionCommands::SaveSettings()
