@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "production/SqlConnection.h"
+#include "production/SqlStore.h"
 
 namespace kvw::production {
 
@@ -11,6 +12,9 @@ namespace {
 // The rows of a run that has ended go now if the server answers at once; else at the next start.
 constexpr std::chrono::milliseconds kLastSend { 1000 };
 constexpr int kSendKey = 1;
+// Rows to the server per statement: a few round trips for a long outbox, and a station's memory
+// holds no more than these at a time, however many wait.
+constexpr size_t kSendBatch = 250;
 
 std::string Seconds(std::chrono::milliseconds bound)
 {
@@ -20,7 +24,7 @@ std::string Seconds(std::chrono::milliseconds bound)
 
 } // namespace
 
-LineStore::LineStore(ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox,
+LineStore::LineStore(SqlStore& server, SqlConnection& serverConnection, Outbox& outbox,
     std::chrono::milliseconds answerBound, std::string whenUnusable)
     : server_(server)
     , serverConnection_(serverConnection)
@@ -139,24 +143,25 @@ StoreStatus LineStore::SendNow()
 
 StoreStatus LineStore::SendAll()
 {
-    auto waiting = [&] {
-        std::lock_guard lock(outboxMutex_);
-        return outbox_.Waiting();
-    }();
-    if (!waiting.ok())
-        return StoreStatus::FailureOf(waiting);
-    for (const ProductionRow& row : waiting.value()) {
-        // Forgotten only once the server has it: a crash in between sends it again, and the
+    for (;;) {
+        auto batch = [&] {
+            std::lock_guard lock(outboxMutex_);
+            return outbox_.Oldest(kSendBatch);
+        }();
+        if (!batch.ok())
+            return StoreStatus::FailureOf(batch);
+        if (batch.value().empty())
+            return StoreOk();
+        // Forgotten only once the server has them: a crash in between sends them again, and the
         // server keeps the first copy.
-        StoreStatus sent = server_.Append(row);
+        StoreStatus sent = server_.AppendAll(batch.value());
         if (!sent.ok())
             return sent;
         std::lock_guard lock(outboxMutex_);
-        StoreStatus forgotten = outbox_.Forget(row.id);
+        StoreStatus forgotten = outbox_.Forget(batch.value());
         if (!forgotten.ok())
             return forgotten;
     }
-    return StoreOk();
 }
 
 } // namespace kvw::production

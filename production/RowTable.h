@@ -16,11 +16,14 @@ public:
     }
 
     std::string CreateSql(SqlDialect dialect) const;
-    // Keeps the first row of an id.
-    std::string InsertSql() const;
+    // One statement for count rows, their fields one after another; keeps the first row of an id.
+    std::string InsertSql(size_t count = 1) const;
     // The columns of the rows the filter takes, oldest first; params receives its values.
     std::string SelectSql(const RowFilter& filter, std::vector<SqlValue>& params) const;
-    std::string DeleteSql() const;
+    // The columns of the first count rows in the order they were stored.
+    std::string FirstSql(size_t count) const;
+    // The rows of count ids.
+    std::string DeleteSql(size_t count) const;
     std::string CountSql() const { return "SELECT COUNT(*) FROM " + name_; }
 
 private:

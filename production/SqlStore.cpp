@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "production/RowFields.h"
 #include "production/SqlTransaction.h"
@@ -172,10 +173,18 @@ StoreStatus SqlStore::Ready()
 
 StoreStatus SqlStore::Append(const ProductionRow& row)
 {
+    return AppendAll({ row });
+}
+
+StoreStatus SqlStore::AppendAll(const std::vector<ProductionRow>& rows)
+{
     StoreStatus schema = EnsureSchema();
-    if (!schema.ok())
+    if (!schema.ok() || rows.empty())
         return schema;
-    auto result = connection_.Query(rows_.InsertSql(), FieldsOf(row));
+    std::vector<SqlValue> fields;
+    for (const ProductionRow& row : rows)
+        std::ranges::move(FieldsOf(row), std::back_inserter(fields));
+    auto result = connection_.Query(rows_.InsertSql(rows.size()), fields);
     if (!result.ok())
         return StoreStatus::FailureOf(result);
     return StoreOk();

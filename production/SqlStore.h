@@ -20,6 +20,9 @@ public:
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;
 
+    // The rows in one statement: all of them or none, each id stored once, as Append.
+    StoreStatus AppendAll(const std::vector<ProductionRow>& rows);
+
     // Creates the tables, or brings those of an earlier version up to this one; idempotent. The
     // station's own file does so itself on first use, a line's server only when its
     // administrator asks (kvw7310-cli store init).

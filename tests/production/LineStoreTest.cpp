@@ -169,22 +169,33 @@ TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)
     EXPECT_NE(hidden.text().find("postgresql://kvw:***@[db/production"), std::string::npos) << hidden.text();
 }
 
-TEST_F(LineStoreTest, ARowTheServerHasAlreadyIsNotStoredTwice)
+TEST_F(LineStoreTest, ALongOutboxGoesInBatchesAndARowTheServerHasAlreadyIsNotStoredTwice)
 {
-    // A crash between the server's commit and the outbox's delete leaves the row in both.
+    // More rows than one batch; a crash between the server's commit and the outbox's delete left
+    // one of them in both.
+    constexpr int kRows = 600;
+    const std::string twice = "row-300";
     SqliteConnection local(folder.File(kLocalDatabaseName));
     Outbox outbox(local);
-    ASSERT_TRUE(outbox.Keep(RowNamed("twice", "2026-12-20T10:00:00.000Z")).ok());
+    std::vector<std::string> expected { twice };
+    ASSERT_TRUE(local.Query("BEGIN").ok());
+    for (int i = 0; i < kRows; ++i) {
+        std::string id = "row-" + std::to_string(i);
+        ASSERT_TRUE(outbox.Keep(RowNamed(id, "2026-12-20T10:00:00.000Z")).ok());
+        if (id != twice)
+            expected.push_back(id);
+    }
+    ASSERT_TRUE(local.Query("COMMIT").ok());
     PostgresConnection connection(lineConnection);
     SqlStore server(connection);
-    ASSERT_TRUE(server.Append(RowNamed("twice", "2026-12-20T10:00:00.000Z")).ok());
+    ASSERT_TRUE(server.Append(RowNamed(twice, "2026-12-20T10:00:00.000Z")).ok());
 
     LineStore line(server, connection, outbox);
     EXPECT_TRUE(line.SendWaiting().ok());
-    EXPECT_EQ(IdsOnTheServer(), std::vector<std::string> { "twice" });
-    auto waiting = outbox.Waiting();
+    EXPECT_EQ(IdsOnTheServer(), expected) << "each row once, in the order kept";
+    auto waiting = outbox.Count();
     ASSERT_TRUE(waiting.ok());
-    EXPECT_TRUE(waiting.value().empty());
+    EXPECT_EQ(waiting.value(), 0u);
 }
 
 } // namespace
