@@ -44,6 +44,8 @@ private:
     // Where a series new here starts: at the start asked, or past what the earlier schema's
     // counters handed out at its place.
     StoreResult<uint64_t> FirstNumber(const SerialSeries& series);
+    // A line's server: through its function, which checks, moves and notes at once.
+    StoreResult<SerialAllocation> TakeOnServer(const SerialSeries& series);
     // Within the allocation's transaction: the number, the series moved past it.
     StoreResult<SerialAllocation> Take(const SerialSeries& series);
 

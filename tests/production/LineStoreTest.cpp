@@ -99,13 +99,14 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
 }
 
-// What the README grants a station's role on the line's server.
+// What the README grants a station's role on the line's server, numbers last.
 constexpr const char* kStationGrants[] = {
-    "GRANT SELECT, INSERT ON production_rows, serial_numbers TO ",
-    "GRANT SELECT ON serial_counters, store_schema TO ",
-    "GRANT SELECT, INSERT, UPDATE ON serial_series TO ",
+    "GRANT SELECT, INSERT ON production_rows TO ",
+    "GRANT SELECT ON serial_series, serial_numbers, serial_counters, store_schema TO ",
     "GRANT USAGE ON SEQUENCE production_rows_seq_seq TO ",
 };
+constexpr const char* kNumbersGrant
+    = "GRANT EXECUTE ON FUNCTION kvw_next_serial(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT) TO ";
 
 TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
 {
@@ -134,6 +135,11 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
         ASSERT_TRUE(admin.Query(grant + role).ok()) << grant;
     SqlStore later(stationConnection);
     EXPECT_TRUE(later.Ready().ok());
+    auto ungranted = later.AllocateSerial(kSeries);
+    ASSERT_FALSE(ungranted.ok()) << "only a role granted the function takes numbers";
+    EXPECT_NE(ungranted.text().find("permission denied for function kvw_next_serial"), std::string::npos)
+        << ungranted.text();
+    ASSERT_TRUE(admin.Query(kNumbersGrant + role).ok());
     auto appended = later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
     EXPECT_TRUE(appended.ok()) << appended.text();
     EXPECT_TRUE(later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "a row sent twice";
@@ -147,8 +153,11 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
     }
     EXPECT_EQ(later.NextSerial(kSeries).value(), 3u);
     for (const char* beyond : { "CREATE TABLE intruder (a INTEGER)", "DELETE FROM serial_numbers",
-             "UPDATE production_rows SET passed = 1", "DROP TABLE serial_series" })
+             "UPDATE production_rows SET passed = 1", "DROP TABLE serial_series",
+             "UPDATE serial_series SET next_number = 1", "INSERT INTO serial_numbers VALUES ('KV16A08 0x0:4', 9)",
+             "DROP FUNCTION kvw_next_serial(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT)" })
         EXPECT_FALSE(stationConnection.Query(beyond).ok()) << beyond;
+    EXPECT_EQ(later.NextSerial(kSeries).value(), 3u) << "the counter stands where the numbers left it";
     (void)admin.Query("DROP OWNED BY " + role);
     (void)admin.Query("DROP ROLE " + role);
 }
