@@ -275,6 +275,43 @@ TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
     EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex (waiting)         2       0  100.0%")) << report.out;
 }
 
+TEST_F(ProductionRunTest, TheDesktopsStoreInProductionIniServesWhenNeitherOptionNorEnvironmentNamesOne)
+{
+    const std::string away = "postgresql://kvw@/none?host=" + folder.File("no-server");
+    const std::string lineStore = "the production server has not taken the rows: cannot reach the production server";
+    struct Case {
+        std::string settings;
+        const char* environment;
+        std::optional<std::string> option;
+        int status;
+        int reportStatus;
+        std::string told;
+    } cases[] = {
+        { "garbage", nullptr, std::nullopt, cli::kExitUsage, cli::kExitUsage,
+            folder.File("Production.ini") + ": --store takes a PostgreSQL URI" },
+        { "garbage", nullptr, away, cli::kExitOk, cli::kExitFailed, lineStore },
+        { away, nullptr, std::nullopt, cli::kExitOk, cli::kExitFailed, lineStore },
+        { away, "garbage", std::nullopt, cli::kExitUsage, cli::kExitUsage, "KVW_PRODUCTION_STORE: --store takes" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings + (c.environment ? ", environment " + std::string(c.environment) : "")
+            + (c.option ? ", --store " + *c.option : ""));
+        folder.Write("Production.ini", "Store=" + c.settings + "\r\n");
+        std::optional<ScopedEnvironment> environment;
+        if (c.environment)
+            environment.emplace("KVW_PRODUCTION_STORE", c.environment);
+        std::vector<std::string> option;
+        if (c.option)
+            option = { "--store", *c.option };
+        std::vector<std::string> program = option;
+        program.push_back("program");
+        test::CliRunResult run = Run(program);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.told)) << run.err;
+        EXPECT_EQ(RunCommand(cli::RunReport, option).status, c.reportStatus);
+    }
+}
+
 TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
 {
     for (const char* store : { "garbage", "host", "host=", "dbname='open", "http://db/production" }) {
