@@ -99,9 +99,10 @@ StoreStatus LineStore::Ready()
 {
     std::lock_guard lock(outboxMutex_);
     StoreStatus outbox = outbox_.Ready();
-    if (!outbox.ok())
-        return StoreStatus::Failure(outbox.kind(), outbox.text() + "; " + whenUnusable_);
-    return StoreOk();
+    // A full disk says how to recover itself.
+    if (outbox.ok() || outbox.kind() == StoreFailure::Full)
+        return outbox;
+    return StoreStatus::Failure(outbox.kind(), outbox.text() + "; " + whenUnusable_);
 }
 
 std::string LineStore::LastSendProblem()

@@ -179,7 +179,8 @@ StoreStatus SqlStore::Ready()
     StoreStatus status = EnsureSchema();
     if (status.ok())
         status = connection_.CanWrite();
-    if (status.ok() || whenUnusable_.empty())
+    // A full disk says how to recover itself: a new file would find no room either.
+    if (status.ok() || whenUnusable_.empty() || status.kind() == StoreFailure::Full)
         return status;
     return StoreStatus::Failure(status.kind(), status.text() + "; " + whenUnusable_);
 }
