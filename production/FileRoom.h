@@ -11,4 +11,7 @@ namespace kvw::production {
 // size; none when it cannot be told.
 std::optional<uint64_t> RoomToGrow(const std::string& path);
 
+// The size past which this process may not write a file; none when the system sets no limit.
+std::optional<uint64_t> FileSizeLimit();
+
 } // namespace kvw::production

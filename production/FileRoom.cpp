@@ -1,7 +1,5 @@
 #include "production/FileRoom.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -18,11 +16,9 @@ std::optional<uint64_t> RoomToGrow(const std::string& path)
     if (error)
         return std::nullopt;
     uint64_t room = space.available;
-    rlimit limit {};
-    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    if (std::optional<uint64_t> limit = FileSizeLimit()) {
         uintmax_t size = std::filesystem::file_size(file, error);
-        uint64_t below = error ? limit.rlim_cur : limit.rlim_cur - std::min<uintmax_t>(size, limit.rlim_cur);
-        room = std::min<uint64_t>(room, below);
+        room = std::min<uint64_t>(room, *limit - (error ? 0 : std::min<uint64_t>(size, *limit)));
     }
     return room;
 }
