@@ -16,8 +16,6 @@
 namespace kvw::production {
 namespace {
 
-constexpr const char* kSocketName = ".s.PGSQL.5432";
-
 const SerialSeries kSeries { .name = "KV16A08 0x0:4", .place = "0x0:4", .format = "le", .start = 1, .last = 99 };
 
 ProductionRow RowNamed(const std::string& id, const std::string& time)
@@ -33,20 +31,22 @@ protected:
     {
         auto socket = test::TestPostgresSocket();
         if (!socket)
-            GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
-        auto database = test::FreshPostgresDatabase(*socket);
+            GTEST_SKIP() << test::kNoTestPostgres;
+        auto database = test::FreshLineDatabase(*socket);
         ASSERT_TRUE(database) << "the test server did not answer";
-        serverSocket_ = *socket + "/" + kSocketName;
+        serverSocket_ = test::PostgresSocketFile(*socket);
         std::filesystem::create_directory(folder.File("relay"));
         ServerBack();
         lineConnection = test::PostgresConnectionString(folder.File("relay"), *database);
         direct_ = std::make_unique<PostgresConnection>(test::PostgresConnectionString(*socket, *database));
         server_ = std::make_unique<SqlStore>(*direct_);
-        ASSERT_TRUE(server_->Initialize().ok()) << "as the line's administrator would";
     }
 
-    void ServerAway() { std::filesystem::remove(folder.File("relay/") + kSocketName); }
-    void ServerBack() { std::filesystem::create_symlink(serverSocket_, folder.File("relay/") + kSocketName); }
+    void ServerAway() { std::filesystem::remove(test::PostgresSocketFile(folder.File("relay"))); }
+    void ServerBack()
+    {
+        std::filesystem::create_symlink(serverSocket_, test::PostgresSocketFile(folder.File("relay")));
+    }
 
     std::vector<std::string> IdsOnTheServer()
     {
@@ -112,7 +112,7 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
 {
     auto socket = test::TestPostgresSocket();
     if (!socket)
-        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+        GTEST_SKIP() << test::kNoTestPostgres;
     auto database = test::FreshPostgresDatabase(*socket);
     ASSERT_TRUE(database);
     const std::string role = "station_" + database->substr(4);

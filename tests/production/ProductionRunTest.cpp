@@ -355,7 +355,7 @@ TEST_F(ProductionRunTest, TheLinesAdministratorSetsUpTheServerAndAStationThatFin
         EXPECT_EQ(RunCommand(cli::RunStore, args).status, cli::kExitUsage);
     auto socket = test::TestPostgresSocket();
     if (!socket)
-        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+        GTEST_SKIP() << test::kNoTestPostgres;
     auto database = test::FreshPostgresDatabase(*socket);
     ASSERT_TRUE(database);
     const std::string line = test::PostgresConnectionString(*socket, *database);
