@@ -14,14 +14,7 @@ counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(0 50000 200000)
 writers=4
 chip=KV16A08
-work=$(mktemp -d)
-sims=()
-stop_sims() {
-  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${sims[@]}"; do wait "$pid" 2>/dev/null || true; done
-  sims=()
-}
-trap 'stop_sims; rm -rf "$work"' EXIT
+source "$(dirname "$0")/writer_sims.sh"
 
 away="postgresql://kvw@/production?host=$work/no-server"
 socket=${KVW_TEST_PG_SOCKET:-}
