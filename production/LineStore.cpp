@@ -126,43 +126,53 @@ StoreResult<std::vector<ProductionRow>> LineStore::WaitingRows(const RowFilter& 
 
 StoreStatus LineStore::SendWaiting()
 {
-    return Ask<Done>([this] { return SendNow(); });
+    return Ask<Done>([this]() -> StoreStatus {
+        for (;;) {
+            StoreResult<bool> more = SendBatch();
+            if (!more.ok() || !more.value())
+                return more.ok() ? StoreOk() : StoreStatus::FailureOf(more);
+        }
+    });
 }
 
 void LineStore::SendWaitingSoon()
 {
-    sender_.Post(kSendKey, [this] { (void)SendNow(); });
+    sender_.Post(kSendKey, [this] {
+        // One batch a turn: a number asked meanwhile goes between two, not after the whole outbox.
+        StoreResult<bool> more = SendBatch();
+        if (more.ok() && more.value())
+            SendWaitingSoon();
+    });
 }
 
-StoreStatus LineStore::SendNow()
+StoreResult<bool> LineStore::SendBatch()
 {
-    StoreStatus sent = SendAll();
+    StoreResult<bool> more = SendOldest();
     std::lock_guard lock(outboxMutex_);
-    lastSendProblem_ = sent.ok() ? "" : sent.text();
-    return sent;
+    lastSendProblem_ = more.ok() ? "" : more.text();
+    return more;
 }
 
-StoreStatus LineStore::SendAll()
+StoreResult<bool> LineStore::SendOldest()
 {
-    for (;;) {
-        auto batch = [&] {
-            std::lock_guard lock(outboxMutex_);
-            return outbox_.Oldest(kSendBatch);
-        }();
-        if (!batch.ok())
-            return StoreStatus::FailureOf(batch);
-        if (batch.value().empty())
-            return StoreOk();
-        // Forgotten only once the server has them: a crash in between sends them again, and the
-        // server keeps the first copy.
-        StoreStatus sent = server_.AppendAll(batch.value());
-        if (!sent.ok())
-            return sent;
+    auto batch = [&] {
         std::lock_guard lock(outboxMutex_);
-        StoreStatus forgotten = outbox_.Forget(batch.value());
-        if (!forgotten.ok())
-            return forgotten;
-    }
+        return outbox_.Oldest(kSendBatch);
+    }();
+    if (!batch.ok())
+        return StoreResult<bool>::FailureOf(batch);
+    if (batch.value().empty())
+        return false;
+    // Forgotten only once the server has them: a crash in between sends them again, and the
+    // server keeps the first copy.
+    StoreStatus sent = server_.AppendAll(batch.value());
+    if (!sent.ok())
+        return StoreResult<bool>::FailureOf(sent);
+    std::lock_guard lock(outboxMutex_);
+    StoreStatus forgotten = outbox_.Forget(batch.value());
+    if (!forgotten.ok())
+        return StoreResult<bool>::FailureOf(forgotten);
+    return batch.value().size() == kSendBatch;
 }
 
 } // namespace kvw::production

@@ -35,7 +35,8 @@ public:
     // Sends the waiting rows, oldest first and a batch at a time, until the server refuses a
     // batch; waits for it at most the answer bound.
     StoreStatus SendWaiting();
-    // The same beside the caller, which goes on at once.
+    // The same beside the caller, which goes on at once: a batch a turn of the sender, so that a
+    // number asked meanwhile waits for one batch, not for the whole outbox.
     void SendWaitingSoon();
     // Why the last sending stopped short, empty when it sent every row; and how many rows wait.
     // LastSendProblem first gives the sending under way a moment to end.
@@ -50,8 +51,10 @@ public:
     void Interrupt();
 
 private:
-    StoreStatus SendNow();
-    StoreStatus SendAll();
+    // The oldest batch of rows to the server, and why it could not be sent as the last sending's
+    // problem; true when it was a whole batch, so more may wait.
+    StoreResult<bool> SendBatch();
+    StoreResult<bool> SendOldest();
     // Runs call on the sender, for at most the answer bound.
     template <typename T> StoreResult<T> Ask(std::function<StoreResult<T>()> call, bool first = false);
 

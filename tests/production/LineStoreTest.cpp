@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "production/LineServer.h"
 #include "production/LineStore.h"
@@ -56,6 +57,15 @@ protected:
         for (const ProductionRow& row : rows.value())
             ids.push_back(row.id);
         return ids;
+    }
+
+    // Rows "row-0", "row-1" ... in the outbox, in that order, in one transaction.
+    static void KeepRows(SqliteConnection& local, Outbox& outbox, int count)
+    {
+        ASSERT_TRUE(local.Query("BEGIN").ok());
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(outbox.Keep(RowNamed("row-" + std::to_string(i), "2026-12-20T10:00:00.000Z")).ok());
+        ASSERT_TRUE(local.Query("COMMIT").ok());
     }
 
     test::TempFolder folder;
@@ -186,15 +196,11 @@ TEST_F(LineStoreTest, ALongOutboxGoesInBatchesAndARowTheServerHasAlreadyIsNotSto
     const std::string twice = "row-300";
     SqliteConnection local(folder.File(kLocalDatabaseName));
     Outbox outbox(local);
+    KeepRows(local, outbox, kRows);
     std::vector<std::string> expected { twice };
-    ASSERT_TRUE(local.Query("BEGIN").ok());
-    for (int i = 0; i < kRows; ++i) {
-        std::string id = "row-" + std::to_string(i);
-        ASSERT_TRUE(outbox.Keep(RowNamed(id, "2026-12-20T10:00:00.000Z")).ok());
-        if (id != twice)
+    for (int i = 0; i < kRows; ++i)
+        if (std::string id = "row-" + std::to_string(i); id != twice)
             expected.push_back(id);
-    }
-    ASSERT_TRUE(local.Query("COMMIT").ok());
     PostgresConnection connection(lineConnection);
     SqlStore server(connection);
     ASSERT_TRUE(server.Append(RowNamed(twice, "2026-12-20T10:00:00.000Z")).ok());
@@ -205,6 +211,30 @@ TEST_F(LineStoreTest, ALongOutboxGoesInBatchesAndARowTheServerHasAlreadyIsNotSto
     auto waiting = outbox.Count();
     ASSERT_TRUE(waiting.ok());
     EXPECT_EQ(waiting.value(), 0u);
+}
+
+TEST_F(LineStoreTest, ANumberAskedWhileALongOutboxIsSentWaitsForABatchNotForTheWholeOutbox)
+{
+    SqliteConnection local(folder.File(kLocalDatabaseName));
+    Outbox outbox(local);
+    constexpr int kKept = 20000; // a second or more of sending
+    KeepRows(local, outbox, kKept);
+    PostgresConnection connection(lineConnection);
+    SqlStore server(connection);
+    LineStore line(server, connection, outbox, std::chrono::seconds(60));
+    line.SendWaitingSoon();
+    // Asked once the sending is under way, the number goes after the batch being sent.
+    auto underWay = [&] {
+        auto count = line.WaitingCount();
+        return !count.ok() || count.value() < uint64_t { kKept };
+    };
+    while (!underWay())
+        std::this_thread::yield();
+    auto number = line.AllocateSerial(kSeries);
+    ASSERT_TRUE(number.ok()) << number.text();
+    auto waiting = line.WaitingCount();
+    ASSERT_TRUE(waiting.ok()) << waiting.text();
+    EXPECT_GT(waiting.value(), 0u) << "the number came only once the whole outbox had gone";
 }
 
 } // namespace
