@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "link/WriterCodes.h"
+#include "production/SqlStore.h"
+#include "production/SqliteConnection.h"
 #include "tests/cli/CliRunFixture.h"
 #include "tests/production/TestPostgres.h"
 
@@ -253,6 +256,42 @@ TEST_F(ProductionRunTest, AStoreThatCannotTakeTheRowStopsTheCommandBeforeTheChip
     EXPECT_EQ(folder.Read("Production.db"), damaged) << "the store was left alone";
     EXPECT_EQ(Run({ "--no-record", "--serial", "0:4:le:1", "program" }).status, cli::kExitUsage)
         << "no numbers without a record";
+}
+
+TEST_F(ProductionRunTest, AStoreThatCannotBeOpenedStopsTheCommandBeforeTheChip)
+{
+    const std::string store = folder.File("Production.db");
+    auto cutShort = [&] {
+        {
+            production::SqliteConnection connection(store);
+            ASSERT_TRUE(production::SqlStore(connection).Ready().ok());
+        }
+        std::filesystem::resize_file(store, 100);
+    };
+    struct Case {
+        const char* intent;
+        std::function<void()> make;
+        const char* problem;
+    } cases[] = {
+        { "a folder", [&] { std::filesystem::create_directory(store); }, "unable to open database file" },
+        { "a link to nowhere", [&] { std::filesystem::create_symlink(folder.File("gone/Production.db"), store); },
+            "unable to open database file" },
+        { "cut short", cutShort, "database disk image is malformed" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        for (const char* end : { "", "-wal", "-shm" })
+            std::filesystem::remove_all(store + end);
+        c.make();
+        test::CliRunResult run = Run({ "program" });
+        EXPECT_EQ(run.status, cli::kExitFailed);
+        EXPECT_TRUE(
+            Contains(run.err, std::string("program refused: the production record cannot be used: ") + c.problem))
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "move " + store + " aside to start a new one")) << run.err;
+        EXPECT_FALSE(Contains(run.out, "PROGRAM...")) << run.out;
+    }
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing but the start-up handshake reached the Writer";
 }
 
 TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
