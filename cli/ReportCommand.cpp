@@ -127,10 +127,10 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     }
     WarnOfPasswordOnCommandLine(parsed.store, context);
-    if (!EnvironmentStoreIsSound(parsed.store, context))
+    const production::ServerChoice server = StationServer(parsed.store, parsed.folder, context);
+    if (!ChosenStoreIsSound(server, context))
         return kExitUsage;
-    production::ProductionDatabase database(
-        context.Folders(parsed.folder).data, production::ChosenServerConnection(parsed.store));
+    production::ProductionDatabase database(context.Folders(parsed.folder).data, server.connection);
     std::stop_callback interrupt(context.stop, [&database] { database.Interrupt(); });
     if (parsed.format == Format::Csv)
         WriteStandardOutputAsBytes(); // the CSV's CR LF as they are, on every system

@@ -44,7 +44,8 @@ const std::vector<CliCommand> kCommands {
         kvw::cli::RunReport },
     { "store", kvw::cli::kStoreUsage,
         "create the line server's production record, or bring it up to this version (idempotent;\n"
-        "      its administrator's: the stations then need only SELECT, INSERT and UPDATE)",
+        "      its administrator's: the stations then need only SELECT, INSERT and EXECUTE on\n"
+        "      kvw_next_serial)",
         kvw::cli::RunStore },
 };
 

@@ -44,7 +44,7 @@ protected:
         if (GetParam() == SqlDialect::Postgres) {
             auto socket = test::TestPostgresSocket();
             if (!socket)
-                GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+                GTEST_SKIP() << test::kNoTestPostgres;
             auto database = test::FreshPostgresDatabase(*socket);
             ASSERT_TRUE(database) << "the test server did not answer";
             postgresDatabase_ = test::PostgresConnectionString(*socket, *database);
