@@ -17,10 +17,14 @@ namespace {
 constexpr const char* kSchemaLockSql = "SELECT pg_advisory_xact_lock(7310)";
 
 // The version of the tables: 1 counted serial numbers per whole setting text (serial_counters),
-// 2 per series (serial_series), 3 tells a cancelled run from a failed one (the rows' result),
-// reads the rows in pages by their order and takes a line server's numbers through
-// kvw_next_serial. A version is written only once its tables are all there.
-constexpr int kSchemaVersion = 3;
+// 2 per series (serial_series), 3 takes a line server's numbers through kvw_next_serial. A
+// version is written only once its tables are all there. The station's own file has no function
+// and stays at 2, so that an earlier program still opens it: the rows' result column, which tells
+// a cancel from a failure, is added on opening and may be empty, as an earlier program leaves it.
+constexpr int CurrentVersion(SqlDialect dialect)
+{
+    return dialect == SqlDialect::Postgres ? 3 : 2;
+}
 constexpr const char* kVersionTableSql = "CREATE TABLE IF NOT EXISTS store_schema (version INTEGER NOT NULL)";
 constexpr const char* kVersionSql = "SELECT MAX(version) FROM store_schema";
 constexpr const char* kFirstVersionSql = "INSERT INTO store_schema (version) VALUES (CAST($1 AS INTEGER))";
@@ -130,14 +134,15 @@ StoreStatus SqlStore::CheckSchema()
     auto version = SchemaVersion();
     if (!version.ok())
         return StoreStatus::FailureOf(version);
-    if (version.value() < kSchemaVersion)
+    const int current = CurrentVersion(connection_.dialect());
+    if (version.value() < current)
         return StoreStatus::Failure(StoreFailure::Failed,
             "the production server's record is of an earlier version (" + std::to_string(version.value())
                 + "): " + kInitHint);
-    if (version.value() > kSchemaVersion)
+    if (version.value() > current)
         return StoreStatus::Failure(StoreFailure::Refused,
             "the production server's record is of a later version (" + std::to_string(version.value())
-                + ") than this program knows (" + std::to_string(kSchemaVersion) + "): update the program");
+                + ") than this program knows (" + std::to_string(current) + "): update the program");
     return StoreOk();
 }
 
@@ -167,14 +172,15 @@ StoreStatus SqlStore::Initialize()
         auto version = SchemaVersion();
         if (!version.ok())
             return StoreStatus::FailureOf(version);
-        if (version.value() > kSchemaVersion)
+        const int current = CurrentVersion(connection_.dialect());
+        if (version.value() > current)
             return StoreStatus::Failure(StoreFailure::Refused,
                 "the record is of a later version (" + std::to_string(version.value()) + ") than this program knows ("
-                    + std::to_string(kSchemaVersion) + "): update the program");
-        if (version.value() == kSchemaVersion)
+                    + std::to_string(current) + "): update the program");
+        if (version.value() == current)
             return StoreOk();
-        auto written = connection_.Query(
-            version.value() == 0 ? kFirstVersionSql : kNewVersionSql, { std::to_string(kSchemaVersion) });
+        auto written
+            = connection_.Query(version.value() == 0 ? kFirstVersionSql : kNewVersionSql, { std::to_string(current) });
         return written.ok() ? StoreOk() : StoreStatus::FailureOf(written);
     });
 }

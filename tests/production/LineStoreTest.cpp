@@ -174,6 +174,31 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
     (void)admin.Query("DROP ROLE " + role);
 }
 
+TEST(LineServerTest, AServerSetUpBeforeTheNumbersFunctionIsRefusedUntilStoreInitUpgradesIt)
+{
+    auto socket = test::TestPostgresSocket();
+    if (!socket)
+        GTEST_SKIP() << test::kNoTestPostgres;
+    auto database = test::FreshLineDatabase(*socket);
+    ASSERT_TRUE(database);
+    PostgresConnection connection(test::PostgresConnectionString(*socket, *database));
+    for (const char* earlier : { "DROP FUNCTION kvw_next_serial(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT)",
+             "UPDATE store_schema SET version = 2" })
+        ASSERT_TRUE(connection.Query(earlier).ok()) << earlier;
+    SqlStore station(connection);
+    auto refused = station.AllocateSerial(kSeries);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(
+        refused.text().find("of an earlier version (2): its administrator sets it up with kvw7310-cli store init"),
+        std::string::npos)
+        << refused.text();
+    ASSERT_TRUE(SqlStore(connection).Initialize().ok());
+    SqlStore upgraded(connection);
+    auto number = upgraded.AllocateSerial(kSeries);
+    ASSERT_TRUE(number.ok()) << number.text();
+    EXPECT_EQ(number.value().number, 1u);
+}
+
 TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)
 {
     const std::string malformed = "postgresql://kvw:s3cret@[db/production";
