@@ -81,7 +81,8 @@ constexpr RowColumn kColumns[] = {
             if (field)
                 row.serial = NumberOf<uint64_t>(field);
         } },
-    { "result", "TEXT NOT NULL", [](const ProductionRow& row) -> SqlValue { return VerdictText(row.result); },
+    // Left empty by an earlier program, which may still write to the table: passed then tells.
+    { "result", "TEXT", [](const ProductionRow& row) -> SqlValue { return VerdictText(row.result); },
         [](ProductionRow& row, const SqlValue& field) {
             if (field)
                 row.result = VerdictOf(*field);
