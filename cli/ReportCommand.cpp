@@ -144,8 +144,10 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
     context.err << "kvw7310-cli: the production record cannot be read: " << read.text() << "\n";
     if (context.stop.stop_requested())
         return kExitInterrupted;
+    // Rows already out are not shown again; a summary of part of the record is not shown at all.
     if (output.rows() != 0) {
-        context.err << "kvw7310-cli: the report stops after its first " << output.rows() << " rows\n";
+        if (parsed.format != Format::Summary)
+            context.err << "kvw7310-cli: the rows written stop after the first " << output.rows() << "\n";
         return kExitFailed;
     }
     // A station of a line still shows what it holds for the server.

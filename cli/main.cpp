@@ -38,9 +38,10 @@ const std::vector<CliCommand> kCommands {
     { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
         kvw::cli::RunVersion },
     { "report", kvw::cli::kReportUsage,
-        "the production record per chip and file: passed, failed, yield, the most frequent failures;\n"
-        "      --csv writes every row, oldest first, as CSV; --json as JSON Lines, one object a row named\n"
-        "      as the CSV's columns",
+        "the production record per chip and file: the chip runs (program, transfer, auto) passed,\n"
+        "      failed and cancelled, their yield, the most frequent failures, then the other commands\n"
+        "      apart; --csv writes every row, oldest first, as CSV; --json as JSON Lines, one object a\n"
+        "      row named as the CSV's columns",
         kvw::cli::RunReport },
     { "store", kvw::cli::kStoreUsage,
         "create the line server's production record, or bring it up to this version (idempotent;\n"

@@ -301,9 +301,10 @@ TEST_P(StoreTest, RowsOfTheEarlierVersionKeepTheirResultAndNewOnesTellACancel)
         auto done = connection().Query(sql);
         ASSERT_TRUE(done.ok()) << sql << ": " << done.text();
     }
-    for (const char* id : { "passed", "failed" }) {
+    // As a program of the earlier version writes a row, which knows no result.
+    auto writeEarlier = [&](const std::string& id) {
         ProductionRow row = FullRow(id, "2026-12-20T10:00:00.000Z");
-        row.result = id == std::string("passed") ? Verdict::Pass : Verdict::Fail;
+        row.result = id.starts_with("passed") ? Verdict::Pass : Verdict::Fail;
         std::vector<SqlValue> all = FieldsOf(row);
         std::vector<SqlValue> fields; // all but the columns added since
         std::string values;
@@ -314,8 +315,10 @@ TEST_P(StoreTest, RowsOfTheEarlierVersionKeepTheirResultAndNewOnesTellACancel)
             values += (fields.size() == 1 ? "$" : ", $") + std::to_string(fields.size());
         }
         auto done = connection().Query("INSERT INTO production_rows (" + names + ") VALUES (" + values + ")", fields);
-        ASSERT_TRUE(done.ok()) << done.text();
-    }
+        EXPECT_TRUE(done.ok()) << done.text();
+    };
+    writeEarlier("passed");
+    writeEarlier("failed");
     SqlStore upgraded(connection());
     if (GetParam() == SqlDialect::Postgres) {
         auto refused = upgraded.Append(FullRow("c", "2026-12-20T10:00:01.000Z"));
@@ -324,12 +327,13 @@ TEST_P(StoreTest, RowsOfTheEarlierVersionKeepTheirResultAndNewOnesTellACancel)
         ASSERT_TRUE(upgraded.Initialize().ok());
     }
     ASSERT_TRUE(upgraded.Append(FullRow("cancelled", "2026-12-20T10:00:01.000Z")).ok());
+    writeEarlier("passed later"); // by an earlier program that still writes to the upgraded table
     auto rows = upgraded.Rows({});
     ASSERT_TRUE(rows.ok()) << rows.text();
     std::vector<Verdict> results;
     for (const ProductionRow& row : rows.value())
         results.push_back(row.result);
-    EXPECT_EQ(results, (std::vector<Verdict> { Verdict::Pass, Verdict::Fail, Verdict::Cancel }));
+    EXPECT_EQ(results, (std::vector<Verdict> { Verdict::Pass, Verdict::Fail, Verdict::Pass, Verdict::Cancel }));
     auto passed = connection().Query("SELECT passed FROM production_rows WHERE id = 'cancelled'");
     ASSERT_TRUE(passed.ok()) << passed.text();
     EXPECT_EQ(passed.value().at(0).at(0), "0") << "a reader that knows no cancel sees no pass";
