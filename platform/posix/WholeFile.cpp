@@ -3,21 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace kvw {
 
 namespace {
 
-// A large file goes out in writes of this size: one write of many megabytes makes the kernel
-// copy it several times slower than a run of smaller ones.
-constexpr size_t kWriteSize = 1 << 20;
-
+// One write for the whole file; the loop only takes up what the system left of it.
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWriteSize));
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -71,19 +67,21 @@ std::string TemporaryOf(const std::string& path)
 
 } // namespace
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, Replacement replacement)
 {
+    const bool durable = replacement == Replacement::Durable;
     std::string temporary = TemporaryOf(path);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    SyncFolderOf(path);
+    if (durable)
+        SyncFolderOf(path);
     return true;
 }
 
