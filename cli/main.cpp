@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/CommandTable.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -125,6 +126,12 @@ int Main(int argc, char** argv)
         return kvw::cli::kExitUsage;
     }
     const kvw::cli::CommandLine& line = std::get<kvw::cli::CommandLine>(read);
+    // A name that is no command of either kind is a mistyped one, not a question for the whole help.
+    if (line.help && !line.topic.empty() && kvw::FindCommand(line.topic) == nullptr) {
+        std::cerr << "kvw7310-cli: help: no command " << line.topic
+                  << "\n(kvw7310-cli --help lists the commands and options)\n";
+        return kvw::cli::kExitUsage;
+    }
     if (line.help) {
         PrintHelp(std::cout, line.command);
         return kvw::cli::kExitOk;
