@@ -127,9 +127,14 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
 
 CommandRunnerFactory ProductionCommands::GangRecording()
 {
+    return GangRecording(settings_.serial);
+}
+
+CommandRunnerFactory ProductionCommands::GangRecording(const std::optional<production::SerialSetting>& serial)
+{
     if (!production_)
         return {};
-    return production_->GangRecording(clock_, settings_.serial);
+    return production_->GangRecording(clock_, serial);
 }
 
 void ProductionCommands::SaveSettings()

@@ -65,8 +65,9 @@ public:
 
     // What the production window's Writers record their chips through, on their own threads:
     // the store as it stands now and the serial number setting. Empty while no store is open.
-    // Only while the worker is idle: it opens the store.
+    // Only while the worker is idle: it opens the store. A job gives its own serial setting.
     CommandRunnerFactory GangRecording();
+    CommandRunnerFactory GangRecording(const std::optional<production::SerialSetting>& serial);
 
 private:
     // On the GUI thread: queues the store's opening on the worker; false when it could not.
