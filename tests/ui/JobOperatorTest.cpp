@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/SysDoc.h"
+#include "files/BufferCommands.h"
 #include "job/JobMaking.h"
 #include "job/JobSigning.h"
 #include "job/MinisignText.h"
@@ -220,8 +221,9 @@ private slots:
         }
     }
 
-    // The Writer found runs the job's plan and stamps the job's numbers; an image changed on the
-    // disk since stops the next start, and the window says why.
+    // The Writer found runs the job as it was loaded, whatever the main window's buffer holds since,
+    // and stamps the job's numbers; an image changed on the disk since stops the next start, and
+    // the window says why.
     void theOperatorRunsTheJobAndAChangedImageRefusesTheNextStart()
     {
         JobStation s;
@@ -232,6 +234,7 @@ private slots:
         kvw::ui::ProductionWindow& window = *s.app.productionWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!window.IsBusy() && window.tileCount() > 0, kRunTimeoutMs);
         QCOMPARE(window.tileCount(), size_t { 1 });
+        kvw::NewBuffer(s.app.document()); // as a read in the main window would change it
         window.StartAll();
         QVERIFY(window.AnyRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!window.AnyRunning(), kRunTimeoutMs);
