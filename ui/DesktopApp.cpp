@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "app/WriterApp.h"
 #include "app/WriterStatus.h"
@@ -234,8 +235,11 @@ ProductionWindow& DesktopApp::EnsureProductionWindow()
         nullptr); // a window of its own, not the main window's
     // Closing the main window ends the program, and with it the Writers' runs.
     productionWindow_->setAttribute(Qt::WA_QuitOnClose, false);
-    QObject::connect(
-        productionWindow_.get(), &ProductionWindow::jobClosed, frame_.get(), [this] { frame_->HoldForJob({}); });
+    QObject::connect(productionWindow_.get(), &ProductionWindow::jobClosed, frame_.get(), [this] {
+        frame_->HoldForJob({});
+        if (std::exchange(jobStoreOpen_, false))
+            productionCommands_->RecordJobsTo({});
+    });
     return *productionWindow_;
 }
 
@@ -275,6 +279,9 @@ void DesktopApp::OnOpenJob()
     if (!opened || !window.RunJob(*opened))
         return;
     frame_->HoldForJob(QStringLiteral("A production job is open: close it to change this"));
+    jobStoreOpen_ = !opened->job.store.empty();
+    if (jobStoreOpen_)
+        productionCommands_->RecordJobsTo(opened->job.store);
     OpenProduction();
 }
 

@@ -178,6 +178,14 @@ void ProductionCommands::OnProductionReport()
     report_->activateWindow();
 }
 
+void ProductionCommands::RecordJobsTo(const std::string& jobStore)
+{
+    production::ProductionSettings used = settings_;
+    if (!jobStore.empty())
+        used.store = jobStore;
+    (void)OpenStore(used);
+}
+
 void ProductionCommands::ChangeStore(const std::string& connection)
 {
     // The field shows the connection with its password hidden: unchanged, it stays as it is.

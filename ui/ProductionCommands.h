@@ -65,6 +65,10 @@ public:
 
     // What the production window's Writers record their chips through, on their own threads:
     // the store as it stands now and the serial number setting. Empty while no store is open.
+    // While a job that names a store is open, the rows go to the job's store in place of the
+    // station's; an empty store gives the station's back. On the worker, as the store opens.
+    void RecordJobsTo(const std::string& jobStore);
+
     // Only while the worker is idle: it opens the store. A job gives its own serial setting.
     CommandRunnerFactory GangRecording();
     CommandRunnerFactory GangRecording(const std::optional<production::SerialSetting>& serial);

@@ -43,22 +43,31 @@ const CommandId kFreeCommands[] = { CommandId::EraseMcu, CommandId::SaveBufferDa
 
 // A station that trusts the engineer's key (Production.ini's TrustedJobKey) and the engineer's
 // job for KV16A08 in jobs/, signed: erase, program and verify, a serial number at 2 in two hex
-// digits from 0xA0. The desktop program's window is open, its file dialogs answered by files.
+// digits from 0xA0. Asked for, the job names a line's server that cannot be reached as its store,
+// and the station numbers its own chips at 8, one byte from 1. The desktop program's window is
+// open, its file dialogs answered by files.
 struct JobStation {
-    JobStation()
+    explicit JobStation(bool jobNamesAStore = false)
     {
         kvw::test::PrepareJobFolder(folder);
         engineer = NewPair();
         QVERIFY(kvw::job::WriteKeyPair(folder.File("engineer.key"), engineer).ok());
         kvw::production::ProductionSettings settings;
         settings.trustedJobKey = folder.File("engineer.key.pub");
+        if (jobNamesAStore)
+            settings.serial = kvw::production::SerialSetting {
+                .address = 8, .width = 1, .format = kvw::production::SerialFormat::LittleEndian, .start = 1
+            };
         QVERIFY(kvw::production::WriteProductionSettings(folder.path(), settings));
         kvw::job::JobRequest request { .jobPath = jobPath,
             .chip = "KV16A08",
             .open = { .path = folder.File("image.bin") },
             .autoSet = { .operations = 1 | 4 | 8 },
-            .serial = kvw::production::SerialSetting {
-                .address = 2, .width = 2, .format = kvw::production::SerialFormat::Hexadecimal, .start = 0xA0 } };
+            .serial = kvw::production::SerialSetting { .address = 2,
+                .width = 2,
+                .format = kvw::production::SerialFormat::Hexadecimal,
+                .start = 0xA0 },
+            .store = jobNamesAStore ? "postgresql://kvw@/none?host=" + folder.File("nowhere") : "" };
         QVERIFY(kvw::job::MakeJob(request, folder.Folders(), prompts).ok());
         QVERIFY(kvw::job::SignJob(jobPath, engineer.secretKey).ok());
         app.OpenWindow();
@@ -77,6 +86,15 @@ struct JobStation {
     {
         app.frame().Dispatch(CommandId::OpenJob);
         app.WaitUntilIdle();
+    }
+
+    // Until its Writers have stopped, then as the window shows them.
+    static void RunAll(kvw::ui::ProductionWindow& window)
+    {
+        window.StartAll();
+        QVERIFY(window.AnyRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.AnyRunning(), kRunTimeoutMs);
+        window.Refresh();
     }
 
     // Every menu item and tool button of the command.
@@ -235,10 +253,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window.IsBusy() && window.tileCount() > 0, kRunTimeoutMs);
         QCOMPARE(window.tileCount(), size_t { 1 });
         kvw::NewBuffer(s.app.document()); // as a read in the main window would change it
-        window.StartAll();
-        QVERIFY(window.AnyRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.AnyRunning(), kRunTimeoutMs);
-        window.Refresh();
+        JobStation::RunAll(window);
         QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
         std::string expected = s.folder.Read("image.bin");
         expected.replace(2, 2, "A0");
@@ -257,6 +272,28 @@ private slots:
         window.StartAll();
         QVERIFY(!window.AnyRunning());
         kvw::test::SaveScreenshot(window, QStringLiteral("production-operator-mode"));
+    }
+
+    // The numbers come from the job's store while the job is open, and from the station's own
+    // once it is closed.
+    void aJobsStoreTakesItsRowsUntilTheJobCloses()
+    {
+        JobStation s(true);
+        kvw::sim::WriterSim writer({ .programFolder = s.folder.path(), .chipName = "KV16A08" });
+        QVERIFY(writer.Start() && writer.LinkAs(s.folder.File("ports/COM1")));
+        s.OpenJob();
+        kvw::ui::ProductionWindow& window = *s.app.productionWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsBusy() && window.tileCount() == 1, kRunTimeoutMs);
+        JobStation::RunAll(window);
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("FAIL"));
+        QVERIFY2(window.tile(0).reasonText().contains(QStringLiteral("production server")),
+            qPrintable(window.tile(0).reasonText()));
+
+        window.CloseJob();
+        s.app.WaitUntilIdle();
+        JobStation::RunAll(window);
+        QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
+        QCOMPARE(writer.Memory().at(8), uint8_t { 1 });
     }
 };
 
