@@ -25,6 +25,8 @@ StoreStatus Outbox::EnsureTable()
     if (tableReady_)
         return StoreOk();
     StoreStatus status = StatusOf(local_.Query(table_.CreateSql(SqlDialect::Sqlite)));
+    if (status.ok()) // rows an earlier version kept wait with its columns
+        status = table_.Upgrade(local_);
     tableReady_ = status.ok();
     return status;
 }

@@ -2,18 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <ostream>
 
 namespace kvw::production {
 
 namespace {
-
-struct Tally {
-    uint64_t passed = 0;
-    uint64_t failed = 0;
-    std::map<std::string, uint64_t> reasons;
-};
 
 std::vector<std::pair<std::string, uint64_t>> MostFrequent(const std::map<std::string, uint64_t>& reasons)
 {
@@ -30,55 +23,117 @@ std::string Cell(const std::string& text, size_t width)
     return text + std::string(width > text.size() ? width - text.size() : 1, ' ');
 }
 
+std::string Counts(const ReportLine& line)
+{
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "%8llu%8llu%11llu", static_cast<unsigned long long>(line.passed),
+        static_cast<unsigned long long>(line.failed), static_cast<unsigned long long>(line.cancelled));
+    return counts;
+}
+
+std::string Yield(const ReportLine& line)
+{
+    std::optional<double> percent = line.YieldPercent();
+    if (!percent)
+        return "       -";
+    char yield[16];
+    std::snprintf(yield, sizeof yield, "%7.1f%%", *percent);
+    return yield;
+}
+
+std::string ReasonsText(const ReportLine& line)
+{
+    std::string text;
+    for (const auto& [reason, count] : line.reasons)
+        text += (text.empty() ? "" : "; ") + reason + " (" + std::to_string(count) + ")";
+    return text;
+}
+
+struct Widths {
+    size_t job = 0; // no column while no line has a job
+    size_t chip = 4;
+    size_t file = 4;
+    size_t command = 7;
+};
+
+Widths WidthsOf(const std::vector<ReportLine>& lines)
+{
+    Widths widths;
+    for (const ReportLine& line : lines) {
+        if (!line.job.empty())
+            widths.job = std::max({ widths.job, line.job.size(), size_t { 3 } });
+        widths.chip = std::max(widths.chip, line.chip.size());
+        widths.file = std::max(widths.file, line.fileName.size());
+        widths.command = std::max(widths.command, line.command.size());
+    }
+    return widths;
+}
+
+std::string JobCell(const std::string& text, const Widths& widths)
+{
+    return widths.job == 0 ? std::string() : Cell(text, widths.job + 2);
+}
+
 } // namespace
 
-double ReportLine::YieldPercent() const
+std::optional<double> ReportLine::YieldPercent() const
 {
-    uint64_t all = passed + failed;
-    return all == 0 ? 0.0 : 100.0 * static_cast<double>(passed) / static_cast<double>(all);
+    uint64_t judged = passed + failed;
+    if (!command.empty() || judged == 0)
+        return std::nullopt;
+    return 100.0 * static_cast<double>(passed) / static_cast<double>(judged);
 }
 
-std::vector<ReportLine> BuildReport(const std::vector<ProductionRow>& rows)
+void ReportTally::Add(const ProductionRow& row)
 {
-    std::map<std::pair<std::string, std::string>, Tally> tallies;
-    for (const ProductionRow& row : rows) {
-        // Rows the line's server does not have yet are counted apart.
-        Tally& tally = tallies[{ row.chip, row.waiting ? row.fileName + " (waiting)" : row.fileName }];
-        if (row.passed) {
-            ++tally.passed;
-        } else {
-            ++tally.failed;
-            ++tally.reasons[row.failureReason];
-        }
+    // Rows the line's server does not have yet are counted apart.
+    std::string file = row.waiting ? row.fileName + " (waiting)" : row.fileName;
+    bool chipRun = row.IsChipRun();
+    Tally& tally
+        = (chipRun ? chipRuns_ : otherCommands_)[{ row.origin.job, row.chip, file, chipRun ? "" : row.Command() }];
+    switch (row.result) {
+    case Verdict::Pass:
+        ++tally.passed;
+        break;
+    case Verdict::Cancel:
+        ++tally.cancelled;
+        break;
+    case Verdict::Fail:
+        ++tally.failed;
+        ++tally.reasons[row.failureReason];
+        break;
     }
-    std::vector<ReportLine> lines;
-    for (const auto& [key, tally] : tallies)
-        lines.push_back({ key.first, key.second, tally.passed, tally.failed, MostFrequent(tally.reasons) });
-    return lines;
 }
 
-void WriteReport(const std::vector<ReportLine>& lines, std::ostream& out)
+Report ReportTally::Result() const
 {
-    size_t chipWidth = 4;
-    size_t fileWidth = 4;
-    for (const ReportLine& line : lines) {
-        chipWidth = std::max(chipWidth, line.chip.size());
-        fileWidth = std::max(fileWidth, line.fileName.size());
-    }
-    out << Cell("chip", chipWidth + 2) << Cell("file", fileWidth + 2)
-        << "  passed  failed   yield  most frequent failures\n";
-    for (const ReportLine& line : lines) {
-        char counts[64];
-        std::snprintf(counts, sizeof counts, "%8llu%8llu%7.1f%%  ", static_cast<unsigned long long>(line.passed),
-            static_cast<unsigned long long>(line.failed), line.YieldPercent());
-        out << Cell(line.chip, chipWidth + 2) << Cell(line.fileName, fileWidth + 2) << counts;
-        std::string separator;
-        for (const auto& [reason, count] : line.reasons) {
-            out << separator << reason << " (" << count << ")";
-            separator = "; ";
-        }
-        out << "\n";
-    }
+    auto linesOf = [](const std::map<Key, Tally>& tallies) {
+        std::vector<ReportLine> lines;
+        for (const auto& [key, tally] : tallies)
+            lines.push_back({ std::get<1>(key), std::get<2>(key), std::get<3>(key), tally.passed, tally.failed,
+                tally.cancelled, MostFrequent(tally.reasons), std::get<0>(key) });
+        return lines;
+    };
+    return { linesOf(chipRuns_), linesOf(otherCommands_) };
+}
+
+void WriteReport(const Report& report, std::ostream& out)
+{
+    Widths chips = WidthsOf(report.chipRuns);
+    out << JobCell("job", chips) << Cell("chip", chips.chip + 2) << Cell("file", chips.file + 2)
+        << "  passed  failed  cancelled   yield  most frequent failures\n";
+    for (const ReportLine& line : report.chipRuns)
+        out << JobCell(line.job, chips) << Cell(line.chip, chips.chip + 2) << Cell(line.fileName, chips.file + 2)
+            << Counts(line) << Yield(line) << "  " << ReasonsText(line) << "\n";
+    if (report.otherCommands.empty())
+        return;
+    Widths others = WidthsOf(report.otherCommands);
+    out << "\nother commands, not in the yield:\n"
+        << JobCell("job", others) << Cell("chip", others.chip + 2) << Cell("file", others.file + 2)
+        << Cell("command", others.command + 2) << "  passed  failed  cancelled  most frequent failures\n";
+    for (const ReportLine& line : report.otherCommands)
+        out << JobCell(line.job, others) << Cell(line.chip, others.chip + 2) << Cell(line.fileName, others.file + 2)
+            << Cell(line.command, others.command + 2) << Counts(line) << "  " << ReasonsText(line) << "\n";
 }
 
 } // namespace kvw::production

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "production/ProductionStore.h"
@@ -16,10 +17,17 @@ public:
     }
 
     std::string CreateSql(SqlDialect dialect) const;
+    // The index that takes a report's pages in order without sorting the whole table for each.
+    std::string OrderIndexSql() const;
+    // Adds the columns a table made by an earlier version lacks, filled in its rows as they
+    // would have been written; a table of this version is left as it is.
+    StoreStatus Upgrade(SqlConnection& connection) const;
     // Keeps the first row of an id.
     std::string InsertSql() const;
-    // The columns of the rows the filter takes, oldest first; params receives its values.
-    std::string SelectSql(const RowFilter& filter, std::vector<SqlValue>& params) const;
+    // The columns of the rows the filter takes, oldest first, and then each row's seq; params
+    // receives its values. Without a limit, every row.
+    std::string SelectSql(
+        const RowFilter& filter, std::vector<SqlValue>& params, std::optional<size_t> limit = std::nullopt) const;
     std::string DeleteSql() const;
     std::string CountSql() const { return "SELECT COUNT(*) FROM " + name_; }
 

@@ -170,7 +170,9 @@ void ProductionCommands::OnProductionReport()
     if (!report_) {
         report_ = new ProductionReportWindow(
             production::ShownConnection(settings_.store),
-            [this](const production::RowFilter& filter) { return ReadRows(filter); },
+            [this](const production::RowFilter& filter, const ProductionReportWindow::RowVisitor& visit) {
+                return ReadRows(filter, visit);
+            },
             [this](const std::string& connection) { ChangeStore(connection); }, files_, &owner_);
     }
     report_->show();
@@ -199,12 +201,14 @@ void ProductionCommands::ChangeStore(const std::string& connection)
     SaveSettings();
 }
 
-ProductionCommands::Rows ProductionCommands::ReadRows(const production::RowFilter& filter)
+// The rows are read, and visited, on the worker while the window waits.
+production::StoreStatus ProductionCommands::ReadRows(
+    const production::RowFilter& filter, const std::function<void(const production::ProductionRow&)>& visit)
 {
-    auto rows = Rows::Failure(
+    auto read = production::StoreStatus::Failure(
         production::StoreFailure::Failed, "the record cannot be read while the production window's Writers run");
-    (void)worker_.runAndWait([&] { rows = production_->store().Rows(filter); });
-    return rows;
+    (void)worker_.runAndWait([&] { read = production_->store().EachRow(filter, visit); });
+    return read;
 }
 
 } // namespace kvw::ui

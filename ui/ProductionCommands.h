@@ -80,8 +80,8 @@ private:
     void Tell(const production::RecordedRun& run);
     // On the worker: the run, with the next number found for the panel.
     production::RecordedRun Recorded(production::RecordedRun run);
-    using Rows = production::StoreResult<std::vector<production::ProductionRow>>;
-    Rows ReadRows(const production::RowFilter& filter);
+    production::StoreStatus ReadRows(
+        const production::RowFilter& filter, const std::function<void(const production::ProductionRow&)>& visit);
     // On the worker: what the panel's serial line will say.
     void FindNextSerial(const std::optional<production::SerialSetting>& serial);
     void SaveSettings();
