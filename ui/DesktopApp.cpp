@@ -225,10 +225,12 @@ ProductionWindow& DesktopApp::EnsureProductionWindow()
 {
     if (productionWindow_)
         return *productionWindow_;
-    // A job's Writers stamp the numbers the job sets.
+    // A job's Writers stamp the numbers the job sets, and their rows name the job.
     auto recording = [this] {
         const job::CheckedJob* job = productionWindow_->job();
-        return job ? productionCommands_->GangRecording(job->job.serial) : productionCommands_->GangRecording();
+        return job ? productionCommands_->GangRecording(
+                   job->job.serial, { job->job.name, job->jobSha256, job->job.imageSha256 })
+                   : productionCommands_->GangRecording();
     };
     productionWindow_ = std::make_unique<ProductionWindow>(
         *document_, [this] { return running_ > 0; }, recording,

@@ -127,14 +127,15 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
 
 CommandRunnerFactory ProductionCommands::GangRecording()
 {
-    return GangRecording(settings_.serial);
+    return GangRecording(settings_.serial, {});
 }
 
-CommandRunnerFactory ProductionCommands::GangRecording(const std::optional<production::SerialSetting>& serial)
+CommandRunnerFactory ProductionCommands::GangRecording(
+    const std::optional<production::SerialSetting>& serial, const production::RowOrigin& origin)
 {
     if (!production_)
         return {};
-    return production_->GangRecording(clock_, serial);
+    return production_->GangRecording(clock_, serial, origin);
 }
 
 void ProductionCommands::SaveSettings()

@@ -69,9 +69,11 @@ public:
     // station's; an empty store gives the station's back. On the worker, as the store opens.
     void RecordJobsTo(const std::string& jobStore);
 
-    // Only while the worker is idle: it opens the store. A job gives its own serial setting.
+    // Only while the worker is idle: it opens the store. A job gives its own serial setting, and
+    // its rows name it.
     CommandRunnerFactory GangRecording();
-    CommandRunnerFactory GangRecording(const std::optional<production::SerialSetting>& serial);
+    CommandRunnerFactory GangRecording(
+        const std::optional<production::SerialSetting>& serial, const production::RowOrigin& origin);
 
 private:
     // On the GUI thread: queues the store's opening on the worker; false when it could not.

@@ -16,6 +16,7 @@
 #include "job/MinisignText.h"
 #include "job/Sha256.h"
 #include "job/SigningKeys.h"
+#include "production/ProductionDatabase.h"
 #include "production/ProductionSettings.h"
 #include "sim/WriterSim.h"
 #include "tests/support/JobFolder.h"
@@ -259,6 +260,12 @@ private slots:
         expected.replace(2, 2, "A0");
         const std::vector<uint8_t> memory = writer.Memory();
         QCOMPARE(std::string(memory.begin(), memory.begin() + 4096), expected);
+        kvw::production::ProductionDatabase database(s.folder.path(), "");
+        auto rows = database.store().Rows({});
+        QVERIFY(rows.ok() && rows.value().size() == 1);
+        QCOMPARE(rows.value()[0].origin,
+            (kvw::production::RowOrigin { "line", kvw::job::Sha256Hex(s.folder.Read("jobs/line.kvwjob")),
+                kvw::job::Sha256Hex(s.folder.Read("image.bin")) }));
         QCOMPARE(window.refusalText(), QString());
 
         std::string image = s.folder.Read("jobs/image.bin");
