@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 #include <span>
-#include <utility>
 
 #include "app/WriterApp.h"
 #include "app/WriterStatus.h"
 #include "document/SysDoc.h"
+#include "job/Sha256.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"
@@ -92,6 +92,9 @@ void DesktopApp::CreateProgressDialog()
                         return RunOnWorker(std::move(work), std::move(done));
                     },
             [this](const std::function<void()>& work) { return RunOnWorkerAndWait(work); } });
+    dialogCommands_->imageLoaded = [this](const std::string& path) {
+        productionCommands_->SetOrigin({ .imageSha256 = path.empty() ? "" : job::FileSha256(path).value_or("") });
+    };
 }
 
 void DesktopApp::ConnectAtStartup()
@@ -225,12 +228,10 @@ ProductionWindow& DesktopApp::EnsureProductionWindow()
 {
     if (productionWindow_)
         return *productionWindow_;
-    // A job's Writers stamp the numbers the job sets, and their rows name the job.
+    // A job's Writers stamp the numbers the job sets.
     auto recording = [this] {
         const job::CheckedJob* job = productionWindow_->job();
-        return job ? productionCommands_->GangRecording(
-                   job->job.serial, { job->job.name, job->jobSha256, job->job.imageSha256 })
-                   : productionCommands_->GangRecording();
+        return job ? productionCommands_->GangRecording(job->job.serial) : productionCommands_->GangRecording();
     };
     productionWindow_ = std::make_unique<ProductionWindow>(
         *document_, [this] { return running_ > 0; }, recording,
@@ -239,8 +240,7 @@ ProductionWindow& DesktopApp::EnsureProductionWindow()
     productionWindow_->setAttribute(Qt::WA_QuitOnClose, false);
     QObject::connect(productionWindow_.get(), &ProductionWindow::jobClosed, frame_.get(), [this] {
         frame_->HoldForJob({});
-        if (std::exchange(jobStoreOpen_, false))
-            productionCommands_->RecordJobsTo({});
+        productionCommands_->LeaveJob();
     });
     return *productionWindow_;
 }
@@ -281,9 +281,7 @@ void DesktopApp::OnOpenJob()
     if (!opened || !window.RunJob(*opened))
         return;
     frame_->HoldForJob(QStringLiteral("A production job is open: close it to change this"));
-    jobStoreOpen_ = !opened->job.store.empty();
-    if (jobStoreOpen_)
-        productionCommands_->RecordJobsTo(opened->job.store);
+    productionCommands_->EnterJob(*opened);
     OpenProduction();
 }
 

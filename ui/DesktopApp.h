@@ -102,7 +102,6 @@ private:
     int running_ = 0; // work queued on the worker and not yet done
     WriterStatus writerSeen_; // as the worker left it after its last command
     bool portLent_ = false; // the production window took the port; a connection takes it back
-    bool jobStoreOpen_ = false; // the open job's rows go to the store it names
 };
 
 } // namespace kvw::ui

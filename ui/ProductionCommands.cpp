@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QWidget>
+#include <utility>
 
 #include "app/WriterApp.h"
 #include "document/SysDoc.h"
@@ -63,6 +64,7 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
 
 production::RecordedRun ProductionCommands::RunRecorded(const CommandRow& command)
 {
+    recorder_->SetOrigin(Origin());
     return Recorded(production::RunRecorded(*recorder_, command));
 }
 
@@ -127,15 +129,26 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
 
 CommandRunnerFactory ProductionCommands::GangRecording()
 {
-    return GangRecording(settings_.serial, {});
+    return GangRecording(settings_.serial);
 }
 
-CommandRunnerFactory ProductionCommands::GangRecording(
-    const std::optional<production::SerialSetting>& serial, const production::RowOrigin& origin)
+CommandRunnerFactory ProductionCommands::GangRecording(const std::optional<production::SerialSetting>& serial)
 {
     if (!production_)
         return {};
-    return production_->GangRecording(clock_, serial, origin);
+    return production_->GangRecording(clock_, serial, Origin());
+}
+
+void ProductionCommands::SetOrigin(production::RowOrigin origin)
+{
+    std::lock_guard lock(originLock_);
+    origin_ = std::move(origin);
+}
+
+production::RowOrigin ProductionCommands::Origin() const
+{
+    std::lock_guard lock(originLock_);
+    return origin_;
 }
 
 void ProductionCommands::SaveSettings()
@@ -181,12 +194,22 @@ void ProductionCommands::OnProductionReport()
     report_->activateWindow();
 }
 
-void ProductionCommands::RecordJobsTo(const std::string& jobStore)
+void ProductionCommands::EnterJob(const job::CheckedJob& job)
 {
+    SetOrigin({ job.job.name, job.jobSha256, job.job.imageSha256 });
+    jobStore_ = !job.job.store.empty();
+    if (!jobStore_)
+        return;
     production::ProductionSettings used = settings_;
-    if (!jobStore.empty())
-        used.store = jobStore;
+    used.store = job.job.store;
     (void)OpenStore(used);
+}
+
+void ProductionCommands::LeaveJob()
+{
+    SetOrigin({ .imageSha256 = Origin().imageSha256 });
+    if (std::exchange(jobStore_, false))
+        (void)OpenStore(settings_);
 }
 
 void ProductionCommands::ChangeStore(const std::string& connection)

@@ -3,9 +3,11 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "gang/CommandRunner.h"
+#include "job/JobCheck.h"
 #include "platform/ProgramFolders.h"
 #include "production/ProductionRow.h"
 #include "production/ProductionSettings.h"
@@ -65,15 +67,19 @@ public:
 
     // What the production window's Writers record their chips through, on their own threads:
     // the store as it stands now and the serial number setting. Empty while no store is open.
-    // While a job that names a store is open, the rows go to the job's store in place of the
-    // station's; an empty store gives the station's back. On the worker, as the store opens.
-    void RecordJobsTo(const std::string& jobStore);
+    // While a job is open the rows name it, and go to the store it names, if any, in place of
+    // the station's (opened on the worker). Once it is closed they name no job, and still the
+    // image it left in the buffer.
+    void EnterJob(const job::CheckedJob& job);
+    void LeaveJob();
 
-    // Only while the worker is idle: it opens the store. A job gives its own serial setting, and
-    // its rows name it.
+    // Only while the worker is idle: it opens the store. A job gives its own serial setting.
     CommandRunnerFactory GangRecording();
-    CommandRunnerFactory GangRecording(
-        const std::optional<production::SerialSetting>& serial, const production::RowOrigin& origin);
+    CommandRunnerFactory GangRecording(const std::optional<production::SerialSetting>& serial);
+
+    // The job and the image that the rows name from now on: a file opened, the buffer emptied, a
+    // job opened or closed. From the GUI thread, whatever the worker does.
+    void SetOrigin(production::RowOrigin origin);
 
 private:
     // On the GUI thread: queues the store's opening on the worker; false when it could not.
@@ -98,6 +104,11 @@ private:
     QWidget& owner_;
     WorkerRuns worker_;
     production::ProductionSettings settings_; // the GUI thread's
+    bool jobStore_ = false; // the store is the open job's
+    // Set on the GUI thread, taken by the worker at each recorded command.
+    mutable std::mutex originLock_;
+    production::RowOrigin origin_;
+    production::RowOrigin Origin() const;
     // The worker and the production window's Writers share its store.
     std::unique_ptr<production::ProductionSetup> production_;
     std::unique_ptr<production::ProductionRecorder> recorder_;

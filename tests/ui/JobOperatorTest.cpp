@@ -282,7 +282,7 @@ private slots:
     }
 
     // The numbers come from the job's store while the job is open, and from the station's own
-    // once it is closed.
+    // once it is closed, its rows naming no job and still the job's image.
     void aJobsStoreTakesItsRowsUntilTheJobCloses()
     {
         JobStation s(true);
@@ -301,6 +301,11 @@ private slots:
         JobStation::RunAll(window);
         QCOMPARE(window.tile(0).stateText(), QStringLiteral("PASS"));
         QCOMPARE(writer.Memory().at(8), uint8_t { 1 });
+        kvw::production::ProductionDatabase database(s.folder.path(), "");
+        auto rows = database.store().Rows({});
+        QVERIFY(rows.ok() && rows.value().size() == 1);
+        QCOMPARE(rows.value()[0].origin,
+            (kvw::production::RowOrigin { .imageSha256 = kvw::job::Sha256Hex(s.folder.Read("image.bin")) }));
     }
 };
 

@@ -286,6 +286,36 @@ private slots:
         QCOMPARE(ports, (std::set<std::string> { "COM2", "COM3" }));
     }
 
+    // The rows name what was set last: the main window's, and the production window's Writers'.
+    void theRowsNameTheJobAndTheImageSetLast()
+    {
+        ProductionFixture f;
+        const kvw::production::RowOrigin job { "line 3", std::string(64, 'a'), std::string(64, 'b') };
+        f.commands->SetOrigin(job);
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        f.commands->SetOrigin({ .imageSha256 = std::string(64, 'c') });
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        f.commands->SetOrigin(job);
+        kvw::ApplyAutoSelection(*f.bench.doc, true, 4); // program
+        kvw::sim::WriterSim writer({ .programFolder = f.bench.folder.path(), .chipName = "KV16A08" });
+        QVERIFY(writer.Start());
+        QVERIFY(writer.LinkAs(f.bench.folder.File("ports/COM2")));
+        kvw::ui::ProductionWindow window(
+            *f.bench.doc, [] { return false; }, [&f] { return f.commands->GangRecording(); }, nullptr);
+        QVERIFY(window.UsePortText(QStringLiteral("2")));
+        window.StartAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.AnyRunning(), 30000);
+
+        kvw::production::ProductionDatabase database(f.bench.folder.path(), "");
+        auto rows = database.store().Rows({});
+        QVERIFY(rows.ok());
+        QCOMPARE(rows.value().size(), size_t { 3 });
+        QCOMPARE(rows.value()[0].origin, job);
+        QCOMPARE(rows.value()[1].origin, (kvw::production::RowOrigin { .imageSha256 = std::string(64, 'c') }));
+        QCOMPARE(rows.value()[2].origin, job);
+        QCOMPARE(rows.value()[2].port, std::string("COM2"));
+    }
+
     void serialNumberDialogKeepsWhatMakesASetting()
     {
         SerialNumberDialog dialog(std::nullopt, { "KV192D1", 0x30000 }, nullptr);
