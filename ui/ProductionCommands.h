@@ -65,14 +65,14 @@ public:
 
     ProductionReportWindow* reportWindow() const;
 
-    // What the production window's Writers record their chips through, on their own threads:
-    // the store as it stands now and the serial number setting. Empty while no store is open.
     // While a job is open the rows name it, and go to the store it names, if any, in place of
     // the station's (opened on the worker). Once it is closed they name no job, and still the
     // image it left in the buffer.
     void EnterJob(const job::CheckedJob& job);
     void LeaveJob();
 
+    // What the production window's Writers record their chips through, on their own threads:
+    // the store as it stands now and the serial number setting. Empty while no store is open.
     // Only while the worker is idle: it opens the store. A job gives its own serial setting.
     CommandRunnerFactory GangRecording();
     CommandRunnerFactory GangRecording(const std::optional<production::SerialSetting>& serial);
