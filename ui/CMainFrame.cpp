@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <algorithm>
 #include <span>
 
 #include "document/SysDoc.h"
@@ -68,6 +69,7 @@ constexpr MenuItem kToolsItems[] = {
     { UpdateIsp, "Update(ISP)" },
     { SetupUsb, "Setup Usb" },
     { Production, "Production..." },
+    { OpenJob, "Open Job..." },
     { CycleTest, "Cycle Test", false },
     { ProductionReport, "Production Report" },
 };
@@ -112,6 +114,15 @@ constexpr ToolButton kToolButtons[] = {
 bool IsSeparator(CommandId command)
 {
     return static_cast<int>(command) == 0;
+}
+
+// What an open production job fixes, and so holds while it is open.
+constexpr CommandId kFixedByJob[]
+    = { SelectIc, FileOpen, FileNew, EditBuffer, BookSectorSetting, EditAuto, SerialNumber, OpenJob };
+
+bool FixedByJob(CommandId command)
+{
+    return std::ranges::find(kFixedByJob, command) != std::end(kFixedByJob);
 }
 
 } // namespace
@@ -286,6 +297,10 @@ void CMainFrame::Dispatch(CommandId command)
         close();
         return;
     }
+    if (!jobHold_.isEmpty() && FixedByJob(command)) {
+        statusBar()->showMessage(jobHold_);
+        return;
+    }
     if (IsBusy()) {
         QString name = StringTable::PromptOf(static_cast<int>(command)).statusText;
         busyNotice_ = QStringLiteral("%1 not started: another command is still running.")
@@ -332,6 +347,21 @@ void CMainFrame::RunCommand(CommandId command)
 void CMainFrame::RebuildComPortMenu()
 {
     comPortMenu_.Rebuild(*menuBar());
+}
+
+// Menu items and tool buttons alike; a command's own tips come back from the string table.
+void CMainFrame::HoldForJob(const QString& reason)
+{
+    jobHold_ = reason;
+    for (QAction* action : findChildren<QAction*>()) {
+        const int id = action->data().toInt();
+        if (!FixedByJob(CommandId { id }))
+            continue;
+        const StringTable::Prompt prompt = StringTable::PromptOf(id);
+        action->setEnabled(reason.isEmpty());
+        action->setStatusTip(reason.isEmpty() ? prompt.statusText : reason);
+        action->setToolTip(reason.isEmpty() ? prompt.toolTip : reason);
+    }
 }
 
 void CMainFrame::UpdateWindow()

@@ -47,6 +47,11 @@ public:
 
     void RebuildComPortMenu();
 
+    // While a production job is open, the commands that would change what it fixes (the chip,
+    // the image, the configuration, the auto run, the serial numbers, another job) are disabled
+    // and tell reason in their tips; an empty reason gives them back.
+    void HoldForJob(const QString& reason);
+
     // The Writer's port, firmware version and state, in the pane beside the key indicators.
     void ShowWriterStatus(const QString& text);
     QLabel& writerPane() const { return *writerPane_; }
@@ -95,6 +100,7 @@ private:
     bool working_ = false;
     bool closeWhenDone_ = false;
     QString busyNotice_; // a command refused while another runs, told until that one ends
+    QString jobHold_; // why the commands a job fixes are disabled; empty while no job is open
 };
 
 } // namespace kvw::ui

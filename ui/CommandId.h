@@ -39,6 +39,7 @@ enum class CommandId : int {
     // The production record's own commands, beside the program's.
     SerialNumber = 32830,
     ProductionReport = 32831,
+    OpenJob = 32832, // a production job, run in the production window's operator mode
 };
 
 // COM port n has the command kComPortCommandBase + n; the frame handles ports 1 to 32.

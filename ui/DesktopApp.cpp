@@ -20,6 +20,7 @@
 #include "ui/CMainFrame.h"
 #include "ui/DialogCommands.h"
 #include "ui/FileDialogChooser.h"
+#include "ui/JobOpening.h"
 #include "ui/ProductionCommands.h"
 #include "ui/ProductionWindow.h"
 #include "ui/ProgramVersion.h"
@@ -34,12 +35,12 @@ using enum CommandId;
 
 } // namespace
 
-DesktopApp::DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports)
+DesktopApp::DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports, std::unique_ptr<FileChooser> files)
     : folders_(std::move(folders))
     , prompts_(prompts)
     , workerPrompts_(prompts)
     , ports_(ports)
-    , files_(std::make_unique<FileDialogChooser>())
+    , files_(files ? std::move(files) : std::make_unique<FileDialogChooser>())
 {
     workerThread_.setObjectName(QStringLiteral("Writer"));
     worker_ = new QObject;
@@ -116,6 +117,10 @@ void DesktopApp::Execute(CommandId command)
     }
     if (command == Production) {
         OpenProduction();
+        return;
+    }
+    if (command == OpenJob) {
+        OnOpenJob();
         return;
     }
     if (const CommandRow* row = DesktopCommand(static_cast<int>(command))) {
@@ -219,27 +224,65 @@ void DesktopApp::ShowAbout()
     about.exec();
 }
 
+ProductionWindow& DesktopApp::EnsureProductionWindow()
+{
+    if (productionWindow_)
+        return *productionWindow_;
+    // A job's Writers stamp the numbers the job sets.
+    auto recording = [this] {
+        const job::CheckedJob* job = productionWindow_->job();
+        return job ? productionCommands_->GangRecording(job->job.serial) : productionCommands_->GangRecording();
+    };
+    productionWindow_ = std::make_unique<ProductionWindow>(
+        *document_, [this] { return running_ > 0; }, recording,
+        nullptr); // a window of its own, not the main window's
+    // Closing the main window ends the program, and with it the Writers' runs.
+    productionWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+    QObject::connect(productionWindow_.get(), &ProductionWindow::jobClosed, frame_.get(), [this] {
+        frame_->HoldForJob({});
+        productionCommands_->LeaveJob();
+    });
+    return *productionWindow_;
+}
+
 // The Writers of the window take their ports, so the main window lets go of its own; its
-// Connect takes it back.
+// Connect takes it back. A job's window without Writers looks for them once the port is free.
 void DesktopApp::OpenProduction()
 {
-    auto show = [this] {
-        if (!productionWindow_) {
-            productionWindow_ = std::make_unique<ProductionWindow>(
-                *document_, [this] { return running_ > 0; }, [this] { return productionCommands_->GangRecording(); },
-                nullptr); // a window of its own, not the main window's
-            // Closing the main window ends the program, and with it the Writers' runs.
-            productionWindow_->setAttribute(Qt::WA_QuitOnClose, false);
-        }
-        productionWindow_->show();
-        productionWindow_->raise();
+    ProductionWindow& window = EnsureProductionWindow();
+    auto show = [this, &window] {
+        window.show();
+        window.raise();
         portLent_ = true;
         ShowWriterStatus();
+        if (window.job() && window.tileCount() == 0)
+            (void)window.UsePortText(QStringLiteral("all"));
     };
-    if (productionWindow_ && productionWindow_->IsBusy())
+    if (window.IsBusy())
         show(); // its Writers hold the ports already
     else
         RunOnWorker([this] { engine_->link().Close(); }, show);
+}
+
+// The job, checked at this station, goes into the document, and the production window runs it
+// while the main window keeps its hands off what the job fixes.
+void DesktopApp::OnOpenJob()
+{
+    ProductionWindow& window = EnsureProductionWindow();
+    if (window.IsBusy()) {
+        frame_->statusBar()->showMessage(
+            QStringLiteral("The production window's Writers are running: open the job once they have stopped."));
+        return;
+    }
+    std::optional<std::string> path = files_->ChooseJobFile(frame_.get());
+    if (!path)
+        return;
+    std::optional<job::CheckedJob> opened = OpenJobFile(*path, *document_, prompts_);
+    if (!opened || !window.RunJob(*opened))
+        return;
+    frame_->HoldForJob(QStringLiteral("A production job is open: close it to change this"));
+    productionCommands_->EnterJob(*opened);
+    OpenProduction();
 }
 
 void DesktopApp::ShowWriterStatus()

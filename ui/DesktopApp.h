@@ -11,6 +11,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/SystemClock.h"
 #include "ui/CommandSink.h"
+#include "ui/FileChooser.h"
 #include "ui/GuiThreadPrompts.h"
 
 namespace kvw {
@@ -25,7 +26,6 @@ namespace kvw::ui {
 
 class CMainFrame;
 class DialogCommands;
-class FileChooser;
 class PortSource;
 class ProductionWindow;
 class ProductionCommands;
@@ -37,7 +37,8 @@ class ProgressDialog;
 // it through the event queue and stays responsive meanwhile.
 class DesktopApp final : public CommandSink {
 public:
-    DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports);
+    // files: where the commands ask for files; the file dialogs when none is given.
+    DesktopApp(ProgramFolders folders, Prompts& prompts, PortSource& ports, std::unique_ptr<FileChooser> files = {});
     ~DesktopApp() override;
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -69,7 +70,9 @@ public:
 private:
     void CreateProgressDialog();
     void ShowAbout();
+    ProductionWindow& EnsureProductionWindow();
     void OpenProduction();
+    void OnOpenJob();
     void ShowWhyPortFailed();
     void ShowWriterStatus();
     void RunWriterCommand(const CommandRow& command);

@@ -21,6 +21,9 @@ public:
 
     // A firmware file for the Writer: Intel HEX or binary.
     virtual std::optional<std::string> ChooseFirmwareFile(QWidget* parent) = 0;
+
+    // A production job: NAME.kvwjob.
+    virtual std::optional<std::string> ChooseJobFile(QWidget* parent) = 0;
 };
 
 } // namespace kvw::ui

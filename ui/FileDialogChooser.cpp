@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "files/ChosenFile.h"
+#include "job/JobFile.h"
 
 namespace kvw::ui {
 namespace {
@@ -68,6 +69,14 @@ std::unique_ptr<QFileDialog> FileDialogChooser::MakeFirmwareDialog(QWidget* pare
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> FileDialogChooser::MakeJobDialog(QWidget* parent)
+{
+    auto dialog = MakeDialog(parent, QFileDialog::AcceptOpen,
+        { QStringLiteral("Production jobs (*%1)").arg(QString::fromLatin1(job::kJobExtension)) });
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
 std::optional<std::string> FileDialogChooser::ChooseFileToOpen(QWidget* parent)
 {
     return ChosenPath(*MakeOpenDialog(parent));
@@ -81,6 +90,11 @@ std::optional<std::string> FileDialogChooser::ChooseFileToSave(QWidget* parent, 
 std::optional<std::string> FileDialogChooser::ChooseFirmwareFile(QWidget* parent)
 {
     return ChosenPath(*MakeFirmwareDialog(parent));
+}
+
+std::optional<std::string> FileDialogChooser::ChooseJobFile(QWidget* parent)
+{
+    return ChosenPath(*MakeJobDialog(parent));
 }
 
 } // namespace kvw::ui

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QWidget>
+#include <utility>
 
 #include "app/WriterApp.h"
 #include "document/SysDoc.h"
@@ -128,9 +129,14 @@ void ProductionCommands::FindNextSerial(const std::optional<production::SerialSe
 
 CommandRunnerFactory ProductionCommands::GangRecording()
 {
+    return GangRecording(settings_.serial);
+}
+
+CommandRunnerFactory ProductionCommands::GangRecording(const std::optional<production::SerialSetting>& serial)
+{
     if (!production_)
         return {};
-    return production_->GangRecording(clock_, settings_.serial, Origin());
+    return production_->GangRecording(clock_, serial, Origin());
 }
 
 void ProductionCommands::SetOrigin(production::RowOrigin origin)
@@ -186,6 +192,24 @@ void ProductionCommands::OnProductionReport()
     report_->show();
     report_->raise();
     report_->activateWindow();
+}
+
+void ProductionCommands::EnterJob(const job::CheckedJob& job)
+{
+    SetOrigin({ job.job.name, job.jobSha256, job.job.imageSha256 });
+    jobStore_ = !job.job.store.empty();
+    if (!jobStore_)
+        return;
+    production::ProductionSettings used = settings_;
+    used.store = job.job.store;
+    (void)OpenStore(used);
+}
+
+void ProductionCommands::LeaveJob()
+{
+    SetOrigin({ .imageSha256 = Origin().imageSha256 });
+    if (std::exchange(jobStore_, false))
+        (void)OpenStore(settings_);
 }
 
 void ProductionCommands::ChangeStore(const std::string& connection)

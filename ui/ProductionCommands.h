@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gang/CommandRunner.h"
+#include "job/JobCheck.h"
 #include "platform/ProgramFolders.h"
 #include "production/ProductionRow.h"
 #include "production/ProductionSettings.h"
@@ -64,10 +65,17 @@ public:
 
     ProductionReportWindow* reportWindow() const;
 
+    // While a job is open the rows name it, and go to the store it names, if any, in place of
+    // the station's (opened on the worker). Once it is closed they name no job, and still the
+    // image it left in the buffer.
+    void EnterJob(const job::CheckedJob& job);
+    void LeaveJob();
+
     // What the production window's Writers record their chips through, on their own threads:
     // the store as it stands now and the serial number setting. Empty while no store is open.
-    // Only while the worker is idle: it opens the store.
+    // Only while the worker is idle: it opens the store. A job gives its own serial setting.
     CommandRunnerFactory GangRecording();
+    CommandRunnerFactory GangRecording(const std::optional<production::SerialSetting>& serial);
 
     // The job and the image that the rows name from now on: a file opened, the buffer emptied, a
     // job opened or closed. From the GUI thread, whatever the worker does.
@@ -96,6 +104,7 @@ private:
     QWidget& owner_;
     WorkerRuns worker_;
     production::ProductionSettings settings_; // the GUI thread's
+    bool jobStore_ = false; // the store is the open job's
     // Set on the GUI thread, taken by the worker at each recorded command.
     mutable std::mutex originLock_;
     production::RowOrigin origin_;

@@ -14,7 +14,9 @@
 #include "gang/PortList.h"
 #include "gang/RunSummary.h"
 #include "gang/WriterProbe.h"
+#include "job/StationCheck.h"
 #include "ui/AnsiText.h"
+#include "ui/JobOpening.h"
 #include "ui/WriterTile.h"
 
 namespace kvw::ui {
@@ -45,12 +47,14 @@ ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainW
     , mainWindowBusy_(std::move(mainWindowBusy))
     , recording_(std::move(recording))
     , plan_(new QLabel(this))
-    , ports_(new QLineEdit(this))
+    , jobHeader_(new QLabel(this))
+    , portsRow_(new QWidget(this))
+    , ports_(new QLineEdit(portsRow_))
+    , closeJob_(new QPushButton(QStringLiteral("Close Job"), this))
+    , refusal_(new QLabel(this))
     , grid_(new QGridLayout)
     , summary_(new QLabel(this))
-    , noWriters_(new QLabel(QStringLiteral("No Writers yet: type their ports above and press Use ports, or press "
-                                           "Find Writers."),
-          this))
+    , noWriters_(new QLabel(this))
 {
     // A top-level window of its own: it minimises alone and may stand beside the main log.
     setWindowFlags(Qt::Window);
@@ -59,17 +63,27 @@ ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainW
     noWriters_->setAlignment(Qt::AlignCenter);
     summary_->setObjectName(QStringLiteral("summary"));
     plan_->setWordWrap(true);
+    jobHeader_->setObjectName(QStringLiteral("jobHeader"));
+    jobHeader_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont headerFont = jobHeader_->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
+    jobHeader_->setFont(headerFont);
+    refusal_->setObjectName(QStringLiteral("refusal"));
+    refusal_->setWordWrap(true);
+    refusal_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    closeJob_->setObjectName(QStringLiteral("closeJob"));
     ports_->setPlaceholderText(QStringLiteral("1,3,5-8  or  /dev/ttyUSB0,/dev/ttyUSB1  or  all"));
-    auto* use = new QPushButton(QStringLiteral("Use ports"), this);
-    auto* find = new QPushButton(QStringLiteral("Find Writers"), this);
+    auto* use = new QPushButton(QStringLiteral("Use ports"), portsRow_);
+    auto* find = new QPushButton(QStringLiteral("Find Writers"), portsRow_);
     auto* startAll = new QPushButton(QStringLiteral("Start all (F5)"), this);
     auto* stopAll = new QPushButton(QStringLiteral("Stop all (F6)"), this);
     // One key each, wherever the focus is in the window.
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &ProductionWindow::StartAll);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, &ProductionWindow::StopAll);
 
-    auto* portsRow = new QHBoxLayout;
-    portsRow->addWidget(new QLabel(QStringLiteral("Ports:"), this));
+    auto* portsRow = new QHBoxLayout(portsRow_);
+    portsRow->setContentsMargins(0, 0, 0, 0);
+    portsRow->addWidget(new QLabel(QStringLiteral("Ports:"), portsRow_));
     portsRow->addWidget(ports_, 1);
     portsRow->addWidget(use);
     portsRow->addWidget(find);
@@ -77,12 +91,15 @@ ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainW
     buttons->addStretch(1);
     buttons->addWidget(startAll);
     buttons->addWidget(stopAll);
+    buttons->addWidget(closeJob_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(jobHeader_);
     layout->addWidget(plan_);
-    layout->addLayout(portsRow);
+    layout->addWidget(portsRow_);
     layout->addWidget(noWriters_, 1);
     layout->addLayout(grid_, 1);
     layout->addWidget(summary_);
+    layout->addWidget(refusal_);
     layout->addLayout(buttons);
 
     connect(use, &QPushButton::clicked, this, [this] { UsePortText(ports_->text()); });
@@ -90,8 +107,10 @@ ProductionWindow::ProductionWindow(SysDoc& document, std::function<bool()> mainW
     connect(find, &QPushButton::clicked, this, [this] { UsePortText(QStringLiteral("all")); });
     connect(startAll, &QPushButton::clicked, this, &ProductionWindow::StartAll);
     connect(stopAll, &QPushButton::clicked, this, &ProductionWindow::StopAll);
+    connect(closeJob_, &QPushButton::clicked, this, &ProductionWindow::CloseJob);
     connect(&refresh_, &QTimer::timeout, this, &ProductionWindow::Refresh);
     refresh_.start(kRefreshMs);
+    ShowMode();
     Refresh();
     resize(SizeForFourTiles());
 }
@@ -153,10 +172,15 @@ bool ProductionWindow::FindWriters()
     return true;
 }
 
-// While Writers run, the idle ones join them on the plan the running ones have.
+// While Writers run, the idle ones join them on the plan the running ones have. A job without
+// Writers has no ports to type: Start all looks for them.
 void ProductionWindow::StartAll()
 {
-    if (!runner_ || mainWindowBusy_() || (!AnyRunning() && !RefreshPlan()))
+    if (job_ && tiles_.empty()) {
+        (void)FindWriters();
+        return;
+    }
+    if (!runner_ || mainWindowBusy_() || !JobStillHolds() || (!AnyRunning() && !RefreshPlan()))
         return;
     runner_->StartAll();
     Refresh();
@@ -164,7 +188,7 @@ void ProductionWindow::StartAll()
 
 void ProductionWindow::StartOne(size_t tile)
 {
-    if (!runner_ || tile >= runner_->size() || mainWindowBusy_())
+    if (!runner_ || tile >= runner_->size() || mainWindowBusy_() || !JobStillHolds())
         return;
     if (!AnyRunning() && !RefreshPlan())
         return;
@@ -178,6 +202,73 @@ void ProductionWindow::StopAll()
         runner_->StopAll();
 }
 
+bool ProductionWindow::RunJob(const job::CheckedJob& job)
+{
+    if (IsBusy())
+        return false;
+    std::optional<GangPlan> plan = PlanFromDocument(document_, AutoRunOnly());
+    if (!plan)
+        return false;
+    job_ = job;
+    jobPlan_ = std::move(plan);
+    ShowMode();
+    return true;
+}
+
+void ProductionWindow::CloseJob()
+{
+    if (!job_ || IsBusy())
+        return;
+    job_.reset();
+    jobPlan_.reset();
+    ShowMode();
+    emit jobClosed();
+}
+
+// A file changed since the job was opened stops every start until it is put back.
+bool ProductionWindow::JobStillHolds()
+{
+    std::optional<std::string> why = job_ ? WhyJobNoLongerHolds(*job_, document_.folders) : std::nullopt;
+    refusal_->setText(why ? QStringLiteral("Not started: ") + QString::fromStdString(*why) : QString());
+    refusal_->setVisible(why.has_value());
+    return !why;
+}
+
+void ProductionWindow::ShowMode()
+{
+    const bool operating = job_.has_value();
+    setWindowTitle(operating ? QStringLiteral("Production: job %1").arg(QString::fromStdString(job_->job.name))
+                             : QStringLiteral("Production"));
+    plan_->setVisible(!operating);
+    portsRow_->setVisible(!operating);
+    jobHeader_->setVisible(operating);
+    closeJob_->setVisible(operating);
+    noWriters_->setText(operating
+            ? QStringLiteral("No Writers found: plug them in and press Start all to look for them.")
+            : QStringLiteral("No Writers yet: type their ports above and press Use ports, or press Find Writers."));
+    refusal_->clear();
+    refusal_->hide();
+    jobHeader_->clear();
+    if (!operating)
+        return;
+    const job::JobFile& file = job_->job;
+    jobHeader_->setText(
+        QStringLiteral("Job: %1\nChip: %2\nImage: %3 (SHA-256 %4)\nSignature: %5")
+            .arg(QString::fromStdString(file.name), QString::fromStdString(file.chip),
+                QString::fromStdString(file.image), QString::fromStdString(file.imageSha256.substr(0, 12)),
+                QString::fromStdString(job::SignatureSummary(job_->signature))));
+}
+
+QString ProductionWindow::jobHeaderText() const
+{
+    return jobHeader_->text();
+}
+
+QString ProductionWindow::refusalText() const
+{
+    return refusal_->text();
+}
+
 bool ProductionWindow::AnyRunning() const
 {
     return runner_ && runner_->AnyRunning();
@@ -188,10 +279,11 @@ bool ProductionWindow::IsBusy() const
     return probing_ || AnyRunning();
 }
 
-// The main window's settings may have changed since the last run; the Writers must be idle.
+// The main window's settings may have changed since the last run; the Writers must be idle. A
+// job's plan stays as the job loaded it, whatever the main window reads into its buffer since.
 std::optional<GangPlan> ProductionWindow::CurrentPlan() const
 {
-    std::optional<GangPlan> plan = PlanFromDocument(document_, AutoRunOnly());
+    std::optional<GangPlan> plan = jobPlan_ ? jobPlan_ : PlanFromDocument(document_, AutoRunOnly());
     // The recording is the main window's worker's while it runs; every start asks again.
     if (plan && recording_ && !mainWindowBusy_())
         plan->commandRunner = recording_();
@@ -227,6 +319,7 @@ void ProductionWindow::Refresh()
     if (running)
         text += QStringLiteral(" Changes in the main window apply once every Writer is idle.");
     plan_->setText(text);
+    closeJob_->setEnabled(!IsBusy());
     for (size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->ShowStation(runner_->station(i));
     ShowSummary();

@@ -14,11 +14,13 @@
 #include "gang/GangPlan.h"
 #include "gang/StationEvents.h"
 #include "gang/StationPort.h"
+#include "job/JobCheck.h"
 #include "platform/SystemClock.h"
 
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace kvw {
 class GangRunner;
@@ -35,6 +37,9 @@ class WriterTile;
 // Each run records its chips through the recording the window is given when it starts. A window
 // of its own beside the main window, it opens wide enough for four tiles and says below them how
 // the run goes, or how the last one went.
+// In operator mode the window runs a production job: the job's plan as it was loaded, the job
+// checked again before every start, and nothing offered but Start all, Start one (a tile), Stop
+// and Close Job.
 class ProductionWindow final : public QDialog, public StationEvents {
     Q_OBJECT
 
@@ -59,6 +64,17 @@ public:
     void StartOne(size_t tile);
     void StopAll();
 
+    // Operator mode for the job, already loaded into the document; false while the window is
+    // busy or when the document cannot give the job's image.
+    bool RunJob(const job::CheckedJob& job);
+    // Back to the main window's settings, once every Writer is idle; tells jobClosed.
+    void CloseJob();
+    // The job of operator mode, or none.
+    const job::CheckedJob* job() const { return job_ ? &*job_ : nullptr; }
+    QString jobHeaderText() const;
+    // Why the last start was refused, or empty.
+    QString refusalText() const;
+
     // Redraws the statement of what runs and every tile; the window's timer does this often.
     void Refresh();
 
@@ -74,6 +90,9 @@ public:
     void OnMessage(size_t station, const std::string& text) override;
     void OnFinished(size_t, const StationResult&) override { }
 
+signals:
+    void jobClosed();
+
 protected:
     void reject() override;
 
@@ -85,6 +104,9 @@ private:
     void RebuildTiles();
     void ShowSummary();
     QSize SizeForFourTiles() const;
+    // Before a start in operator mode: whether the job still holds; the window says why not.
+    bool JobStillHolds();
+    void ShowMode();
 
     SysDoc& document_;
     std::function<bool()> mainWindowBusy_;
@@ -92,7 +114,11 @@ private:
     SystemClock clock_;
     std::unique_ptr<GangRunner> runner_;
     QLabel* plan_;
+    QLabel* jobHeader_;
+    QWidget* portsRow_;
     QLineEdit* ports_;
+    QPushButton* closeJob_;
+    QLabel* refusal_;
     QGridLayout* grid_;
     QLabel* summary_;
     QLabel* noWriters_;
@@ -104,6 +130,8 @@ private:
     QTimer refresh_;
     bool probing_ = false;
     std::thread probe_;
+    std::optional<job::CheckedJob> job_;
+    std::optional<GangPlan> jobPlan_; // the job's, made when it was loaded
 };
 
 } // namespace kvw::ui

@@ -9,6 +9,7 @@
 #include "job/JobSigning.h"
 #include "job/SigningKeys.h"
 #include "job/StationCheck.h"
+#include "tests/support/JobFolder.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 
@@ -18,15 +19,7 @@ namespace {
 // A job of the sample chip made in jobs/ from an image that lies elsewhere.
 class JobCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder.CopySampleData();
-        std::string image(4096, '\0');
-        for (size_t i = 0; i < image.size(); ++i)
-            image[i] = static_cast<char>(i * 13);
-        folder.Write("image.bin", image);
-        std::filesystem::create_directory(folder.File("jobs"));
-    }
+    void SetUp() override { test::PrepareJobFolder(folder); }
 
     JobResult<JobFile> Make(const std::string& chip, const std::string& image)
     {

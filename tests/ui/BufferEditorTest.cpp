@@ -37,6 +37,7 @@ public:
         return saveAs;
     }
     std::optional<std::string> ChooseFirmwareFile(QWidget*) override { return std::nullopt; }
+    std::optional<std::string> ChooseJobFile(QWidget*) override { return std::nullopt; }
 
     std::optional<std::string> saveAs;
     std::optional<std::string> askedName;

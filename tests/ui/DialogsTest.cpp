@@ -514,6 +514,9 @@ private slots:
         auto firmware = kvw::ui::FileDialogChooser::MakeFirmwareDialog(nullptr);
         QCOMPARE(firmware->nameFilters(), (QStringList { "HEX files (*.hex)", "BIN files (*.bin)" } + others));
         QCOMPARE(firmware->selectedNameFilter(), QString("HEX files (*.hex)"));
+        auto job = kvw::ui::FileDialogChooser::MakeJobDialog(nullptr);
+        QCOMPARE(job->nameFilters(), QStringList { "Production jobs (*.kvwjob)" });
+        QCOMPARE(job->fileMode(), QFileDialog::ExistingFile);
     }
 
     void autoSelection_data()

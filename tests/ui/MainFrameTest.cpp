@@ -73,8 +73,8 @@ private slots:
         QTest::newRow("setting, no port present")
             << "Setting(&O)" << QStringList { "Connect", "Edit Auto", "Serial Number..." };
         QTest::newRow("tools") << "Tools(&T)"
-                               << QStringList { "-", "Update(ISP)", "Setup Usb", "Production...", "Cycle Test",
-                                      "Production Report" };
+                               << QStringList { "-", "Update(ISP)", "Setup Usb", "Production...", "Open Job...",
+                                      "Cycle Test", "Production Report" };
         QTest::newRow("help") << "Help(&H)" << QStringList { "About Writer(&A)..." };
     }
 
