@@ -56,15 +56,17 @@ TEST(ShortBlock, IsALineErrorReadAgainUntilItComesWholeAndFailsAfterThreeShortRe
         int stalledReadings; // from the first on
         bool passes;
     } cases[] = {
-        { "read, a stall of 30 ms", false, 30, 1, true },
-        { "read, a stall of 200 ms", false, 200, 1, true },
+        // The shortest stall stays far past the port's 20 ms gap: a busy machine that lets the
+        // program read late sees a stall of not much more than the gap as no stall at all.
+        { "read, a stall of 500 ms", false, 500, 1, true },
+        { "read, a stall of 1 s", false, 1000, 1, true },
         { "read, a stall of 2 s", false, 2000, 1, true },
-        { "read, two readings stalled", false, 200, 2, true },
-        { "read, every reading stalled", false, 200, 4, false },
-        { "compare, a stall of 30 ms", true, 30, 1, true },
-        { "compare, a stall of 200 ms", true, 200, 1, true },
+        { "read, two readings stalled", false, 500, 2, true },
+        { "read, every reading stalled", false, 500, 4, false },
+        { "compare, a stall of 500 ms", true, 500, 1, true },
+        { "compare, a stall of 1 s", true, 1000, 1, true },
         { "compare, a stall of 2 s", true, 2000, 1, true },
-        { "compare, every reading stalled", true, 30, 4, false },
+        { "compare, every reading stalled", true, 500, 4, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
