@@ -34,7 +34,7 @@ std::string Figures(const Tally& tally)
         + " PASS with wrong data";
 }
 
-const FaultAtPosition kFaults[] = {
+const FaultAtPosition kCorruptions[] = {
     { "inverted byte", [](long k) { return sim::Faults { .corruptAt = k }; } },
     { "lost byte", [](long k) { return sim::Faults { .dropAt = k }; } },
 };
@@ -55,7 +55,7 @@ TEST_P(CorruptionCensus, CountsWhatTheExchangeNotices)
     };
     ASSERT_TRUE(dataRight(clean));
 
-    for (const FaultAtPosition& kind : kFaults) {
+    for (const FaultAtPosition& kind : kCorruptions) {
         const std::vector<RunResult> results = RunAtEveryPosition(exchange, kind, clean.line.size());
 
         Tally fromPc, fromWriter;
