@@ -62,7 +62,9 @@ step_done "sanitizer tests"
 # The code that runs on several threads once more under ThreadSanitizer: the session's, the gang's,
 # the production record's and the command line's tests only, to keep the step short.
 tsan_tests="session_tests app_tests gang_tests production_tests production_run_tests headless_tests interrupt_tests gang_cli_tests"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fast_build[@]}" -DKVW_TSAN=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
+# -O1: the least that ThreadSanitizer asks for a reasonable speed, and quicker to compile than -O2.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fast_build[@]}" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DKVW_TSAN=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target $tsan_tests
 step_done "ThreadSanitizer build"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" -L "^(${tsan_tests// /|})\$"
