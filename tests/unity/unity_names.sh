@@ -9,8 +9,8 @@
 # usage: unity_names.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
-build=$1
-source=$2
+build=$(realpath "$1")
+source=$(realpath "$2")
 
 # The names a file declares at namespace scope: "name<TAB>what", where what is the alias for an
 # alias (one repeated word for word is the same alias) and the file for the rest. The code is
