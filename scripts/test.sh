@@ -37,9 +37,7 @@ export TMPDIR=$scratch
 # A PostgreSQL server of the tests' own for the production record of a line: a Unix socket only,
 # stopped at the end whatever happens.
 postgres=$(mktemp -d)
-windows_pid=
-trap '[ -z "$windows_pid" ] || kill -- -"$windows_pid" 2> /dev/null || true
-  scripts/postgres.sh stop "$postgres" 2> /dev/null || true; rm -rf "$scratch"' EXIT
+trap 'scripts/postgres.sh stop "$postgres" 2> /dev/null || true; rm -rf "$scratch"' EXIT
 scripts/postgres.sh start "$postgres"
 export KVW_TEST_PG_SOCKET="$postgres/socket"
 step_done "format and test server"
@@ -47,23 +45,6 @@ step_done "format and test server"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fast_build[@]}"
 cmake --build build -j "$jobs"
 step_done "build"
-
-# Windows: the core, the command line, the core's unit tests and the store tests, cross-built and
-# run under Wine (SQLite made once from Debian's sources, in build-windows/sqlite/); the command
-# line from the zip end to end against the simulated Writer of the Linux build; the installer
-# installed, run and uninstalled. The cross build goes on from here beside the other steps, at a
-# low priority: the tests mostly wait on lines and processes and leave it the processors they do
-# not use. A process group of its own (set -m), so that an early exit stops all of it.
-set -m
-(
-  renice -n 10 -p "$BASHPID" > /dev/null
-  cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-    "${fast_build[@]}" -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
-  cmake --build build-windows -j "$jobs"
-  cmake --build build-windows --target package
-) > "$scratch/windows-build.log" 2>&1 &
-windows_pid=$!
-set +m
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$test_jobs"
 step_done "tests"
 
@@ -93,12 +74,14 @@ step_done "ThreadSanitizer tests"
 scripts/fuzz.sh
 step_done "fuzz"
 
-# The Windows build, begun after the main build, waited for; then its output.
-windows_status=0
-wait "$windows_pid" || windows_status=$?
-windows_pid=
-cat "$scratch/windows-build.log"
-[ "$windows_status" -eq 0 ] || { echo "test.sh: the Windows build failed"; exit 1; }
-step_done "Windows build (what was left of it)"
+# Windows: the core, the command line, the core's unit tests and the store tests, cross-built and
+# run under Wine (SQLite made once from Debian's sources, in build-windows/sqlite/); the command
+# line from the zip end to end against the simulated Writer of the Linux build; the installer
+# installed, run and uninstalled.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  "${fast_build[@]}" -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
+cmake --build build-windows -j "$jobs"
+cmake --build build-windows --target package
+step_done "Windows build"
 tests/wine/windows-tests.sh build build-windows
 step_done "Wine"
