@@ -18,8 +18,9 @@ fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(ls tests/fuzz/corpus)
 
+# Line tables only: a crash's stack still has its files and lines.
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON -DKVW_FUZZ=ON \
-  -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 # libFuzzer adds what it finds to the first folder, so each run starts from a copy of the seeds.

@@ -8,6 +8,13 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 install_deps
+# Ninja keeps every processor busy to the end of a build, with little work of its own per step.
+export CMAKE_GENERATOR=Ninja
+# Line tables only, in every build here: enough for a sanitizer's or a crash's stack of file and
+# line, for half the compile time of full debug information; each GoogleTest executable compiled
+# as one source (KVW_UNITY_TESTS).
+fast_build=(-DKVW_WERROR=ON -DKVW_UNITY_TESTS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1")
 jobs=$(nproc)
 # Most tests wait on a line or a process: at least four at once, however few the processors.
 test_jobs=$((jobs > 4 ? jobs : 4))
@@ -35,7 +42,7 @@ scripts/postgres.sh start "$postgres"
 export KVW_TEST_PG_SOCKET="$postgres/socket"
 step_done "format and test server"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fast_build[@]}"
 cmake --build build -j "$jobs"
 step_done "build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$test_jobs"
@@ -45,7 +52,7 @@ step_done "tests"
 scripts/test-package.sh build
 step_done "package"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKVW_WERROR=ON -DKVW_SANITIZE=ON -DKVW_BUILD_BENCH=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug "${fast_build[@]}" -DKVW_SANITIZE=ON -DKVW_BUILD_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 step_done "sanitizer build"
 QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
@@ -55,7 +62,9 @@ step_done "sanitizer tests"
 # The code that runs on several threads once more under ThreadSanitizer: the session's, the gang's,
 # the production record's and the command line's tests only, to keep the step short.
 tsan_tests="session_tests app_tests gang_tests production_tests production_run_tests headless_tests interrupt_tests gang_cli_tests"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVW_WERROR=ON -DKVW_TSAN=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
+# -O1: the least that ThreadSanitizer asks for a reasonable speed, and quicker to compile than -O2.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fast_build[@]}" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DKVW_TSAN=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target $tsan_tests
 step_done "ThreadSanitizer build"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" -L "^(${tsan_tests// /|})\$"
@@ -70,7 +79,7 @@ step_done "fuzz"
 # line from the zip end to end against the simulated Writer of the Linux build; the installer
 # installed, run and uninstalled.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DKVW_WERROR=ON -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
+  "${fast_build[@]}" -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF
 cmake --build build-windows -j "$jobs"
 cmake --build build-windows --target package
 step_done "Windows build"

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-AskedPort Com(int number, const std::string& device)
+AskedPort AskedCom(int number, const std::string& device)
 {
     return { StationPort { .comNumber = number }, device };
 }
@@ -49,9 +49,9 @@ TEST(WriterPortsTest, OnlyLinksAndUsbAdaptersAreAskedTheWritersAdapterFirst)
     WriterPorts ports = WhereWritersCanBe(PortNames(folder.path()), devices);
     EXPECT_EQ(ports.asked,
         (std::vector<AskedPort> {
-            Com(3, folder.File("writer-tty")), Com(4, "/dev/ttyUSB3"),
+            AskedCom(3, folder.File("writer-tty")), AskedCom(4, "/dev/ttyUSB3"),
             Named("/dev/ttyUSB20"), // past the numbers the system gives USB adapters
-            Com(5, folder.File("other-tty")), Com(1, "/dev/ttyUSB0"), Com(17, "/dev/ttyACM0"),
+            AskedCom(5, folder.File("other-tty")), AskedCom(1, "/dev/ttyUSB0"), AskedCom(17, "/dev/ttyACM0"),
             Named("/dev/ttyAMA0"), // a USB adapter by its by-id name
         }));
     EXPECT_EQ(ports.leftAlone, (std::vector<std::string> { "/dev/rfcomm0", "/dev/ttyS0", "/dev/ttyS1" }));

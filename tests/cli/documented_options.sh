@@ -45,7 +45,10 @@ check_listed "the bash completion" "$(cat "$dist/completion/kvw7310-cli.bash")" 
 version_told() {
   local program=$1
   shift
-  if ! "$@" | grep -qE "^$program [0-9]+\.[0-9]+\.[0-9]+"; then
+  # The output whole before the match: a grep -q that quits early would end the program on a
+  # broken pipe, which pipefail counts as a failure.
+  local told
+  if ! told=$("$@") || ! grep -qE "^$program [0-9]+\.[0-9]+\.[0-9]+" <<< "$told"; then
     echo "FAIL: $* does not print the version of $program"
     failed=1
   fi

@@ -109,12 +109,12 @@ private:
     bool big_;
 };
 
-struct Read {
+struct ElfRead {
     ReadOutcome outcome;
     std::vector<uint8_t> image;
 };
 
-Read ReadElf(const std::string& file, uint64_t base = 0x08000000)
+ElfRead ReadElf(const std::string& file, uint64_t base = 0x08000000)
 {
     ImageBuilder builder({ .limit = 0x10000, .fill = 0xEE, .base = base });
     ReadOutcome outcome = ReadElfBytes(file, builder);
@@ -141,7 +141,7 @@ TEST(ElfImageTest, SectionsLoadAtTheirSegmentsPhysicalAddress)
     for (bool is64 : { false, true })
         for (bool big : { false, true }) {
             SCOPED_TRACE(std::string(is64 ? "64" : "32") + (big ? " big" : " little") + " endian");
-            Read read = ReadElf(ElfWriter(is64, big).Write(kData, segments, sections));
+            ElfRead read = ReadElf(ElfWriter(is64, big).Write(kData, segments, sections));
             ASSERT_EQ(read.outcome.status, ReadStatus::Read) << read.outcome.problem;
             EXPECT_EQ(read.image, (std::vector<uint8_t> { 1, 2, 3, 4, 0xEE, 0xEE, 5, 6, 7, 8 }));
         }
@@ -149,11 +149,11 @@ TEST(ElfImageTest, SectionsLoadAtTheirSegmentsPhysicalAddress)
 
 TEST(ElfImageTest, WithoutSectionHeadersTheSegmentsFileBytesLoad)
 {
-    Read read = ReadElf(ElfWriter(true, true)
-                            .Write(kData,
-                                { { kLoad, 4, 0, 0x08000000, 4 }, { 4 /* note */, 0, 0, 0x08000000, 8 },
-                                    { kLoad, 0, 0, 0x08000008, 2 } },
-                                {}));
+    ElfRead read = ReadElf(ElfWriter(true, true)
+                               .Write(kData,
+                                   { { kLoad, 4, 0, 0x08000000, 4 }, { 4 /* note */, 0, 0, 0x08000000, 8 },
+                                       { kLoad, 0, 0, 0x08000008, 2 } },
+                                   {}));
     ASSERT_EQ(read.outcome.status, ReadStatus::Read) << read.outcome.problem;
     EXPECT_EQ(read.image, (std::vector<uint8_t> { 5, 6, 7, 8, 0xEE, 0xEE, 0xEE, 0xEE, 1, 2 }));
 }
@@ -161,13 +161,13 @@ TEST(ElfImageTest, WithoutSectionHeadersTheSegmentsFileBytesLoad)
 TEST(ElfImageTest, OverlappingSectionsMustAgree)
 {
     const std::string same = "\x01\x02\x03\x04\x03\x04\x05\x06";
-    Read agree = ReadElf(
+    ElfRead agree = ReadElf(
         ElfWriter(false, false)
             .Write(same, {}, { { kProgBits, kAlloc, 0x08000000, 0, 4 }, { kProgBits, kAlloc, 0x08000002, 4, 4 } }));
     ASSERT_EQ(agree.outcome.status, ReadStatus::Read) << agree.outcome.problem;
     EXPECT_EQ(agree.image, (std::vector<uint8_t> { 1, 2, 3, 4, 5, 6 }));
 
-    Read differ = ReadElf(
+    ElfRead differ = ReadElf(
         ElfWriter(false, false)
             .Write(kData, {}, { { kProgBits, kAlloc, 0x08000000, 0, 4 }, { kProgBits, kAlloc, 0x08000002, 4, 4 } }));
     EXPECT_EQ(differ.outcome.status, ReadStatus::Malformed);
@@ -202,7 +202,7 @@ TEST(ElfImageTest, BrokenFilesAreRefusedSayingWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
-        Read read = ReadElf(c.file);
+        ElfRead read = ReadElf(c.file);
         EXPECT_EQ(read.outcome.status, ReadStatus::Malformed);
         EXPECT_EQ(read.outcome.problem, c.problem);
     }

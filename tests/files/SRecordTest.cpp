@@ -14,7 +14,7 @@ namespace kvw {
 namespace {
 
 // One record with its count and checksum worked out: "S" + type, then address and data bytes.
-std::string Record(char type, int addressBytes, uint32_t address, const std::vector<uint8_t>& data)
+std::string SRecordLine(char type, int addressBytes, uint32_t address, const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> bytes { static_cast<uint8_t>(addressBytes + data.size() + 1) };
     for (int i = addressBytes - 1; i >= 0; --i)
@@ -33,20 +33,20 @@ std::string Record(char type, int addressBytes, uint32_t address, const std::vec
     return text + "\n";
 }
 
-struct Read {
+struct SRecordRead {
     ReadOutcome outcome;
     std::vector<uint8_t> image;
     PlaceStatus placed;
 };
 
-Read ReadText(const std::string& text, uint32_t limit = 0x10000, uint64_t base = 0)
+SRecordRead ReadText(const std::string& text, uint32_t limit = 0x10000, uint64_t base = 0)
 {
     ImageBuilder builder({ .limit = limit, .fill = 0xEE, .base = base });
     ReadOutcome outcome = ReadSRecordText(text, builder);
     return { outcome, builder.TakeImage(), builder.Status() };
 }
 
-const std::string kHeader = Record('0', 2, 0, { 'H', 'D', 'R' });
+const std::string kHeader = SRecordLine('0', 2, 0, { 'H', 'D', 'R' });
 
 // The digits in lower case, the line ended by CR LF.
 std::string LowerCaseCrLf(std::string record)
@@ -59,7 +59,7 @@ std::string LowerCaseCrLf(std::string record)
 
 TEST(SRecordTest, DataOfEveryAddressWidthLandsAtItsAddress)
 {
-    std::string endWithoutLineEnd = Record('9', 2, 0, {});
+    std::string endWithoutLineEnd = SRecordLine('9', 2, 0, {});
     endWithoutLineEnd.pop_back();
     struct Case {
         const char* intent;
@@ -67,20 +67,22 @@ TEST(SRecordTest, DataOfEveryAddressWidthLandsAtItsAddress)
         std::vector<uint8_t> image;
     } cases[] = {
         { "S1 with header, count and end",
-            kHeader + Record('1', 2, 2, { 1, 2 }) + Record('5', 2, 1, {}) + Record('9', 2, 0, {}),
+            kHeader + SRecordLine('1', 2, 2, { 1, 2 }) + SRecordLine('5', 2, 1, {}) + SRecordLine('9', 2, 0, {}),
             { 0xEE, 0xEE, 1, 2 } },
-        { "S2 and S3, out of order, no end record", Record('3', 4, 4, { 3 }) + Record('2', 3, 1, { 9 }),
+        { "S2 and S3, out of order, no end record", SRecordLine('3', 4, 4, { 3 }) + SRecordLine('2', 3, 1, { 9 }),
             { 0xEE, 9, 0xEE, 0xEE, 3 } },
-        { "a later record for the same address wins", Record('1', 2, 0, { 1, 2 }) + Record('1', 2, 1, { 7 }),
+        { "a later record for the same address wins", SRecordLine('1', 2, 0, { 1, 2 }) + SRecordLine('1', 2, 1, { 7 }),
             { 1, 7 } },
         { "CR LF, lower-case digits, a blank line, no last line end",
-            "\r\n" + LowerCaseCrLf(Record('1', 2, 0, { 0xAB, 0xCD })) + "\n" + endWithoutLineEnd, { 0xAB, 0xCD } },
+            "\r\n" + LowerCaseCrLf(SRecordLine('1', 2, 0, { 0xAB, 0xCD })) + "\n" + endWithoutLineEnd, { 0xAB, 0xCD } },
         { "S6 counts as S5 does, S7 and S8 end",
-            Record('2', 3, 0, { 5 }) + Record('6', 3, 1, {}) + Record('8', 3, 0, {}) + Record('7', 4, 0, {}), { 5 } },
+            SRecordLine('2', 3, 0, { 5 }) + SRecordLine('6', 3, 1, {}) + SRecordLine('8', 3, 0, {})
+                + SRecordLine('7', 4, 0, {}),
+            { 5 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
-        Read read = ReadText(c.text);
+        SRecordRead read = ReadText(c.text);
         ASSERT_EQ(read.outcome.status, ReadStatus::Read) << read.outcome.problem;
         EXPECT_EQ(read.image, c.image);
     }
@@ -88,7 +90,7 @@ TEST(SRecordTest, DataOfEveryAddressWidthLandsAtItsAddress)
 
 TEST(SRecordTest, ABadRecordIsRefusedByItsLineAndWhatIsWrong)
 {
-    const std::string good = Record('1', 2, 0, { 1, 2, 3 });
+    const std::string good = SRecordLine('1', 2, 0, { 1, 2, 3 });
     std::string wrongSum = good;
     wrongSum[wrongSum.size() - 2] = wrongSum[wrongSum.size() - 2] == '0' ? '1' : '0';
     std::string shortCount = good;
@@ -103,14 +105,15 @@ TEST(SRecordTest, ABadRecordIsRefusedByItsLineAndWhatIsWrong)
         { "not a digit", "S1050000GGBB95\n", "a character that is not a hexadecimal digit" },
         { "odd digits", "S10500001\n", "not whole bytes" },
         { "no S", ":0400100001020304E2\n", "not an S-record: it does not begin with S" },
-        { "S4", Record('4', 2, 0, {}), "not an S-record type: S4" },
+        { "S4", SRecordLine('4', 2, 0, {}), "not an S-record type: S4" },
         { "too short for its address", "S3030000FC\n", "too short for its 4-byte address" },
-        { "a count that disagrees", Record('5', 2, 3, {}), "the count record says 3 data records, 1 came before it" },
+        { "a count that disagrees", SRecordLine('5', 2, 3, {}),
+            "the count record says 3 data records, 1 came before it" },
         { "longer than any record", "S1" + std::string(600, '0') + "\n", "longer than any S-record" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
-        Read read = ReadText(kHeader + good + c.line + good);
+        SRecordRead read = ReadText(kHeader + good + c.line + good);
         EXPECT_EQ(read.outcome.status, ReadStatus::Malformed);
         EXPECT_TRUE(read.outcome.problem.starts_with("line 3: ")) << read.outcome.problem;
         EXPECT_NE(read.outcome.problem.find(c.problem), std::string::npos) << read.outcome.problem;
@@ -120,18 +123,20 @@ TEST(SRecordTest, ABadRecordIsRefusedByItsLineAndWhatIsWrong)
 TEST(SRecordTest, DataOutsideTheChipAreFollowedForTheirRange)
 {
     // Every byte must lie in the chip: a record that runs past its end is refused, unlike HEX.
-    Read past = ReadText(Record('1', 2, 0x0E, { 1, 2, 3 }), 0x10);
+    SRecordRead past = ReadText(SRecordLine('1', 2, 0x0E, { 1, 2, 3 }), 0x10);
     EXPECT_EQ(past.outcome.status, ReadStatus::Read);
     EXPECT_EQ(past.placed, PlaceStatus::BeyondLimit);
 
     ImageBuilder builder({ .limit = 0x100, .fill = 0xFF, .base = 0x08000000 });
-    ASSERT_EQ(ReadSRecordText(Record('3', 4, 0x08000010, { 1 }) + Record('3', 4, 0x0800FFF0, { 2, 3 }), builder).status,
+    ASSERT_EQ(
+        ReadSRecordText(SRecordLine('3', 4, 0x08000010, { 1 }) + SRecordLine('3', 4, 0x0800FFF0, { 2, 3 }), builder)
+            .status,
         ReadStatus::Read);
     EXPECT_EQ(builder.Status(), PlaceStatus::BeyondLimit);
     EXPECT_EQ(builder.LowestAddress(), 0x08000010u);
     EXPECT_EQ(builder.HighestAddress(), 0x0800FFF1u);
 
-    Read fits = ReadText(Record('3', 4, 0x08000010, { 1 }), 0x100, 0x08000000);
+    SRecordRead fits = ReadText(SRecordLine('3', 4, 0x08000010, { 1 }), 0x100, 0x08000000);
     EXPECT_EQ(fits.placed, PlaceStatus::Ok);
     EXPECT_EQ(fits.image.size(), 0x11u);
 }
@@ -145,7 +150,7 @@ TEST(SRecordTest, AFileReadInPiecesGivesTheImageOfItsWholeText)
         std::vector<uint8_t> data(32);
         for (size_t i = 0; i < data.size(); ++i)
             data[i] = static_cast<uint8_t>(address * 3 + i);
-        text += Record('2', 3, address, data);
+        text += SRecordLine('2', 3, address, data);
         expected.insert(expected.end(), data.begin(), data.end());
     }
     folder.Write("big.srec", text);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kTranscript = "transcript.txt";
 
-std::string Step(const char* format, unsigned value)
+std::string StepLine(const char* format, unsigned value)
 {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
@@ -55,23 +55,23 @@ LoaderStream ParseLoaderStream(const Bytes& sent)
             p += 1;
         } else if ((code == kLoaderVersionQuery || code == kLoaderVersionQueryAgain) && guardedAt(4)
             && sent[p + 1] == 0xFF) {
-            stream.steps.push_back(Step("version %02X", code));
+            stream.steps.push_back(StepLine("version %02X", code));
             p += 4;
         } else if (code == kLoaderErase && guardedAt(3)) {
             stream.steps.push_back("erase");
             p += 3;
         } else if (code == kLoaderBlockHeader && guardedAt(7) && sent[p + 2] == 0xFF
             && sent[p + 3] == static_cast<uint8_t>((address - 1) >> 8) && sent[p + 4] == 0xFF) {
-            stream.steps.push_back(Step("header %04X", address));
+            stream.steps.push_back(StepLine("header %04X", address));
             p += 7;
             if (sent.size() - p >= 512) {
-                stream.steps.push_back(Step("data %04X", address));
+                stream.steps.push_back(StepLine("data %04X", address));
                 stream.blocks[address]
                     = Bytes(sent.begin() + static_cast<long>(p), sent.begin() + static_cast<long>(p + 512));
                 p += 512;
             }
         } else if (code == kLoaderBlockRepeat && guardedAt(5) && sent[p + 2] == 0xFF) {
-            stream.steps.push_back(Step("repeat %04X", address));
+            stream.steps.push_back(StepLine("repeat %04X", address));
             p += 5;
         } else if (code == kLoaderLeave && guardedAt(5) && sent[p + 1] == 0xFF && sent[p + 2] == 0xFF) {
             stream.steps.push_back("leave");
@@ -80,7 +80,7 @@ LoaderStream ParseLoaderStream(const Bytes& sent)
             stream.steps.push_back("confirm");
             p += 1;
         } else {
-            stream.steps.push_back(Step("unknown %02X", code));
+            stream.steps.push_back(StepLine("unknown %02X", code));
             p += 1;
         }
     }

@@ -19,7 +19,8 @@ namespace {
 using test::FakeClock;
 using test::PtyPair;
 
-constexpr int kFirstByteMs = 300;
+// Shorter than the program's own bound, so that the waits for a silent Writer are quick.
+constexpr int kShortFirstByteMs = 300;
 constexpr int kPtyPort = 4;
 
 // COM4 is the pseudo-terminal; every other number names a device that does not exist.
@@ -40,7 +41,7 @@ protected:
     FakeClock clock;
     PtyPair pty;
     std::vector<int> askedPorts;
-    SerialLink link { std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver(), kFirstByteMs };
+    SerialLink link { std::make_unique<PosixSerialPort>(clock, clock), clock, Resolver(), kShortFirstByteMs };
 };
 
 // The number goes to the resolver as it is: 260 is not COM4, its low byte. A number that names no
@@ -123,7 +124,7 @@ TEST_F(LinkOnPty, ReceiveGivesUpAtTheFirstByteBoundAndLeavesTheBufferAlone)
     uint8_t byte = 0x02; // an old echo must not pass for a new one
     uint64_t start = clock.NowMs();
     EXPECT_EQ(link.Receive(std::span(&byte, 1)).status, LinkStatus::TimedOut);
-    EXPECT_EQ(ElapsedSince(start), static_cast<uint64_t>(kFirstByteMs));
+    EXPECT_EQ(ElapsedSince(start), static_cast<uint64_t>(kShortFirstByteMs));
     EXPECT_EQ(byte, 0x02);
     EXPECT_TRUE(link.isOpen()); // a slow Writer is not a vanished one
 }

@@ -14,7 +14,7 @@ namespace {
 
 using test::WriterBench;
 
-std::vector<uint8_t> Pattern(size_t length)
+std::vector<uint8_t> ComparedImage(size_t length)
 {
     std::vector<uint8_t> bytes(length);
     for (size_t i = 0; i < length; ++i)
@@ -71,7 +71,7 @@ TEST(Compare, NamesEveryDifferingByteAndTellsALineErrorApart)
         SCOPED_TRACE(c.intent);
         WriterBench bench("KV16A08", c.faults);
         ASSERT_TRUE(bench.started);
-        std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
+        std::vector<uint8_t> buffer = ComparedImage(bench.doc->settings->deviceSize);
         bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
         std::vector<uint8_t> chip = buffer;
         for (auto [address, value] : c.chipChanges)
@@ -93,7 +93,7 @@ TEST(Compare, KeepsTheChipsImageAsRead)
 {
     WriterBench bench("KV16A08");
     ASSERT_TRUE(bench.started);
-    std::vector<uint8_t> chip = Pattern(bench.doc->settings->deviceSize);
+    std::vector<uint8_t> chip = ComparedImage(bench.doc->settings->deviceSize);
     bench.sim->SetMemory(chip);
     std::vector<uint8_t> buffer(100, 0x5A); // shorter than the chip: the rest counts as 0xFF
     bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
@@ -115,7 +115,7 @@ TEST(Compare, FollowsVerifyInTheAutoRunWhenChosen)
         SCOPED_TRACE(chosen ? "compare chosen" : "compare not chosen");
         WriterBench bench("KV16A08");
         ASSERT_TRUE(bench.started);
-        std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
+        std::vector<uint8_t> buffer = ComparedImage(bench.doc->settings->deviceSize);
         bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
         bench.doc->settings.Edit([&](SettingValues& values) { values.bufferSum = bench.doc->ComputeBufferSum(); });
         std::vector<uint8_t> chip = buffer;
@@ -147,7 +147,7 @@ TEST(Compare, ACancelInTheSecondReadFailsAndTheNextCompareRunsToItsEnd)
     constexpr int kGiveUpMs = 300;
     WriterBench bench("KV16A08", {}, kGiveUpMs);
     ASSERT_TRUE(bench.started);
-    std::vector<uint8_t> buffer = Pattern(bench.doc->settings->deviceSize);
+    std::vector<uint8_t> buffer = ComparedImage(bench.doc->settings->deviceSize);
     bench.doc->buffer.Change([&](kvw::BufferFile& file) { return file.WriteAt(0, buffer); });
     bench.sim->SetMemory(buffer);
 

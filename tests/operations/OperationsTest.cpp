@@ -17,6 +17,7 @@
 namespace kvw {
 namespace {
 
+using test::Pattern;
 using test::WriterBench;
 
 // Intel HEX text for bytes at address 0, 16 per record, with a segment record every 64 KB.
@@ -40,14 +41,6 @@ std::string ToHex(const std::vector<uint8_t>& bytes)
         text += "00\n";
     }
     return text + ":00000001FF\n";
-}
-
-std::vector<uint8_t> Pattern(size_t length)
-{
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<uint8_t>((i * 31 + (i >> 9)) & 0xFF);
-    return bytes;
 }
 
 uint32_t SumOf(const std::vector<uint8_t>& bytes)

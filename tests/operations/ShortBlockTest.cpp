@@ -13,6 +13,7 @@
 namespace kvw {
 namespace {
 
+using test::Pattern;
 using test::WriterBench;
 
 constexpr const char* kChip = "KV16A08";
@@ -21,7 +22,7 @@ constexpr uint32_t kStallBefore = 168; // the block's bytes that come before the
 
 // The Writer gives a half-done exchange up soon, so that the read after a failed one need not
 // wait long for it.
-constexpr int kWriterGiveUpMs = 1000;
+constexpr int kSoonGiveUpMs = 1000;
 
 // Position on the line, from the first exchange after the faults were set, of the byte of block
 // kBlock that follows the stall in its reading `reading` (0 = the first): the code, its echo, the
@@ -31,14 +32,6 @@ long StallPosition(long packetLength, int reading)
 {
     constexpr long kReading = 512 + 2;
     return 2 + packetLength + (kBlock / 512 + reading) * kReading + kStallBefore;
-}
-
-std::vector<uint8_t> Pattern(size_t length)
-{
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<uint8_t>((i * 31 + (i >> 9)) & 0xFF);
-    return bytes;
 }
 
 // Why the command failed, as the log gives it beside its result line.
@@ -70,7 +63,7 @@ TEST(ShortBlock, IsALineErrorReadAgainUntilItComesWholeAndFailsAfterThreeShortRe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
-        WriterBench bench(kChip, {}, kWriterGiveUpMs, kvw::kFirstByteMs);
+        WriterBench bench(kChip, {}, kSoonGiveUpMs, kvw::kFirstByteMs);
         ASSERT_TRUE(bench.started);
         const long packet = ReadCommandFile(bench.folder.File(std::string(kChip) + "_ReadAll.kcs")).sendCount;
         sim::Faults stalls;

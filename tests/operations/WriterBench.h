@@ -69,4 +69,14 @@ public:
     bool started = false;
 };
 
+// An image whose bytes differ from their neighbours' and from one block to the next, so that a
+// byte out of place shows.
+inline std::vector<uint8_t> Pattern(size_t length)
+{
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>((i * 31 + (i >> 9)) & 0xFF);
+    return bytes;
+}
+
 } // namespace kvw::test

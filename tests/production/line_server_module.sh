@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 for program in kvw7310-cli kvw7310; do
   [ -x "$bin/$program" ] || continue
-  if ldd "$bin/$program" | grep -q libpq; then fail "$program links libpq"; fi
+  # Read whole before the match: a grep -q that quits early would end ldd on a broken pipe.
+  if grep -q libpq <<< "$(ldd "$bin/$program")"; then fail "$program links libpq"; fi
 done
 
 cp "$data"/*.sav "$data"/*.inf "$data"/*.kcs "$work/"

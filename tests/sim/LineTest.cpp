@@ -16,8 +16,6 @@ namespace {
 
 using LineTest = SimFixture;
 
-constexpr int kSilenceMs = 100;
-
 struct Step {
     Bytes send;
     Bytes expected; // empty: nothing comes back

@@ -9,8 +9,6 @@
 namespace kvw::test {
 namespace {
 
-constexpr int kSilenceMs = 100;
-
 Bytes Guarded(Bytes command)
 {
     command.insert(command.end(), kLoaderGuard.begin(), kLoaderGuard.end());

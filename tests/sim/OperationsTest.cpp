@@ -11,8 +11,6 @@ namespace {
 
 using OperationsTest = SimFixture;
 
-constexpr int kSilenceMs = 150;
-
 Bytes Filled(uint8_t value)
 {
     return Bytes(kTinyChipSize, value);

@@ -13,7 +13,7 @@
 namespace kvw::test {
 namespace {
 
-std::vector<std::string> WriterSim(std::vector<std::string> args)
+std::vector<std::string> WriterSimCommand(std::vector<std::string> args)
 {
     args.insert(args.begin(), BinFile("writer-sim"));
     return args;
@@ -24,7 +24,7 @@ TEST(ProcessTest, LinkedSimulatorAnswersTheVersionRequestUntilStopped)
     TempFolder folder;
     WriteTinyChip(folder);
     const std::string link = folder.File("ports/COM1");
-    ChildProcess process(WriterSim({ "--folder", folder.path(), "--chip", kTinyChip, "--link", link }));
+    ChildProcess process(WriterSimCommand({ "--folder", folder.path(), "--chip", kTinyChip, "--link", link }));
 
     std::string slavePath = process.ReadLine();
     EXPECT_EQ(slavePath.rfind("/dev/pts/", 0), 0u) << slavePath;
@@ -43,7 +43,8 @@ TEST(ProcessTest, OptionsSetTheVersionAndFaults)
 {
     TempFolder folder;
     WriteTinyChip(folder);
-    ChildProcess process(WriterSim({ "--folder", folder.path(), "--firmware-version", "0xd5", "--corrupt-byte", "1" }));
+    ChildProcess process(
+        WriterSimCommand({ "--folder", folder.path(), "--firmware-version", "0xd5", "--corrupt-byte", "1" }));
     PcPort pc(process.ReadLine());
     ASSERT_TRUE(pc.isOpen());
     pc.Send({ kOpVersion, kOpVersion });
@@ -57,7 +58,8 @@ TEST(ProcessTest, EveryPauseAtHoldsBackTheByteItNames)
     constexpr auto kPause = std::chrono::milliseconds(300);
     TempFolder folder;
     WriteTinyChip(folder);
-    ChildProcess process(WriterSim({ "--folder", folder.path(), "--pause-at", "1:300", "--pause-at", "0x3:300" }));
+    ChildProcess process(
+        WriterSimCommand({ "--folder", folder.path(), "--pause-at", "1:300", "--pause-at", "0x3:300" }));
     PcPort pc(process.ReadLine());
     ASSERT_TRUE(pc.isOpen());
     for (int request = 0; request < 2; ++request) {
@@ -76,7 +78,7 @@ TEST(ProcessTest, BadArgumentIsAUsageError)
               { "--pause-at", "5:0" }, { "--pause-at", "-1:10" }, { "--pause-at", "5:x" } };
     for (auto [option, value] : bad) {
         SCOPED_TRACE(std::string(option) + " " + value);
-        ChildProcess process(WriterSim({ option, value }));
+        ChildProcess process(WriterSimCommand({ option, value }));
         EXPECT_EQ(process.Finish(0), 64);
     }
 }

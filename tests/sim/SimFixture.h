@@ -40,6 +40,9 @@ Bytes TransferPacket(uint8_t configValue);
 Bytes Block(uint8_t seed);
 Bytes Join(const std::vector<Bytes>& parts);
 
+// How long a test listens to be sure that the Writer sends nothing (more).
+inline constexpr int kSilenceMs = 150;
+
 class SimFixture : public testing::Test {
 protected:
     void SetUp() override { WriteTinyChip(folder); }

@@ -26,7 +26,7 @@ size_t LastNeededByte(Exchange exchange, const std::vector<LineByte>& line)
     return fromWriter.empty() ? 0 : fromWriter.back();
 }
 
-const FaultAtPosition kFaults[] = {
+const FaultAtPosition kCutsAndSilences[] = {
     { "cut", [](long k) { return sim::Faults { .cutAfter = k }; } },
     { "silent", [](long k) { return sim::Faults { .silentAfter = k }; } },
 };
@@ -42,7 +42,7 @@ TEST_P(FaultSweep, EveryCutAndSilenceEndsInFailWithinTheBoundAndChangesNothing)
     ASSERT_FALSE(clean.line.empty());
     const size_t positions = LastNeededByte(exchange, clean.line) + 1;
 
-    for (const FaultAtPosition& kind : kFaults) {
+    for (const FaultAtPosition& kind : kCutsAndSilences) {
         const std::vector<RunResult> results = RunAtEveryPosition(exchange, kind, positions);
 
         size_t failedInBound = 0, overBound = 0, changed = 0;

@@ -66,9 +66,10 @@ const SweepStart& StartingPoint();
 RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByteMs, bool withTranscript = false);
 
 // Short, so that thousands of faulty runs take little time; the clean runs, whose bytes give the
-// positions, wait longer so that a busy machine cannot cut them short.
+// positions, and the connection before each faulty run wait long, so that a busy machine cannot
+// cut them short: two seconds did not do under the address sanitizer with 64 runs at once.
 inline constexpr int kFirstByteMs = 100;
-inline constexpr int kCleanFirstByteMs = 2000;
+inline constexpr int kCleanFirstByteMs = 10000;
 
 // The longest wait of a faulty run: the firmware update waits three times on a silent line (for
 // the loader's echo, then for the version twice), and a little for the rest of a reply.
