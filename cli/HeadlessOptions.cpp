@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <sstream>
 
-#include "ops/AutoRun.h"
+#include "app/AutoSetNames.h"
+#include "files/BufferFillName.h"
 #include "platform/FilePath.h"
 #include "production/StoreAddress.h"
 
@@ -20,43 +20,6 @@ std::optional<int32_t> ParseInt(const std::string& text)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-struct AutoSet {
-    int32_t operations = 0;
-    bool compare = false;
-};
-
-// The auto run's steps by their commands' names; compare is no bit of the operation set: it is
-// kept in a setting of its own.
-std::optional<AutoSet> ParseAutoSet(const std::string& text)
-{
-    AutoSet set;
-    std::stringstream list(text);
-    for (std::string name; std::getline(list, name, ',');) {
-        const CommandRow* command = FindCommand(name);
-        if (command && command->action == CommandAction::Compare) {
-            set.compare = true;
-            continue;
-        }
-        auto step = std::find_if(std::begin(kAutoSteps), std::end(kAutoSteps),
-            [&](const AutoStep& autoStep) { return command == &CommandOf(autoStep.operation); });
-        if (step == std::end(kAutoSteps))
-            return std::nullopt;
-        set.operations |= step->bit;
-    }
-    return set;
-}
-
-std::optional<BufferFill> ParseFill(const std::string& text)
-{
-    if (text == "zero")
-        return BufferFill::AllZero;
-    if (text == "full")
-        return BufferFill::AllFull;
-    if (text == "keep")
-        return BufferFill::DontCare;
-    return std::nullopt;
 }
 
 // Every Writer of a gang sends the one image, which none of them may change.
@@ -176,7 +139,7 @@ private:
             } else if (name == "--base") {
                 options.open->baseAddressText = *value;
             } else {
-                auto fill = ParseFill(*value);
+                auto fill = BufferFillNamed(*value);
                 if (!fill)
                     return "--fill takes zero, full or keep";
                 options.open->fill = *fill;

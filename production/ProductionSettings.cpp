@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kStoreKey = "Store=";
 constexpr const char* kSerialKey = "Serial=";
+constexpr const char* kTrustedJobKey = "TrustedJobKey=";
 
 } // namespace
 
@@ -27,6 +28,8 @@ ProductionSettings ReadProductionSettings(const std::string& folder)
             auto serial = ParseSerialSetting(line.substr(std::string(kSerialKey).size()));
             if (auto* setting = std::get_if<SerialSetting>(&serial))
                 settings.serial = *setting;
+        } else if (line.starts_with(kTrustedJobKey)) {
+            settings.trustedJobKey = line.substr(std::string(kTrustedJobKey).size());
         }
     }
     return settings;
@@ -39,6 +42,8 @@ bool WriteProductionSettings(const std::string& folder, const ProductionSettings
     out << kStoreKey << WithoutPassword(settings.store) << "\n";
     if (settings.serial)
         out << kSerialKey << SettingText(*settings.serial) << "\n";
+    if (!settings.trustedJobKey.empty())
+        out << kTrustedJobKey << settings.trustedJobKey << "\n";
     out.flush();
     return static_cast<bool>(out);
 }

@@ -13,7 +13,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   tcl xz-utils debian-archive-keyring nsis stress-ng
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
-  nlohmann-json3-dev
+  nlohmann-json3-dev libtomlplusplus-dev libsodium-dev minisign
 )
 
 missing=()

@@ -29,9 +29,12 @@ const std::map<std::string, std::set<std::string>> kAllowed {
     { "app", { "ops", "session", "link", "document", "files", "platform" } },
     { "gang", { "app", "ops", "session", "link", "document", "files", "platform" } },
     { "production", { "gang", "app", "ops", "session", "link", "document", "files", "platform" } },
+    { "job", { "production", "gang", "app", "ops", "session", "link", "catalog", "document", "files", "platform" } },
     { "sim", { "session", "link", "catalog", "document", "files", "platform" } },
-    { "cli", { "gang", "production", "app", "ops", "session", "link", "catalog", "document", "files", "platform" } },
-    { "ui", { "gang", "production", "app", "ops", "session", "link", "catalog", "document", "files", "platform" } },
+    { "cli",
+        { "job", "gang", "production", "app", "ops", "session", "link", "catalog", "document", "files", "platform" } },
+    { "ui",
+        { "job", "gang", "production", "app", "ops", "session", "link", "catalog", "document", "files", "platform" } },
 };
 
 // Folders above every layer, or outside the program.

@@ -124,12 +124,13 @@ TEST(SerialSettingTest, SeriesEndsWhereTheStampOrTheStoreEnds)
     EXPECT_EQ(wide.last, uint64_t { INT64_MAX } - 1) << "the counter's next value must fit a signed 64-bit column";
 }
 
-TEST(ProductionSettingsTest, KeepsTheStoreAndTheSerialSettingBetweenRuns)
+TEST(ProductionSettingsTest, KeepsTheStoreTheSerialSettingAndTheTrustedKeyBetweenRuns)
 {
     test::TempFolder folder;
     EXPECT_EQ(ReadProductionSettings(folder.path()), ProductionSettings {}) << "no file, no settings";
     ProductionSettings settings { .store = "postgresql://writer@db/production",
-        .serial = SerialSetting { .address = 0x1FF0, .width = 4, .format = SerialFormat::Bcd, .start = 7, .step = 2 } };
+        .serial = SerialSetting { .address = 0x1FF0, .width = 4, .format = SerialFormat::Bcd, .start = 7, .step = 2 },
+        .trustedJobKey = "/etc/kvw7310/line.pub" };
     ASSERT_TRUE(WriteProductionSettings(folder.path(), settings));
     EXPECT_EQ(ReadProductionSettings(folder.path()), settings);
 
