@@ -8,6 +8,7 @@
 #include "catalog/TargetSelection.h"
 #include "cli/ChipChoice.h"
 #include "files/BufferCommands.h"
+#include "job/JobLoading.h"
 #include "link/WatchedPort.h"
 #include "ops/AutoRun.h"
 #include "platform/PortNames.h"
@@ -38,10 +39,16 @@ int CliProgram::Apply(const HeadlessOptions& options)
 {
     if (options.port)
         UsePort(*options.port);
+    if (options.job) {
+        job::JobStatus loaded = job::LoadJob(doc_, *options.job, prompts_, Advice());
+        if (!loaded.ok()) {
+            context_.err << "kvw7310-cli: " << loaded.text() << "\n";
+            return loaded.kind() == job::JobFailure::CannotRead ? kExitFailed : kExitRejected;
+        }
+    }
     if (options.chip) {
         auto chip = ChooseChip(doc_.folders, *options.chip, context_.err);
-        BoardAdvice advice = style_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;
-        if (!chip || !SelectTarget(doc_, *chip, prompts_, advice))
+        if (!chip || !SelectTarget(doc_, *chip, prompts_, Advice()))
             return kExitRejected;
     }
     if (options.open) {
@@ -59,6 +66,11 @@ int CliProgram::Apply(const HeadlessOptions& options)
         ApplyAutoSelection(doc_, true, *options.autoSet);
     }
     return kExitOk;
+}
+
+BoardAdvice CliProgram::Advice() const
+{
+    return style_.quiet ? BoardAdvice::Withheld : BoardAdvice::Given;
 }
 
 void CliProgram::UsePort(const PortChoice& port)

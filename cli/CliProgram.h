@@ -4,6 +4,7 @@
 
 #include "app/AppShell.h"
 #include "app/WriterApp.h"
+#include "catalog/TargetSelection.h"
 #include "cli/CliCommand.h"
 #include "cli/HeadlessOptions.h"
 #include "cli/JsonEvents.h"
@@ -69,6 +70,8 @@ public:
     Clock& clock() { return clock_; }
 
 private:
+    // -q withholds the adaptor-board advice.
+    BoardAdvice Advice() const;
     // kExitPortUnavailable, after saying why, when the last connection could not open its port.
     std::optional<int> PortUnavailable() const;
     // Lines for stdout: as they are, or with --json each as a line event.

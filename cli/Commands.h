@@ -42,6 +42,19 @@ inline constexpr const char* kReportUsage
     = "report [--since DATE] [--chip NAME] [--csv | --json] [--store postgresql://...] [--folder DIR]";
 int RunReport(const std::vector<std::string>& args, CliContext& context);
 
+// Production jobs: the engineer's create, check, keygen and sign; the operator's run, which runs
+// the job's auto run on every Writer named and takes no option that would change the job.
+inline constexpr const char* kJobUsage
+    = "job create JOB --chip NAME --open FILE [--name NAME] [--at HEXTEXT] [--fill zero|full|keep]\n"
+      "              [--config N] --auto-set LIST [--serial ADDRESS:WIDTH:FORMAT:START[:STEP]] [--store URL]\n"
+      "              [--folder DIR]\n"
+      "       kvw7310-cli job check JOB [--trust KEY.pub] [--folder DIR]\n"
+      "       kvw7310-cli job run JOB --port PORTS [--repeat N] [--until-fail] [-q] [--json] [--trust KEY.pub]\n"
+      "              [--folder DIR]\n"
+      "       kvw7310-cli job keygen KEY\n"
+      "       kvw7310-cli job sign JOB --key KEY";
+int RunJob(const std::vector<std::string>& args, CliContext& context);
+
 // The program without its windows: options as the dialogs would set them, then the commands.
 inline constexpr const char* kHeadlessUsage
     = "[--folder DIR] [--port PORTS] [--chip NAME]\n"
@@ -58,6 +71,9 @@ std::string CommandHelp();
 int RunHeadless(const std::vector<std::string>& args, CliContext& context);
 
 struct HeadlessOptions;
+
+// The options, parsed, run: a dry run, the run of one Writer or the gang run.
+int RunHeadlessOptions(const HeadlessOptions& options, CliContext& context);
 
 // The same commands on several Writers at once, each on its own thread, then a summary table.
 int RunGang(const HeadlessOptions& options, CliContext& context);

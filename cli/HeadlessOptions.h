@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,6 +11,7 @@
 #include "files/BufferCommands.h"
 #include "gang/PortChoice.h"
 #include "gang/PortList.h"
+#include "job/JobCheck.h"
 #include "ops/OperationCommand.h"
 #include "production/SerialSetting.h"
 
@@ -29,6 +31,8 @@ struct HeadlessOptions {
     std::optional<OpenRequest> open;
     std::optional<int32_t> config;
     std::optional<int32_t> autoSet;
+    // A checked production job in place of the chip, the image, the configuration and the auto set.
+    std::shared_ptr<const job::CheckedJob> job;
     std::optional<std::string> store; // the line's server; the environment's or none without it
     std::optional<production::SerialSetting> serial;
     bool autoCompare = false; // with autoSet: compare follows verify

@@ -188,7 +188,11 @@ int RunHeadless(const std::vector<std::string>& args, CliContext& context)
         context.err << "kvw7310-cli: " << *problem << "\nusage: kvw7310-cli " << HeadlessUsage() << "\n";
         return kExitUsage;
     }
-    const HeadlessOptions& options = std::get<HeadlessOptions>(parsed);
+    return RunHeadlessOptions(std::get<HeadlessOptions>(parsed), context);
+}
+
+int RunHeadlessOptions(const HeadlessOptions& options, CliContext& context)
+{
     if (options.noRecord)
         context.err << "kvw7310-cli: --no-record: this run leaves no production record\n";
     WarnOfPasswordOnCommandLine(options.store, context);

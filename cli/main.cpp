@@ -42,6 +42,16 @@ const std::vector<CliCommand> kCommands {
         "      --csv writes every row, oldest first, as CSV; --json as JSON Lines, one object a row named\n"
         "      as the CSV's columns",
         kvw::cli::RunReport },
+    { "job", kvw::cli::kJobUsage,
+        "production jobs: create writes JOB (TOML) fixing the chip, the image (copied beside it, with its\n"
+        "      SHA-256), its loading, the configuration, the auto run, the serial numbers, the store and the\n"
+        "      SHA-256 of the chip's files; check prints it and checks them and its signature (JOB.sig);\n"
+        "      run runs its auto run on every Writer named, refusing (exit 2, before any port is opened) a\n"
+        "      job that no longer matches or whose signature fails, and any option that would change the\n"
+        "      job (exit 64); keygen writes a minisign key pair (KEY, unencrypted and the user's alone, and\n"
+        "      KEY.pub); sign writes JOB.sig, which minisign verifies. A station with a trusted key\n"
+        "      (--trust, or TrustedJobKey=PATH in Production.ini) runs only jobs that key signed",
+        kvw::cli::RunJob },
     { "store", kvw::cli::kStoreUsage,
         "create the line server's production record, or bring it up to this version (idempotent;\n"
         "      its administrator's: the stations then need only SELECT, INSERT and UPDATE)",

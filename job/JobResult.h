@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <utility>
+#include "platform/KindedResult.h"
 
 namespace kvw::job {
 
@@ -21,41 +19,8 @@ enum class JobFailure {
     BadSignature, // the signature does not verify: the job changed after signing, or it is damaged
 };
 
-// A value, or the kind of failure that left none and its words for the user.
-template <typename T> class [[nodiscard]] JobResult {
-public:
-    JobResult(T value)
-        : value_(std::move(value))
-    {
-    }
-    static JobResult Failure(JobFailure kind, std::string text)
-    {
-        JobResult result;
-        result.kind_ = kind;
-        result.text_ = std::move(text);
-        return result;
-    }
-    // Another result's failure, passed on as it is.
-    template <typename U> static JobResult FailureOf(const JobResult<U>& failed)
-    {
-        return Failure(failed.kind(), failed.text());
-    }
+template <typename T> using JobResult = KindedResult<JobFailure, T>;
 
-    bool ok() const { return value_.has_value(); }
-    const T& value() const { return *value_; }
-    T& value() { return *value_; }
-    JobFailure kind() const { return kind_; }
-    const std::string& text() const { return text_; }
-
-private:
-    JobResult() = default;
-
-    std::optional<T> value_;
-    JobFailure kind_ = JobFailure::None;
-    std::string text_;
-};
-
-struct Done { };
 using JobStatus = JobResult<Done>;
 
 inline JobStatus JobOk()

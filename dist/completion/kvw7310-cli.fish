@@ -1,5 +1,5 @@
 # fish completion for kvw7310-cli: commands, options, the catalogue's chips and the serial ports.
-set -l commands catalog info convert hex2bin isp ports report store help connect erase blank program verify security transfer read compare auto new save
+set -l commands catalog info convert hex2bin isp ports report store job create check run keygen sign help connect erase blank program verify security transfer read compare auto new save
 
 complete -c kvw7310-cli -f -a "$commands"
 complete -c kvw7310-cli -l folder -r -F -d 'keep every file of the program in DIR'
@@ -24,5 +24,8 @@ complete -c kvw7310-cli -l no-record -d 'leave no production record'
 complete -c kvw7310-cli -l since -x -d 'report from DATE on'
 complete -c kvw7310-cli -l csv -d 'report every row as CSV'
 complete -c kvw7310-cli -l limit -x -d 'hex2bin: largest image'
+complete -c kvw7310-cli -l name -x -d "job create: the job's name"
+complete -c kvw7310-cli -l trust -r -F -d 'job check, job run: the public key of the jobs this station runs'
+complete -c kvw7310-cli -l key -r -F -d 'job sign: the secret key'
 complete -c kvw7310-cli -s V -l version -d 'print the version and the folders'
 complete -c kvw7310-cli -s h -l help -d 'print the usage'

@@ -8,6 +8,7 @@
 #include "job/JobMaking.h"
 #include "job/JobSigning.h"
 #include "job/SigningKeys.h"
+#include "job/StationCheck.h"
 #include "tests/support/RecordingPrompts.h"
 #include "tests/support/TempFolder.h"
 
