@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine: the unit tests of the cross-build as a ctest run of their
 # own, then kvw7310-cli.exe end to end against the Linux simulated Writer, checked byte for byte
-# against the Linux kvw7310-cli doing the same, its production record with it; last the
+# against the Linux kvw7310-cli doing the same, its production record with it; a production job
+# made, signed, checked and run, and held against minisign and the Linux program; last the
 # installer.
 #
 #   tests/wine/windows-tests.sh LINUX_BUILD WINDOWS_BUILD
@@ -40,7 +41,7 @@ stop_all() {
   wineserver -w 2>/dev/null || true
   [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -f "$WINEPREFIX/dosdevices/com$port" "$WINEPREFIX"/dosdevices/com4[12]
+  rm -f "$WINEPREFIX/dosdevices/com$port" "$WINEPREFIX"/dosdevices/com4[123]
 }
 trap stop_all EXIT
 
@@ -110,6 +111,45 @@ side linux kvw7310-cli "$work/linux/ports/COM$port"
 # The Windows side runs from the zip the build made, so the zip is shown to be complete.
 (cd "$work" && cmake -E tar xf "${zips[0]}" && mv "$(basename "${zips[0]}" .zip)" windows)
 side windows kvw7310-cli.exe "$WINEPREFIX/dosdevices/com$port" "$wine64"
+
+echo "== production jobs: kvw7310-cli.exe makes, signs, checks and runs one against writer-sim =="
+# A copy of the program of its own, with a simulated Writer of its own as COM43, so that the
+# record, the buffer and the line above stay as the comparison with Linux left them. The job lies
+# in a folder below the program, named the Windows way, so that the image is copied beside it.
+jobs=$work/jobs
+job_port=43
+(cd "$work" && cmake -E tar xf "${zips[0]}" && mv "$(basename "${zips[0]}" .zip)" jobs)
+"$linux_build/bin/writer-sim" --folder "$jobs/" --chip "$chip" --link "$WINEPREFIX/dosdevices/com$job_port" \
+  --transcript "$jobs/transcript.txt" > "$jobs/sim.txt" 2>&1 &
+sims+=($!)
+wait_for_path "$WINEPREFIX/dosdevices/com$job_port" || { echo "FAILED: the simulated Writer for the jobs did not start"; exit 1; }
+# job LABEL ARGS...: kvw7310-cli.exe job ARGS in the program's folder.
+job() {
+  local label=$1
+  shift
+  set +e
+  (cd "$jobs" && "$wine64" ./kvw7310-cli.exe job "$@" > "job-$label.out" 2> "job-$label.err"
+    echo $? > "job-$label.status")
+  set -e
+}
+mkdir "$jobs/line"
+job keygen keygen line-key
+job create create 'line\demo.kvwjob' --chip $chip --open demo-firmware.hex --auto-set erase,blank,program,verify
+job sign sign 'line\demo.kvwjob' --key line-key
+job check check 'line\demo.kvwjob' --trust line-key.pub
+job run run 'line\demo.kvwjob' --port $job_port --trust line-key.pub
+# One line of the job changed after signing: refused before the Writer hears a byte.
+cp "$jobs/line/demo.kvwjob" "$jobs/line/changed.kvwjob"
+cp "$jobs/line/demo.kvwjob.sig" "$jobs/line/changed.kvwjob.sig"
+sed -i 's/^config = 0$/config = 1/' "$jobs/line/changed.kvwjob"
+line_before=$(wc -c < "$jobs/transcript.txt")
+job changed run 'line\changed.kvwjob' --port $job_port --trust line-key.pub
+line_after=$(wc -c < "$jobs/transcript.txt")
+# A job that Debian's minisign signed, under Wine.
+minisign -G -W -p "$jobs/theirs.pub" -s "$jobs/theirs" > /dev/null
+cp "$jobs/line/demo.kvwjob" "$jobs/line/theirs.kvwjob"
+minisign -S -s "$jobs/theirs" -m "$jobs/line/theirs.kvwjob" -x "$jobs/line/theirs.kvwjob.sig" > /dev/null
+job theirs check 'line\theirs.kvwjob' --trust theirs.pub
 
 # The installer, silent, into a folder of the test's own; then its uninstaller, which waits
 # for its end when told the folder (_?=).
@@ -196,6 +236,29 @@ check "the installer puts the zip's files in place" cmp -s <(sed /^Uninstall.exe
   <(sed -n 's|^[^/]*/\(..*\)|\1|p' <<< "$zip_listing" | sort)
 check "the installed program runs as the Linux one does" eval 'same_text info.out && same_file info.status'
 check "the uninstaller removes the program's files" test "$(cat "$work/uninstalled.txt")" = Uninstall.exe
+
+# The job: made, signed, checked and run under Wine, a changed copy refused with nothing sent,
+# and each side's signatures taken by the other.
+job_says() { [ "$(cat "$jobs/job-$1.status")" = "$2" ] && grep -qF "$3" <(text "$jobs/job-$1.$4"); }
+key_id=$(sed -n 's/^key \([0-9A-F]\{16\}\): .*/\1/p' "$jobs/job-keygen.out")
+linux_checks() {
+  "$linux_build/bin/kvw7310-cli" job check "$jobs/line/demo.kvwjob" --trust "$jobs/line-key.pub" --folder "$jobs/" \
+    > "$jobs/linux-check.out" 2>&1
+}
+check "job keygen names the key and writes both halves" \
+  eval '[ -n "$key_id" ] && test -s "$jobs/line-key" && test -s "$jobs/line-key.pub"'
+check "job create copies the image beside the job" \
+  eval 'job_says create 0 "job demo written" out && cmp -s "$jobs/demo-firmware.hex" "$jobs/line/demo-firmware.hex"'
+check "job sign signs with the new key" job_says sign 0 "signed by key $key_id" out
+check "job check --trust verifies the job" job_says check 0 "signed by key $key_id, verified" out
+check "job run --trust runs the job's auto run" \
+  eval 'job_says run 0 "Verify =>PASS" out && job_says run 0 "Every Writer passed every command." out'
+check "a job changed after signing is refused before any port" \
+  eval 'job_says changed 2 "the job changed after signing" err && [ "$line_before" -gt 0 ] && [ "$line_after" = "$line_before" ]'
+check "minisign verifies the Windows signature" \
+  minisign -Vqm "$jobs/line/demo.kvwjob" -x "$jobs/line/demo.kvwjob.sig" -p "$jobs/line-key.pub"
+check "kvw7310-cli on Linux checks the Windows job and its signature" linux_checks
+check "a job that minisign signed passes under Wine" job_says theirs 0 "verified" out
 
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
