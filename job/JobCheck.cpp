@@ -1,7 +1,9 @@
 #include "job/JobCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "job/ChipFiles.h"
 #include "job/JobSignature.h"
 #include "job/MinisignText.h"
 #include "job/Sha256.h"
@@ -92,6 +94,12 @@ JobResult<CheckedJob> CheckJob(
         const char* what = file.name.ends_with(".inf") ? "the information file" : "the command file";
         if (auto finding = FileFinding(what, chipFolder + file.name, file.sha256))
             checked.findings.push_back(*finding);
+    }
+    // A command file the job did not know of would run all the same.
+    for (const std::string& name : ChipFileNames(folders, checked.job.chip)) {
+        if (std::ranges::find(checked.job.chipFiles, name, &ChipFileHash::name) == checked.job.chipFiles.end())
+            checked.findings.push_back({ JobFailure::Mismatch,
+                "the command file " + chipFolder + name + " was not there when the job was made" });
     }
     CheckSignature(checked, *bytes, trusted);
     return checked;

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/CommandTable.h"
 #include "catalog/Catalog.h"
 #include "catalog/ChipNames.h"
+#include "job/ChipFiles.h"
 #include "job/Sha256.h"
 #include "platform/FilePath.h"
 #include "platform/HostName.h"
@@ -25,19 +25,11 @@ JobResult<JobFile> Failed(JobFailure kind, std::string text)
     return JobResult<JobFile>::Failure(kind, std::move(text));
 }
 
-// The chip's information file and each command file it has, once each, in the order of their
-// names, as the job file lists them.
+// The chip's files with their hashes, as the job file lists them.
 JobResult<std::vector<ChipFileHash>> ChipFiles(const ProgramFolders& folders, const std::string& chip)
 {
     const std::string folder = folders.FolderOfChip(chip);
-    std::vector<std::string> names { chip + ".inf" };
-    for (const CommandRow& row : kCommands) {
-        const std::string name = chip + row.commandFile;
-        if (*row.commandFile && std::ranges::find(names, name) == names.end()
-            && fs::exists(PathFromUtf8(folder + name)))
-            names.push_back(name);
-    }
-    std::ranges::sort(names);
+    std::vector<std::string> names = ChipFileNames(folders, chip);
     std::vector<ChipFileHash> files;
     for (const std::string& name : names) {
         std::optional<std::string> sha256 = FileSha256(folder + name);

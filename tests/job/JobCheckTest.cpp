@@ -165,6 +165,19 @@ TEST_F(JobCheckTest, FindsEveryFileThatChangedAndEverySignatureThatDoesNotHold)
     }
 }
 
+TEST_F(JobCheckTest, ACommandFileThatCameAfterTheJobIsFound)
+{
+    const std::string lock = folder.Read("KV16A08_Lock.kcs");
+    std::filesystem::remove(folder.File("KV16A08_Lock.kcs"));
+    ASSERT_TRUE(Make("KV16A08", "image.bin").ok());
+    folder.Write("KV16A08_Lock.kcs", lock);
+    JobResult<CheckedJob> checked = CheckJob(jobPath, folder.Folders(), std::nullopt);
+    ASSERT_TRUE(checked.ok()) << checked.text();
+    ASSERT_EQ(checked.value().findings.size(), 1u);
+    EXPECT_EQ(checked.value().findings[0].kind, JobFailure::Mismatch);
+    EXPECT_NE(checked.value().findings[0].text.find("KV16A08_Lock.kcs"), std::string::npos);
+}
+
 TEST_F(JobCheckTest, ATrustedKeyThatDoesNotReadIsAFailureNotAnUnsignedStation)
 {
     folder.Write("Production.ini", "TrustedJobKey=" + folder.File("nowhere.pub") + "\n");
