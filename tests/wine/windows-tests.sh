@@ -150,6 +150,10 @@ minisign -G -W -p "$jobs/theirs.pub" -s "$jobs/theirs" > /dev/null
 cp "$jobs/line/demo.kvwjob" "$jobs/line/theirs.kvwjob"
 minisign -S -s "$jobs/theirs" -m "$jobs/line/theirs.kvwjob" -x "$jobs/line/theirs.kvwjob.sig" > /dev/null
 job theirs check 'line\theirs.kvwjob' --trust theirs.pub
+# The station's own trusted key, named in Production.ini by its Windows path, refuses the changed
+# job without --trust.
+printf 'TrustedJobKey=%s\r\n' "$(winepath -w "$jobs/line-key.pub" 2> /dev/null)" > "$jobs/Production.ini"
+job station check 'line\changed.kvwjob'
 
 # The installer, silent, into a folder of the test's own; then its uninstaller, which waits
 # for its end when told the folder (_?=).
@@ -259,6 +263,8 @@ check "minisign verifies the Windows signature" \
   minisign -Vqm "$jobs/line/demo.kvwjob" -x "$jobs/line/demo.kvwjob.sig" -p "$jobs/line-key.pub"
 check "kvw7310-cli on Linux checks the Windows job and its signature" linux_checks
 check "a job that minisign signed passes under Wine" job_says theirs 0 "verified" out
+check "the key Production.ini trusts refuses the changed job" \
+  job_says station 2 "the job changed after signing" err
 
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
