@@ -13,7 +13,7 @@ constexpr std::string_view kHelp = "--help";
 // Every option of every command that takes a value: its value is never the command.
 constexpr std::string_view kValued[]
     = { "--folder", "--port", "--chip", "--open", "--at", "--base", "--fill", "--config", "--auto-set", "--trace",
-          "--repeat", "--store", "--serial", "--since", "--limit", "--name", "--trust", "--key" };
+          "--repeat", "--store", "--serial", "--since", "--limit", "--name", "--trust", "--key", "--job" };
 
 constexpr std::pair<char, std::string_view> kShort[] = { { 'p', "--port" }, { 'c', "--chip" }, { 'q', "--quiet" },
     { 'v', "--verbose" }, { 'h', kHelp }, { 'V', kVersion } };

@@ -39,7 +39,7 @@ int RunStore(const std::vector<std::string>& args, CliContext& context);
 
 // The production record: per chip and file, or every row as CSV or JSON Lines.
 inline constexpr const char* kReportUsage
-    = "report [--since DATE] [--chip NAME] [--csv | --json] [--store postgresql://...] [--folder DIR]";
+    = "report [--since DATE] [--chip NAME] [--job NAME] [--csv | --json] [--store postgresql://...] [--folder DIR]";
 int RunReport(const std::vector<std::string>& args, CliContext& context);
 
 // Production jobs: the engineer's create, check, keygen and sign; the operator's run, which runs

@@ -12,6 +12,7 @@
 #include "cli/GangSummary.h"
 #include "cli/JsonEvents.h"
 #include "cli/OutputQueue.h"
+#include "cli/RunOrigin.h"
 #include "document/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
@@ -85,7 +86,7 @@ int RunGangOf(const HeadlessOptions& options, CliContext& context, CliProgram& p
     std::optional<std::stop_callback<std::function<void()>>> interruptStore;
     if (production) {
         interruptStore.emplace(context.stop, [production] { production->Interrupt(); });
-        plan->commandRunner = production->GangRecording(clock, options.serial);
+        plan->commandRunner = production->GangRecording(clock, options.serial, OriginOf(options));
     }
     std::vector<StationPort> ports = GangPorts(options, doc, clock, context.err);
     if (ports.empty()) {

@@ -16,6 +16,7 @@
 #include "cli/DryRun.h"
 #include "cli/HeadlessOptions.h"
 #include "cli/OutputQueue.h"
+#include "cli/RunOrigin.h"
 #include "cli/StopReason.h"
 #include "cli/StoreOption.h"
 #include "document/SysDoc.h"
@@ -42,7 +43,7 @@ public:
         if (options.noRecord)
             return;
         production_.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
-        recorder_ = production_->Recorder(program_.app(), program_.clock(), options.serial);
+        recorder_ = production_->Recorder(program_.app(), program_.clock(), options.serial, OriginOf(options));
     }
 
     // The record is written at the end of every run that got this far, whatever its status.

@@ -44,6 +44,8 @@ std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
             parsed.filter.since = value;
         else if (word == "--chip")
             parsed.filter.chip = value;
+        else if (word == "--job")
+            parsed.filter.job = value;
         else if (word == "--store" && production::StoreAddressProblem(value).empty())
             parsed.store = value;
         else if (word == "--folder" && !value.empty())

@@ -38,7 +38,7 @@ const std::vector<CliCommand> kCommands {
     { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
         kvw::cli::RunVersion },
     { "report", kvw::cli::kReportUsage,
-        "the production record per chip and file: passed, failed, yield, the most frequent failures;\n"
+        "the production record per job, chip and file: passed, failed, yield, the most frequent failures;\n"
         "      --csv writes every row, oldest first, as CSV; --json as JSON Lines, one object a row named\n"
         "      as the CSV's columns",
         kvw::cli::RunReport },

@@ -24,7 +24,7 @@ StoreStatus Outbox::EnsureTable()
 {
     if (tableReady_)
         return StoreOk();
-    StoreStatus status = StatusOf(local_.Query(table_.CreateSql(SqlDialect::Sqlite)));
+    StoreStatus status = table_.Create(local_);
     tableReady_ = status.ok();
     return status;
 }

@@ -212,6 +212,10 @@ ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedR
     // A failure the listener does not hear of (the compare step of an auto run) is the run's own.
     row.failureReason = row.passed ? "" : firstFailure_.empty() ? Reason(run.outcome) : firstFailure_;
     row.serial = run.serial;
+    // A buffer emptied since (new) holds no image the origin names.
+    row.origin = origin_;
+    if (doc.settings->bufferSize == 0)
+        row.origin.imageSha256.clear();
     return row;
 }
 

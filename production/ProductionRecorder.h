@@ -47,6 +47,8 @@ public:
     ProductionRecorder& operator=(const ProductionRecorder&) = delete;
 
     void SetSerial(std::optional<SerialSetting> setting) { serial_ = std::move(setting); }
+    // The job and the image the rows name, until set again (a new file opened, a job closed).
+    void SetOrigin(RowOrigin origin) { origin_ = std::move(origin); }
     const std::optional<SerialSetting>& serial() const { return serial_; }
 
     RecordedRun RunOperation(Operation operation);
@@ -86,6 +88,7 @@ private:
     std::string station_;
     WallClock wallClock_;
     std::optional<SerialSetting> serial_;
+    RowOrigin origin_;
     std::optional<LastStamp> lastStamp_;
     std::set<std::string> toldContinuing_;
     std::vector<OperationResult> results_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 namespace kvw::production {
 
@@ -40,10 +41,10 @@ double ReportLine::YieldPercent() const
 
 std::vector<ReportLine> BuildReport(const std::vector<ProductionRow>& rows)
 {
-    std::map<std::pair<std::string, std::string>, Tally> tallies;
+    std::map<std::tuple<std::string, std::string, std::string>, Tally> tallies;
     for (const ProductionRow& row : rows) {
         // Rows the line's server does not have yet are counted apart.
-        Tally& tally = tallies[{ row.chip, row.waiting ? row.fileName + " (waiting)" : row.fileName }];
+        Tally& tally = tallies[{ row.origin.job, row.chip, row.waiting ? row.fileName + " (waiting)" : row.fileName }];
         if (row.passed) {
             ++tally.passed;
         } else {
@@ -52,26 +53,32 @@ std::vector<ReportLine> BuildReport(const std::vector<ProductionRow>& rows)
         }
     }
     std::vector<ReportLine> lines;
-    for (const auto& [key, tally] : tallies)
-        lines.push_back({ key.first, key.second, tally.passed, tally.failed, MostFrequent(tally.reasons) });
+    for (const auto& [key, tally] : tallies) {
+        const auto& [job, chip, file] = key;
+        lines.push_back({ job, chip, file, tally.passed, tally.failed, MostFrequent(tally.reasons) });
+    }
     return lines;
 }
 
 void WriteReport(const std::vector<ReportLine>& lines, std::ostream& out)
 {
+    size_t jobWidth = 0; // no column while no line has a job
     size_t chipWidth = 4;
     size_t fileWidth = 4;
     for (const ReportLine& line : lines) {
+        if (!line.job.empty())
+            jobWidth = std::max({ jobWidth, line.job.size(), size_t { 3 } });
         chipWidth = std::max(chipWidth, line.chip.size());
         fileWidth = std::max(fileWidth, line.fileName.size());
     }
-    out << Cell("chip", chipWidth + 2) << Cell("file", fileWidth + 2)
+    auto job = [jobWidth](const std::string& text) { return jobWidth == 0 ? std::string() : Cell(text, jobWidth + 2); };
+    out << job("job") << Cell("chip", chipWidth + 2) << Cell("file", fileWidth + 2)
         << "  passed  failed   yield  most frequent failures\n";
     for (const ReportLine& line : lines) {
         char counts[64];
         std::snprintf(counts, sizeof counts, "%8llu%8llu%7.1f%%  ", static_cast<unsigned long long>(line.passed),
             static_cast<unsigned long long>(line.failed), line.YieldPercent());
-        out << Cell(line.chip, chipWidth + 2) << Cell(line.fileName, fileWidth + 2) << counts;
+        out << job(line.job) << Cell(line.chip, chipWidth + 2) << Cell(line.fileName, fileWidth + 2) << counts;
         std::string separator;
         for (const auto& [reason, count] : line.reasons) {
             out << separator << reason << " (" << count << ")";

@@ -10,8 +10,9 @@
 
 namespace kvw::production {
 
-// One chip and file of the report.
+// One chip and file of the report, of a production job or of none.
 struct ReportLine {
+    std::string job;
     std::string chip;
     std::string fileName;
     uint64_t passed = 0;
@@ -27,10 +28,10 @@ struct ReportLine {
 
 inline constexpr size_t kReportedReasons = 3;
 
-// The rows summed per chip and file, in order of chip, then file.
+// The rows summed per job, chip and file, in order of job (none first), chip, then file.
 std::vector<ReportLine> BuildReport(const std::vector<ProductionRow>& rows);
 
-// The report as a table for a terminal.
+// The report as a table for a terminal; a job column leads when a line has a job.
 void WriteReport(const std::vector<ReportLine>& lines, std::ostream& out);
 
 } // namespace kvw::production

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "production/RowOrigin.h"
+
 namespace kvw::production {
 
 // One operation of a recorded run and how it ended.
@@ -33,6 +35,7 @@ struct ProductionRow {
     uint64_t durationMs = 0;
     std::string failureReason;
     std::optional<uint64_t> serial; // void when the row did not pass
+    RowOrigin origin; // the job and the hashes; empty in a row of an earlier version
     bool waiting = false; // read from the station's outbox: not yet on the line's server (not stored)
 
     bool operator==(const ProductionRow&) const = default;

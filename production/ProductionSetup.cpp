@@ -15,18 +15,20 @@ ProductionSetup::ProductionSetup(const std::string& dataFolder, const std::strin
 }
 
 std::unique_ptr<ProductionRecorder> ProductionSetup::Recorder(
-    WriterApp& app, Clock& clock, const std::optional<SerialSetting>& serial)
+    WriterApp& app, Clock& clock, const std::optional<SerialSetting>& serial, const RowOrigin& origin)
 {
     auto recorder = std::make_unique<ProductionRecorder>(
         app, store(), clock, station_, [] { return std::chrono::system_clock::now(); });
     recorder->SetSerial(serial);
+    recorder->SetOrigin(origin);
     return recorder;
 }
 
-CommandRunnerFactory ProductionSetup::GangRecording(Clock& clock, const std::optional<SerialSetting>& serial)
+CommandRunnerFactory ProductionSetup::GangRecording(
+    Clock& clock, const std::optional<SerialSetting>& serial, const RowOrigin& origin)
 {
-    return [this, &clock, serial](WriterApp& app) {
-        return std::make_unique<RecordedCommandRunner>(app, store(), clock, station_, serial);
+    return [this, &clock, serial, origin](WriterApp& app) {
+        return std::make_unique<RecordedCommandRunner>(app, store(), clock, station_, serial, origin);
     };
 }
 

@@ -39,10 +39,11 @@ public:
 
     // A recorder of one Writer's chip operations and auto runs, stamping with serial.
     std::unique_ptr<ProductionRecorder> Recorder(
-        WriterApp& app, Clock& clock, const std::optional<SerialSetting>& serial);
+        WriterApp& app, Clock& clock, const std::optional<SerialSetting>& serial, const RowOrigin& origin = {});
 
     // What a gang's Writers record their chips through, each on its own thread.
-    CommandRunnerFactory GangRecording(Clock& clock, const std::optional<SerialSetting>& serial);
+    CommandRunnerFactory GangRecording(
+        Clock& clock, const std::optional<SerialSetting>& serial, const RowOrigin& origin = {});
 
 private:
     ProductionDatabase database_;

@@ -15,6 +15,7 @@ namespace kvw::production {
 struct RowFilter {
     std::optional<std::string> since; // "2026-12-20" or a full time; rows at or after it
     std::optional<std::string> chip;
+    std::optional<std::string> job; // the rows of this production job
 };
 
 // Where the production record is kept.

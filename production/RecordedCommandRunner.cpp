@@ -8,11 +8,12 @@
 namespace kvw::production {
 
 RecordedCommandRunner::RecordedCommandRunner(WriterApp& app, ProductionStore& store, Clock& clock, std::string station,
-    const std::optional<SerialSetting>& serial)
+    const std::optional<SerialSetting>& serial, const RowOrigin& origin)
     : app_(app)
     , recorder_(app, store, clock, std::move(station), [] { return std::chrono::system_clock::now(); })
 {
     recorder_.SetSerial(serial);
+    recorder_.SetOrigin(origin);
 }
 
 CommandResult RecordedCommandRunner::Run(const CommandRow& command)

@@ -15,7 +15,7 @@ class ProductionStore;
 class RecordedCommandRunner final : public CommandRunner {
 public:
     RecordedCommandRunner(WriterApp& app, ProductionStore& store, Clock& clock, std::string station,
-        const std::optional<SerialSetting>& serial);
+        const std::optional<SerialSetting>& serial, const RowOrigin& origin = {});
 
     CommandResult Run(const CommandRow& command) override;
 

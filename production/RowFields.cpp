@@ -47,7 +47,7 @@ std::vector<SqlValue> FieldsOf(const ProductionRow& row)
     return { row.id, row.timeUtc, row.station, row.port, row.firmwareVersion, row.chip, row.fileName,
         std::to_string(row.fileSize), std::to_string(row.checksum), std::to_string(row.configValue), row.kind,
         OperationsText(row.operations), row.passed ? "1" : "0", std::to_string(row.durationMs), row.failureReason,
-        serial };
+        serial, row.origin.job, row.origin.jobSha256, row.origin.imageSha256 };
 }
 
 ProductionRow RowFromFields(const std::vector<SqlValue>& fields)
@@ -71,6 +71,7 @@ ProductionRow RowFromFields(const std::vector<SqlValue>& fields)
     row.failureReason = text(14);
     if (fields.at(15))
         row.serial = NumberOf<uint64_t>(fields.at(15));
+    row.origin = { text(16), text(17), text(18) };
     return row;
 }
 

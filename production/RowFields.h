@@ -30,6 +30,10 @@ inline constexpr RowColumn kRowColumns[] = {
     { "duration_ms", "BIGINT NOT NULL" },
     { "failure_reason", "TEXT NOT NULL" },
     { "serial", "BIGINT" },
+    // Added later: a table of an earlier version gains them, its rows left empty.
+    { "job", "TEXT NOT NULL DEFAULT ''" },
+    { "job_sha256", "TEXT NOT NULL DEFAULT ''" },
+    { "image_sha256", "TEXT NOT NULL DEFAULT ''" },
 };
 
 std::vector<SqlValue> FieldsOf(const ProductionRow& row);

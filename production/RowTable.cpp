@@ -1,5 +1,7 @@
 #include "production/RowTable.h"
 
+#include <set>
+
 #include "production/RowFields.h"
 
 namespace kvw::production {
@@ -34,6 +36,34 @@ std::string RowTable::CreateSql(SqlDialect dialect) const
     return sql + ")";
 }
 
+std::string RowTable::ColumnNamesSql(SqlDialect dialect) const
+{
+    if (dialect == SqlDialect::Sqlite)
+        return "SELECT name FROM pragma_table_info('" + name_ + "')";
+    return "SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = '"
+        + name_ + "'";
+}
+
+StoreStatus RowTable::Create(SqlConnection& connection) const
+{
+    if (auto created = connection.Query(CreateSql(connection.dialect())); !created.ok())
+        return StoreStatus::FailureOf(created);
+    auto names = connection.Query(ColumnNamesSql(connection.dialect()));
+    if (!names.ok())
+        return StoreStatus::FailureOf(names);
+    std::set<std::string> present;
+    for (const auto& cells : names.value())
+        present.insert(cells.at(0).value_or(""));
+    for (const RowColumn& column : kRowColumns) {
+        if (present.contains(column.name))
+            continue;
+        auto added = connection.Query("ALTER TABLE " + name_ + " ADD COLUMN " + column.name + " " + column.sqlType);
+        if (!added.ok())
+            return StoreStatus::FailureOf(added);
+    }
+    return StoreOk();
+}
+
 std::string RowTable::InsertSql() const
 {
     return "INSERT INTO " + name_ + " (" + ColumnList() + ") VALUES (" + Placeholders()
@@ -51,6 +81,8 @@ std::string RowTable::SelectSql(const RowFilter& filter, std::vector<SqlValue>& 
         condition("time_utc >=", *filter.since);
     if (filter.chip)
         condition("chip =", *filter.chip);
+    if (filter.job)
+        condition("job =", *filter.job);
     return "SELECT " + ColumnList() + " FROM " + name_ + where + " ORDER BY time_utc, seq";
 }
 

@@ -15,7 +15,8 @@ public:
     {
     }
 
-    std::string CreateSql(SqlDialect dialect) const;
+    // Creates the table, or adds to a table of an earlier version the columns it lacks.
+    StoreStatus Create(SqlConnection& connection) const;
     // Keeps the first row of an id.
     std::string InsertSql() const;
     // The columns of the rows the filter takes, oldest first; params receives its values.
@@ -24,6 +25,10 @@ public:
     std::string CountSql() const { return "SELECT COUNT(*) FROM " + name_; }
 
 private:
+    std::string CreateSql(SqlDialect dialect) const;
+    // The names of the table's columns, one a row.
+    std::string ColumnNamesSql(SqlDialect dialect) const;
+
     std::string name_;
 };
 

@@ -14,8 +14,9 @@ namespace {
 constexpr const char* kSchemaLockSql = "SELECT pg_advisory_xact_lock(7310)";
 
 // The version of the tables: 1 counted serial numbers per whole setting text (serial_counters),
-// 2 per series (serial_series). A version is written only once its tables are all there.
-constexpr int kSchemaVersion = 2;
+// 2 per series (serial_series), 3 names each row's job and the SHA-256 of the job and the image. A
+// version is written only once its tables are all there.
+constexpr int kSchemaVersion = 3;
 constexpr const char* kVersionTableSql = "CREATE TABLE IF NOT EXISTS store_schema (version INTEGER NOT NULL)";
 constexpr const char* kVersionSql = "SELECT MAX(version) FROM store_schema";
 constexpr const char* kFirstVersionSql = "INSERT INTO store_schema (version) VALUES (CAST($1 AS INTEGER))";
@@ -136,8 +137,7 @@ StoreStatus SqlStore::CheckSchema()
 StoreStatus SqlStore::Initialize()
 {
     return InTransaction(connection_, [this]() -> StoreStatus {
-        std::vector<std::string> statements { rows_.CreateSql(connection_.dialect()), kOldCountersSql, kSeriesTableSql,
-            kIssuedSql, kVersionTableSql };
+        std::vector<std::string> statements { kOldCountersSql, kSeriesTableSql, kIssuedSql, kVersionTableSql };
         if (connection_.dialect() == SqlDialect::Postgres)
             statements.insert(statements.begin(), kSchemaLockSql);
         for (const std::string& sql : statements) {
@@ -145,6 +145,8 @@ StoreStatus SqlStore::Initialize()
             if (!result.ok())
                 return StoreStatus::FailureOf(result);
         }
+        if (StoreStatus rows = rows_.Create(connection_); !rows.ok())
+            return rows;
         auto version = SchemaVersion();
         if (!version.ok())
             return StoreStatus::FailureOf(version);

@@ -12,6 +12,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "job/Sha256.h"
 #include "tests/cli/CliRunFixture.h"
 
 namespace kvw {
@@ -103,12 +104,29 @@ TEST_F(JobCliTest, TheSignedJobChecksAndRunsOnEveryWriter)
     std::vector<production::ProductionRow> rows = StationRows();
     ASSERT_EQ(rows.size(), 2u);
     std::map<std::string, uint64_t> serials;
+    const production::RowOrigin origin { "line", job::Sha256Hex(folder.Read("line.kvwjob")), job::Sha256Hex(image) };
     for (const auto& row : rows) {
         EXPECT_TRUE(row.passed);
         EXPECT_EQ(row.chip, "KV16A08");
+        EXPECT_EQ(row.origin, origin);
         serials[row.port] = row.serial.value_or(0);
     }
     EXPECT_EQ(serials.size(), 2u);
+}
+
+TEST_F(JobCliTest, ARunWithoutAJobNamesTheImageItLoadedByItsHash)
+{
+    for (const Words& ports : { Words { "--port", "1" }, Words { "--port", "1,2" } }) {
+        Words run { "--chip", "KV16A08", "--open", folder.File("image.bin"), "program" };
+        run.insert(run.begin(), ports.begin(), ports.end());
+        ASSERT_EQ(RunCommand(cli::RunHeadless, run).status, cli::kExitOk) << ports[1];
+    }
+    ASSERT_EQ(RunCommand(cli::RunHeadless, { "--port", "1", "new", "erase" }).status, cli::kExitOk);
+    std::vector<production::ProductionRow> rows = StationRows();
+    ASSERT_EQ(rows.size(), 4u) << "one, two, then an erase with the buffer emptied";
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rows[i].origin, (production::RowOrigin { .imageSha256 = job::Sha256Hex(image) })) << i;
+    EXPECT_EQ(rows[3].origin, production::RowOrigin {}) << "a run that loaded no image names none";
 }
 
 TEST_F(JobCliTest, AJobSignedByMinisignRuns)

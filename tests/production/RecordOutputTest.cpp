@@ -37,7 +37,7 @@ TEST(ProductionReportTest, SumsPerChipAndFileWithTheMostFrequentReasons)
     std::vector<ReportLine> report = BuildReport(rows);
     ASSERT_EQ(report.size(), 3u);
     EXPECT_EQ(report[0],
-        (ReportLine { "KV16A08", "a.hex", 1, 5,
+        (ReportLine { "", "KV16A08", "a.hex", 1, 5,
             { { "Program =>FAIL", 2 }, { "Blank Check =>FAIL", 1 }, { "Chip Erase =>FAIL", 1 } } }))
         << "three reasons at most, the most frequent first, ties in text order";
     EXPECT_DOUBLE_EQ(report[0].YieldPercent(), 100.0 / 6);
@@ -50,6 +50,24 @@ TEST(ProductionReportTest, SumsPerChipAndFileWithTheMostFrequentReasons)
     EXPECT_NE(
         text.str().find("KV16A08  a.hex         1       5   16.7%  Program =>FAIL (2); Blank Check"), std::string::npos)
         << text.str();
+}
+
+TEST(ProductionReportTest, AJobsRowsAreSummedApartUnderItsName)
+{
+    std::vector<ProductionRow> rows { Row("KV16A08", "a.hex", true), Row("KV16A08", "a.hex", true),
+        Row("KV16A08", "a.hex", false, "Program =>FAIL") };
+    rows[1].origin.job = "line 3";
+    rows[2].origin.job = "line 3";
+    std::vector<ReportLine> report = BuildReport(rows);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0].job, "") << "the rows of no job first";
+    EXPECT_EQ(report[1].job, "line 3");
+    EXPECT_EQ(report[1].passed, 1u);
+    EXPECT_EQ(report[1].failed, 1u);
+    std::ostringstream text;
+    WriteReport(report, text);
+    EXPECT_TRUE(text.str().starts_with("job     chip     file")) << text.str();
+    EXPECT_NE(text.str().find("\nline 3  KV16A08  a.hex"), std::string::npos) << text.str();
 }
 
 TEST(ProductionReportTest, NoRowsNoLinesAndNoDivisionByZero)
@@ -100,16 +118,17 @@ TEST(CsvExportTest, HeaderThenOneQuotedLinePerRow)
     row.operations = { { "erase", true }, { "program", false } };
     row.serial = 1234;
     row.id = "r1";
+    row.origin = { "line 3", "1f", "2e" };
     ProductionRow plain = Row("KV16A08", "a.hex", true);
     plain.id = "r2";
     std::ostringstream csv;
     WriteCsv({ row, plain }, csv);
     EXPECT_EQ(csv.str(),
         "id,time_utc,station,port,firmware,chip,file_name,file_size,checksum,config_value,kind,operations,passed,"
-        "duration_ms,failure_reason,serial\r\n"
+        "duration_ms,failure_reason,serial,job,job_sha256,image_sha256\r\n"
         "r1,2026-12-20T11:39:38.123Z,,,,KV16A08,\"my, \"\"best\"\".hex\",0,0,0,,erase:PASS program:FAIL,0,0,"
-        "\"two\nlines\",1234\r\n"
-        "r2,,,,,KV16A08,a.hex,0,0,0,,,1,0,,\r\n");
+        "\"two\nlines\",1234,line 3,1f,2e\r\n"
+        "r2,,,,,KV16A08,a.hex,0,0,0,,,1,0,,,,,\r\n");
 }
 
 TEST(CsvExportTest, ATextCellThatWouldRunAsAFormulaIsLedByAQuoteAndNumbersAreLeftAlone)
@@ -124,26 +143,28 @@ TEST(CsvExportTest, ATextCellThatWouldRunAsAFormulaIsLedByAQuoteAndNumbersAreLef
     } cases[] = {
         { .intent = "a file name that is a formula",
             .fileName = "=1+2",
-            .line = "r,,,,,KV16A08,'=1+2,0,0,0,,,0,0,,\r\n" },
+            .line = "r,,,,,KV16A08,'=1+2,0,0,0,,,0,0,,,,,\r\n" },
         { .intent = "each of the other leading characters",
             .fileName = "+A1",
             .station = "@SUM(A1)",
             .reason = "-2+3",
-            .line = "r,,'@SUM(A1),,,KV16A08,'+A1,0,0,0,,,0,0,'-2+3,\r\n" },
-        { .intent = "a tab before a formula", .reason = "\t=1", .line = "r,,,,,KV16A08,a.hex,0,0,0,,,0,0,'\t=1,\r\n" },
+            .line = "r,,'@SUM(A1),,,KV16A08,'+A1,0,0,0,,,0,0,'-2+3,,,,\r\n" },
+        { .intent = "a tab before a formula",
+            .reason = "\t=1",
+            .line = "r,,,,,KV16A08,a.hex,0,0,0,,,0,0,'\t=1,,,,\r\n" },
         { .intent = "a carriage return first: guarded, then quoted for the line break",
             .reason = "\r=1",
-            .line = "r,,,,,KV16A08,a.hex,0,0,0,,,0,0,\"'\r=1\",\r\n" },
+            .line = "r,,,,,KV16A08,a.hex,0,0,0,,,0,0,\"'\r=1\",,,,\r\n" },
         { .intent = "guarded and then quoted, its quotes doubled",
             .fileName = "=HYPERLINK(\"http://x\",\"y\")",
-            .line = "r,,,,,KV16A08,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,0,0,,,0,0,,\r\n" },
+            .line = "r,,,,,KV16A08,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,0,0,,,0,0,,,,,\r\n" },
         { .intent = "a formula character further in, and a space before one",
             .fileName = "a=b.hex",
             .reason = " =1",
-            .line = "r,,,,,KV16A08,a=b.hex,0,0,0,,,0,0, =1,\r\n" },
+            .line = "r,,,,,KV16A08,a=b.hex,0,0,0,,,0,0, =1,,,,\r\n" },
         { .intent = "a negative number is a number",
             .configValue = -1,
-            .line = "r,,,,,KV16A08,a.hex,0,0,-1,,,0,0,,\r\n" },
+            .line = "r,,,,,KV16A08,a.hex,0,0,-1,,,0,0,,,,,\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);

@@ -32,7 +32,8 @@ ProductionRow FullRow(std::string id, std::string time, std::string chip = "KV16
         .passed = false,
         .durationMs = 17345,
         .failureReason = "Verify =>FAIL, Sum: 1a2b H",
-        .serial = uint64_t { INT64_MAX } - 1 };
+        .serial = uint64_t { INT64_MAX } - 1,
+        .origin = { "line 3, rev B", std::string(64, 'a'), std::string(64, 'b') } };
 }
 
 // The same tests against the station's SQLite file and the line's PostgreSQL server.
@@ -98,9 +99,11 @@ TEST_P(StoreTest, KeepsEveryFieldAndEachIdOnce)
 
 TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
 {
+    ProductionRow noJob = FullRow("middle", "2026-12-20T00:00:00.000Z");
+    noJob.origin = {};
     for (const ProductionRow& row :
         { FullRow("late", "2026-12-21T08:00:00.000Z"), FullRow("early", "2026-12-19T23:59:59.999Z"),
-            FullRow("other", "2026-12-20T12:00:00.000Z", "KV192D1"), FullRow("middle", "2026-12-20T00:00:00.000Z") })
+            FullRow("other", "2026-12-20T12:00:00.000Z", "KV192D1"), noJob })
         ASSERT_TRUE(store().Append(row).ok());
     auto ids = [&](const RowFilter& filter) {
         std::vector<std::string> found;
@@ -114,6 +117,7 @@ TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
     EXPECT_EQ(ids({ .since = "2026-12-20" }), (std::vector<std::string> { "middle", "other", "late" }));
     EXPECT_EQ(ids({ .since = "2026-12-20", .chip = "KV16A08" }), (std::vector<std::string> { "middle", "late" }));
     EXPECT_EQ(ids({ .chip = "NONE" }), std::vector<std::string> {});
+    EXPECT_EQ(ids({ .since = "2026-12-20", .job = "line 3, rev B" }), (std::vector<std::string> { "other", "late" }));
 }
 
 SerialSeries SeriesAt(std::string place, uint64_t start, uint64_t step = 1, uint64_t last = 0xFFFFFFFF)
@@ -247,6 +251,47 @@ TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain
     auto fresh = upgraded.AllocateSerial(SeriesAt("0x10:4", 1));
     ASSERT_TRUE(fresh.ok()) << fresh.text();
     EXPECT_EQ(fresh.value().number, 1u) << "another place owes nothing to 0x8 or 0x80";
+}
+
+TEST_P(StoreTest, ARecordOfTheVersionBeforeJobsGainsTheirColumnsAndItsRowsKeepThemEmpty)
+{
+    const std::string seq
+        = GetParam() == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY";
+    for (const std::string& sql : {
+             std::string("DROP TABLE IF EXISTS production_rows"),
+             "CREATE TABLE production_rows (seq " + seq
+                 + ", id TEXT NOT NULL UNIQUE, time_utc TEXT NOT NULL, station TEXT NOT NULL, port TEXT NOT NULL, "
+                   "firmware TEXT NOT NULL, chip TEXT NOT NULL, file_name TEXT NOT NULL, file_size BIGINT NOT NULL, "
+                   "checksum BIGINT NOT NULL, config_value BIGINT NOT NULL, kind TEXT NOT NULL, operations TEXT NOT "
+                   "NULL, "
+                   "passed BIGINT NOT NULL, duration_ms BIGINT NOT NULL, failure_reason TEXT NOT NULL, serial BIGINT)",
+             std::string(
+                 "INSERT INTO production_rows (id, time_utc, station, port, firmware, chip, file_name, file_size, "
+                 "checksum, config_value, kind, operations, passed, duration_ms, failure_reason, serial) VALUES "
+                 "('old', '2026-12-19T08:00:00.000Z', 'station-1', 'COM1', '3.7', 'KV16A08', 'a.hex', 16, 99, 0, "
+                 "'auto', 'erase:PASS', 1, 120, '', 1000)"),
+             std::string("CREATE TABLE IF NOT EXISTS store_schema (version INTEGER NOT NULL)"),
+             std::string("DELETE FROM store_schema"),
+             std::string("INSERT INTO store_schema (version) VALUES (2)"),
+         }) {
+        auto done = connection().Query(sql);
+        ASSERT_TRUE(done.ok()) << sql << ": " << done.text();
+    }
+    SqlStore upgraded(connection());
+    if (GetParam() == SqlDialect::Postgres) {
+        auto refused = upgraded.Append(FullRow("new", "2026-12-20T10:00:00.000Z"));
+        ASSERT_FALSE(refused.ok()) << "a station does not change the server's tables";
+        EXPECT_NE(refused.text().find("earlier version (2)"), std::string::npos) << refused.text();
+        ASSERT_TRUE(upgraded.Initialize().ok());
+    }
+    ASSERT_TRUE(upgraded.Append(FullRow("new", "2026-12-20T10:00:00.000Z")).ok());
+    auto rows = upgraded.Rows({});
+    ASSERT_TRUE(rows.ok()) << rows.text();
+    ASSERT_EQ(rows.value().size(), 2u);
+    EXPECT_EQ(rows.value()[0].id, "old");
+    EXPECT_EQ(rows.value()[0].serial, 1000u) << "the old row is kept as it was";
+    EXPECT_EQ(rows.value()[0].origin, RowOrigin {}) << "and names no job";
+    EXPECT_EQ(rows.value()[1], FullRow("new", "2026-12-20T10:00:00.000Z"));
 }
 
 TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)
