@@ -123,37 +123,37 @@ job_port=43
   --transcript "$jobs/transcript.txt" > "$jobs/sim.txt" 2>&1 &
 sims+=($!)
 wait_for_path "$WINEPREFIX/dosdevices/com$job_port" || { echo "FAILED: the simulated Writer for the jobs did not start"; exit 1; }
-# job LABEL ARGS...: kvw7310-cli.exe job ARGS in the program's folder.
-job() {
+# on_station LABEL ARGS...: kvw7310-cli.exe ARGS in the program's folder.
+on_station() {
   local label=$1
   shift
   set +e
-  (cd "$jobs" && "$wine64" ./kvw7310-cli.exe job "$@" > "job-$label.out" 2> "job-$label.err"
-    echo $? > "job-$label.status")
+  (cd "$jobs" && "$wine64" ./kvw7310-cli.exe "$@" > "$label.out" 2> "$label.err"; echo $? > "$label.status")
   set -e
 }
 mkdir "$jobs/line"
-job keygen keygen line-key
-job create create 'line\demo.kvwjob' --chip $chip --open demo-firmware.hex --auto-set erase,blank,program,verify
-job sign sign 'line\demo.kvwjob' --key line-key
-job check check 'line\demo.kvwjob' --trust line-key.pub
-job run run 'line\demo.kvwjob' --port $job_port --trust line-key.pub
+on_station keygen job keygen line-key
+on_station create job create 'line\demo.kvwjob' --chip $chip --open demo-firmware.hex --auto-set erase,blank,program,verify
+on_station sign job sign 'line\demo.kvwjob' --key line-key
+on_station check job check 'line\demo.kvwjob' --trust line-key.pub
+on_station run job run 'line\demo.kvwjob' --port $job_port --trust line-key.pub
 # One line of the job changed after signing: refused before the Writer hears a byte.
 cp "$jobs/line/demo.kvwjob" "$jobs/line/changed.kvwjob"
 cp "$jobs/line/demo.kvwjob.sig" "$jobs/line/changed.kvwjob.sig"
 sed -i 's/^config = 0$/config = 1/' "$jobs/line/changed.kvwjob"
 line_before=$(wc -c < "$jobs/transcript.txt")
-job changed run 'line\changed.kvwjob' --port $job_port --trust line-key.pub
+on_station changed job run 'line\changed.kvwjob' --port $job_port --trust line-key.pub
 line_after=$(wc -c < "$jobs/transcript.txt")
 # A job that Debian's minisign signed, under Wine.
 minisign -G -W -p "$jobs/theirs.pub" -s "$jobs/theirs" > /dev/null
 cp "$jobs/line/demo.kvwjob" "$jobs/line/theirs.kvwjob"
 minisign -S -s "$jobs/theirs" -m "$jobs/line/theirs.kvwjob" -x "$jobs/line/theirs.kvwjob.sig" > /dev/null
-job theirs check 'line\theirs.kvwjob' --trust theirs.pub
+on_station theirs job check 'line\theirs.kvwjob' --trust theirs.pub
 # The station's own trusted key, named in Production.ini by its Windows path, refuses the changed
 # job without --trust.
 printf 'TrustedJobKey=%s\r\n' "$(winepath -w "$jobs/line-key.pub" 2> /dev/null)" > "$jobs/Production.ini"
-job station check 'line\changed.kvwjob'
+on_station station job check 'line\changed.kvwjob'
+on_station csv report --csv
 
 # The installer, silent, into a folder of the test's own; then its uninstaller, which waits
 # for its end when told the folder (_?=).
@@ -211,6 +211,7 @@ check "same record but for the file path" cmp -s <(sed 3d "$work/linux/Sys_Recor
 check "the Windows record keeps the path in UTF-8" grep -q "Writer-測試" "$work/windows/Sys_Record.INI"
 
 # The production record: a row for each auto run and read, in Production.db beside the program.
+image_sha256=$(sha256sum < "$source_dir/data/demo-firmware.hex" | cut -d' ' -f1)
 # The CSV is compared byte for byte (CR LF on both) but for each row's id, time and duration.
 csv_fields() { cut -d, -f3-13,15- "$1"; }
 check "windows: the record is Production.db beside the program" test -s "$work/windows/Production.db"
@@ -222,7 +223,8 @@ for name in linux windows; do
   check "$name: report and report --csv succeed" eval '[ "$(cat "$work/$name/report.status")$(cat "$work/$name/csv.status")" = 00 ]'
   check "$name: the report sums the four runs" \
     grep -Eq "^KV16A08 +demo-firmware.hex +4 +0 +100.0%" <(text "$work/$name/report.out")
-  check "$name: the CSV has the stamped auto run" grep -q ",auto,.*,1000"$'\r'"$" "$work/$name/csv.out"
+  check "$name: the CSV has the stamped auto run, of no job, with the image's SHA-256" \
+    grep -q ",auto,.*,1000,,,$image_sha256"$'\r'"$" "$work/$name/csv.out"
   check "$name: the station is the host's name" test "$(csv_fields "$work/$name/csv.out" | sed 1d | cut -d, -f1 | sort -u)" = "$(hostname)"
 done
 check "same report" same_text report.out
@@ -243,8 +245,8 @@ check "the uninstaller removes the program's files" test "$(cat "$work/uninstall
 
 # The job: made, signed, checked and run under Wine, a changed copy refused with nothing sent,
 # and each side's signatures taken by the other.
-job_says() { [ "$(cat "$jobs/job-$1.status")" = "$2" ] && grep -qF "$3" <(text "$jobs/job-$1.$4"); }
-key_id=$(sed -n 's/^key \([0-9A-F]\{16\}\): .*/\1/p' "$jobs/job-keygen.out")
+job_says() { [ "$(cat "$jobs/$1.status")" = "$2" ] && grep -qF "$3" <(text "$jobs/$1.$4"); }
+key_id=$(sed -n 's/^key \([0-9A-F]\{16\}\): .*/\1/p' "$jobs/keygen.out")
 linux_checks() {
   "$linux_build/bin/kvw7310-cli" job check "$jobs/line/demo.kvwjob" --trust "$jobs/line-key.pub" --folder "$jobs/" \
     > "$jobs/linux-check.out" 2>&1
@@ -265,6 +267,13 @@ check "kvw7310-cli on Linux checks the Windows job and its signature" linux_chec
 check "a job that minisign signed passes under Wine" job_says theirs 0 "verified" out
 check "the key Production.ini trusts refuses the changed job" \
   job_says station 2 "the job changed after signing" err
+# The record holds the job run alone, named by the job and the two hashes.
+job_run_recorded() {
+  local row=",auto,erase:PASS blank:PASS program:PASS verify:PASS,1,[0-9]*,,,demo,$1,$image_sha256"$'\r'
+  [ "$(cat "$jobs/csv.status")" = 0 ] && [ "$(sed 1d "$jobs/csv.out" | wc -l)" = 1 ] && grep -q "$row\$" "$jobs/csv.out"
+}
+check "the job run's row names the job, its SHA-256 and the image's" \
+  job_run_recorded "$(sha256sum < "$jobs/line/demo.kvwjob" | cut -d' ' -f1)"
 
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
