@@ -53,8 +53,9 @@ public:
     // Runs a command of the table; argument is what follows its name (save's file).
     Outcome Run(const CommandRow& command, const std::string& argument = {});
 
-    // Told of every chip operation tried, alone or in an auto run.
-    std::function<void(Operation, const Outcome&)> onOperationResult;
+    // Told of every chip operation and compare tried, alone or in an auto run: its operation,
+    // or none for a compare.
+    std::function<void(std::optional<Operation>, const Outcome&)> onOperationResult;
     // Told as every chip operation or compare begins, alone or in an auto run: "program", "compare".
     std::function<void(const std::string& step)> onOperationStart;
 

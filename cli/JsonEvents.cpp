@@ -80,7 +80,7 @@ Json FieldValue(const production::RowColumn& column, const production::SqlValue&
 {
     if (!field)
         return nullptr;
-    if (std::string_view(column.sqlType).starts_with("TEXT"))
+    if (column.IsText())
         return *field;
     int64_t number = 0;
     std::from_chars(field->data(), field->data() + field->size(), number);
@@ -137,15 +137,15 @@ void JsonEvents::Write(const std::string& json)
     out_ << json << "\n" << std::flush;
 }
 
-void WriteJsonRows(const std::vector<production::ProductionRow>& rows, std::ostream& out)
+void WriteJsonRow(const production::ProductionRow& row, std::ostream& out)
 {
-    for (const production::ProductionRow& row : rows) {
-        std::vector<production::SqlValue> fields = production::FieldsOf(row);
-        Json object = Json::object();
-        for (size_t i = 0; i < fields.size(); ++i)
-            object[production::kRowColumns[i].name] = FieldValue(production::kRowColumns[i], fields[i]);
-        out << object.dump() << "\n";
+    std::vector<production::SqlValue> fields = production::FieldsOf(row);
+    Json object = Json::object();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const production::RowColumn& column = production::RowColumns()[i];
+        object[column.name] = FieldValue(column, fields[i]);
     }
+    out << object.dump() << "\n";
 }
 
 } // namespace kvw::cli

@@ -46,7 +46,7 @@ private:
 // failure ("no-reply") or the command's own cause ("differs").
 std::string ReasonKind(const Outcome& outcome);
 
-// report --json: one object a row, named as the CSV's columns.
-void WriteJsonRows(const std::vector<production::ProductionRow>& rows, std::ostream& out);
+// report --json: a line of one object for the row, named as the CSV's columns.
+void WriteJsonRow(const production::ProductionRow& row, std::ostream& out);
 
 } // namespace kvw::cli

@@ -1,5 +1,7 @@
 // kvw7310-cli report: the production record of this station, or of the line when a server is
-// given, summed per chip and file or written whole as CSV or JSON Lines.
+// given, summed per chip and file or written whole as CSV or JSON Lines. The rows are read a page
+// at a time and each goes out or into the sums as it comes, so that a report of a record of
+// millions of rows takes no more memory than one of ten.
 
 #include <optional>
 #include <ostream>
@@ -20,83 +22,147 @@ namespace kvw::cli {
 
 namespace {
 
+enum class Format { Summary, Csv, Json };
+
 struct ReportArgs {
     std::optional<std::string> folder;
     production::RowFilter filter;
     std::optional<std::string> store;
-    bool csv = false;
-    bool json = false;
+    Format format = Format::Summary;
+    std::string problem; // what is wrong with the arguments; empty when nothing is
 };
 
-std::optional<ReportArgs> ParseArgs(const std::vector<std::string>& args)
+// What is wrong with an option's value; empty when it is taken.
+std::string Take(ReportArgs& parsed, const std::string& option, const std::string& value)
+{
+    if (option == "--since") {
+        if (!production::IsUtcDateText(value))
+            return "--since: " + value + " is no DATE";
+        parsed.filter.since = value;
+    } else if (option == "--chip") {
+        if (value.empty())
+            return "--chip takes a chip's name";
+        parsed.filter.chip = value;
+    } else if (option == "--job") {
+        if (value.empty())
+            return "--job takes a job's name";
+        parsed.filter.job = value;
+    } else if (option == "--store") {
+        if (std::string problem = production::StoreAddressProblem(value); !problem.empty())
+            return problem;
+        parsed.store = value;
+    } else if (option == "--folder") {
+        if (value.empty())
+            return "--folder takes a folder";
+        parsed.folder = value.ends_with('/') ? value : value + '/';
+    }
+    return {};
+}
+
+ReportArgs ParseArgs(const std::vector<std::string>& args)
 {
     ReportArgs parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size() && parsed.problem.empty(); ++i) {
         const std::string& word = args[i];
         if (word == "--csv" || word == "--json") {
-            (word == "--csv" ? parsed.csv : parsed.json) = true;
-            continue;
+            Format format = word == "--csv" ? Format::Csv : Format::Json;
+            if (parsed.format != Format::Summary && parsed.format != format)
+                parsed.problem = "--csv and --json do not go together";
+            parsed.format = format;
+        } else if (word != "--since" && word != "--chip" && word != "--job" && word != "--store"
+            && word != "--folder") {
+            parsed.problem = "no option " + word;
+        } else if (i + 1 >= args.size()) {
+            parsed.problem = word + " takes a value";
+        } else {
+            parsed.problem = Take(parsed, word, args[++i]);
         }
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        const std::string& value = args[++i];
-        if (word == "--since" && production::IsUtcDateText(value))
-            parsed.filter.since = value;
-        else if (word == "--chip")
-            parsed.filter.chip = value;
-        else if (word == "--job")
-            parsed.filter.job = value;
-        else if (word == "--store" && production::StoreAddressProblem(value).empty())
-            parsed.store = value;
-        else if (word == "--folder" && !value.empty())
-            parsed.folder = value.ends_with('/') ? value : value + '/';
-        else
-            return std::nullopt;
     }
     return parsed;
 }
+
+// The rows in the format asked, each as it comes.
+class ReportOutput {
+public:
+    ReportOutput(Format format, std::ostream& out)
+        : format_(format)
+        , out_(out)
+    {
+    }
+
+    void Add(const production::ProductionRow& row)
+    {
+        if (format_ == Format::Csv && rows_ == 0)
+            production::WriteCsvHeader(out_);
+        ++rows_;
+        if (format_ == Format::Csv)
+            production::WriteCsvLine(row, out_);
+        else if (format_ == Format::Json)
+            WriteJsonRow(row, out_);
+        else
+            tally_.Add(row);
+    }
+
+    // The summary's tables; the CSV's header line when no row came.
+    void End()
+    {
+        if (format_ == Format::Csv && rows_ == 0)
+            production::WriteCsvHeader(out_);
+        if (format_ == Format::Summary)
+            production::WriteReport(tally_.Result(), out_);
+    }
+
+    uint64_t rows() const { return rows_; }
+
+private:
+    Format format_;
+    std::ostream& out_;
+    uint64_t rows_ = 0;
+    production::ReportTally tally_;
+};
 
 } // namespace
 
 int RunReport(const std::vector<std::string>& args, CliContext& context)
 {
-    auto parsed = ParseArgs(args);
-    if (!parsed || (parsed->csv && parsed->json)) {
-        context.err << "usage: kvw7310-cli " << kReportUsage
+    ReportArgs parsed = ParseArgs(args);
+    if (!parsed.problem.empty()) {
+        context.err << "kvw7310-cli: report: " << parsed.problem << "\nusage: kvw7310-cli " << kReportUsage
                     << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";
         return kExitUsage;
     }
-    WarnOfPasswordOnCommandLine(parsed->store, context);
-    if (!EnvironmentStoreIsSound(parsed->store, context))
+    WarnOfPasswordOnCommandLine(parsed.store, context);
+    if (!EnvironmentStoreIsSound(parsed.store, context))
         return kExitUsage;
     production::ProductionDatabase database(
-        context.Folders(parsed->folder).data, production::ChosenServerConnection(parsed->store));
+        context.Folders(parsed.folder).data, production::ChosenServerConnection(parsed.store));
     std::stop_callback interrupt(context.stop, [&database] { database.Interrupt(); });
-    auto rows = database.store().Rows(parsed->filter);
-    int status = kExitOk;
-    if (!rows.ok()) {
-        context.err << "kvw7310-cli: the production record cannot be read: " << rows.text() << "\n";
-        if (context.stop.stop_requested())
-            return kExitInterrupted;
-        // A station of a line still shows what it holds for the server.
-        rows = database.WaitingRows(parsed->filter);
-        if (!rows.ok() || rows.value().empty())
-            return kExitFailed;
-        context.err << "kvw7310-cli: shown: the " << rows.value().size()
-                    << " rows that wait at this station for the server, marked (waiting)\n";
-        status = kExitFailed;
-    }
-    if (parsed->csv) {
+    if (parsed.format == Format::Csv)
         WriteStandardOutputAsBytes(); // the CSV's CR LF as they are, on every system
-        production::WriteCsv(rows.value(), context.out);
-        return status;
+    ReportOutput output(parsed.format, context.out);
+    auto add = [&output](const production::ProductionRow& row) { output.Add(row); };
+    production::StoreStatus read = database.store().EachRow(parsed.filter, add);
+    if (read.ok()) {
+        output.End();
+        return kExitOk;
     }
-    if (parsed->json) {
-        WriteJsonRows(rows.value(), context.out);
-        return status;
+    context.err << "kvw7310-cli: the production record cannot be read: " << read.text() << "\n";
+    if (context.stop.stop_requested())
+        return kExitInterrupted;
+    if (output.rows() != 0) {
+        context.err << "kvw7310-cli: the report stops after its first " << output.rows() << " rows\n";
+        return kExitFailed;
     }
-    production::WriteReport(production::BuildReport(rows.value()), context.out);
-    return status;
+    // A station of a line still shows what it holds for the server.
+    auto waiting = database.WaitingRows(parsed.filter);
+    if (!waiting.ok() || waiting.value().empty())
+        return kExitFailed;
+    context.err << "kvw7310-cli: shown: the " << waiting.value().size()
+                << " rows that wait at this station for the server, marked (waiting)\n";
+    for (const production::ProductionRow& row : waiting.value())
+        output.Add(row);
+    output.End();
+    return kExitFailed;
 }
 
 } // namespace kvw::cli

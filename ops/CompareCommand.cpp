@@ -118,6 +118,8 @@ Outcome RunCompareCommand(OperationContext& context, CompareRecord& record)
         lines.emplace_back(line);
     doc.log.Add(std::move(lines));
     context.updateWindow();
+    if (context.onResult)
+        context.onResult(std::nullopt, verdict.outcome);
     return verdict.outcome;
 }
 

@@ -22,8 +22,9 @@ struct OperationContext {
     WriterEngine& engine;
     std::function<void()> updateWindow = [] {};
     CompareRecord* compare = nullptr; // where a compare in the auto run leaves its result
-    // Told of every operation that was tried, with its outcome.
-    std::function<void(Operation, const Outcome&)> onResult = {};
+    // Told of every operation and compare that was tried, with its outcome: its operation, or
+    // none for a compare.
+    std::function<void(std::optional<Operation>, const Outcome&)> onResult = {};
     // Told as each command begins on the chip: its operation, or none for a compare.
     std::function<void(std::optional<Operation>)> onStart = {};
 };

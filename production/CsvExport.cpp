@@ -34,35 +34,42 @@ std::string InertText(const std::string& text)
     return text;
 }
 
-bool IsText(const RowColumn& column)
-{
-    return std::string_view(column.sqlType).starts_with("TEXT");
-}
-
+// The line goes out in one write: a stream synchronised with C's takes a lock for each.
 void WriteLine(const std::vector<std::string>& cells, std::ostream& out)
 {
+    std::string line;
     for (size_t i = 0; i < cells.size(); ++i)
-        out << (i == 0 ? "" : ",") << CsvField(cells[i]);
-    out << "\r\n";
+        line += (i == 0 ? "" : ",") + CsvField(cells[i]);
+    line += "\r\n";
+    out << line;
 }
 
 } // namespace
 
-void WriteCsv(const std::vector<ProductionRow>& rows, std::ostream& out)
+void WriteCsvHeader(std::ostream& out)
 {
     std::vector<std::string> header;
-    for (const RowColumn& column : kRowColumns)
+    for (const RowColumn& column : RowColumns())
         header.emplace_back(column.name);
     WriteLine(header, out);
-    for (const ProductionRow& row : rows) {
-        std::vector<SqlValue> fields = FieldsOf(row);
-        std::vector<std::string> cells;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            std::string text = fields[i].value_or("");
-            cells.push_back(IsText(kRowColumns[i]) ? InertText(text) : text);
-        }
-        WriteLine(cells, out);
+}
+
+void WriteCsvLine(const ProductionRow& row, std::ostream& out)
+{
+    std::vector<SqlValue> fields = FieldsOf(row);
+    std::vector<std::string> cells;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        std::string text = fields[i].value_or("");
+        cells.push_back(RowColumns()[i].IsText() ? InertText(text) : text);
     }
+    WriteLine(cells, out);
+}
+
+void WriteCsv(const std::vector<ProductionRow>& rows, std::ostream& out)
+{
+    WriteCsvHeader(out);
+    for (const ProductionRow& row : rows)
+        WriteCsvLine(row, out);
 }
 
 } // namespace kvw::production

@@ -74,10 +74,12 @@ StoreStatus LineStore::Append(const ProductionRow& row)
     return StoreOk();
 }
 
-StoreResult<std::vector<ProductionRow>> LineStore::Rows(const RowFilter& filter)
+StoreResult<RowPage> LineStore::Page(const RowFilter& filter, size_t limit)
 {
-    SendWaitingSoon();
-    return Ask<std::vector<ProductionRow>>([this, filter] { return server_.Rows(filter); });
+    // A report's first page: what waits here is sent first, so that it reports the line's own.
+    if (!filter.after)
+        SendWaitingSoon();
+    return Ask<RowPage>([this, filter, limit] { return server_.Page(filter, limit); });
 }
 
 // A number goes ahead of the rows waiting: a Writer stands by for it.

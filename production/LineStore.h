@@ -26,7 +26,7 @@ public:
     ~LineStore() override; // the rows waiting get a moment to go; they stay in the outbox if not
 
     StoreStatus Append(const ProductionRow& row) override;
-    StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
+    StoreResult<RowPage> Page(const RowFilter& filter, size_t limit) override;
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;

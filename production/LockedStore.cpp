@@ -13,10 +13,10 @@ StoreStatus LockedStore::Append(const ProductionRow& row)
     return store_.Append(row);
 }
 
-StoreResult<std::vector<ProductionRow>> LockedStore::Rows(const RowFilter& filter)
+StoreResult<RowPage> LockedStore::Page(const RowFilter& filter, size_t limit)
 {
     std::lock_guard lock(mutex_);
-    return store_.Rows(filter);
+    return store_.Page(filter, limit);
 }
 
 StoreResult<SerialAllocation> LockedStore::AllocateSerial(const SerialSeries& series)

@@ -16,7 +16,7 @@ public:
     explicit LockedStore(ProductionStore& store);
 
     StoreStatus Append(const ProductionRow& row) override;
-    StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
+    StoreResult<RowPage> Page(const RowFilter& filter, size_t limit) override;
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;

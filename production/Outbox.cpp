@@ -24,7 +24,9 @@ StoreStatus Outbox::EnsureTable()
 {
     if (tableReady_)
         return StoreOk();
-    StoreStatus status = table_.Create(local_);
+    StoreStatus status = StatusOf(local_.Query(table_.CreateSql(SqlDialect::Sqlite)));
+    if (status.ok()) // rows an earlier version kept wait with its columns
+        status = table_.Upgrade(local_);
     tableReady_ = status.ok();
     return status;
 }

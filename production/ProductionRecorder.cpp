@@ -47,9 +47,9 @@ ProductionRecorder::ProductionRecorder(
     , station_(std::move(station))
     , wallClock_(std::move(wallClock))
 {
-    app_.onOperationResult = [this](Operation operation, const Outcome& outcome) {
-        const char* name = CommandOf(operation).name;
-        results_.push_back({ name, outcome.passed() });
+    app_.onOperationResult = [this](std::optional<Operation> operation, const Outcome& outcome) {
+        const char* name = operation ? CommandOf(*operation).name : CommandDoing(CommandAction::Compare).name;
+        results_.push_back({ name, outcome.verdict });
         // The operation and the reason, worded apart from the line, group alike failures in the
         // report (the line carries the chip's sum).
         if (!outcome.passed() && firstFailure_.empty())
@@ -207,10 +207,10 @@ ProductionRow ProductionRecorder::RowOf(const std::string& kind, const RecordedR
     row.configValue = doc.settings->deviceFuseSize;
     row.kind = kind;
     row.operations = results_;
-    row.passed = run.outcome.passed();
+    row.result = run.outcome.verdict;
     row.durationMs = clock_.NowMs() - startedMs_;
-    // A failure the listener does not hear of (the compare step of an auto run) is the run's own.
-    row.failureReason = row.passed ? "" : firstFailure_.empty() ? Reason(run.outcome) : firstFailure_;
+    // A failure of no step the listener heard of is the run's own.
+    row.failureReason = row.passed() ? "" : firstFailure_.empty() ? Reason(run.outcome) : firstFailure_;
     row.serial = run.serial;
     // A buffer emptied since (new) holds no image the origin names.
     row.origin = origin_;

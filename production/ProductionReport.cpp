@@ -2,19 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <ostream>
-#include <tuple>
 
 namespace kvw::production {
 
 namespace {
-
-struct Tally {
-    uint64_t passed = 0;
-    uint64_t failed = 0;
-    std::map<std::string, uint64_t> reasons;
-};
 
 std::vector<std::pair<std::string, uint64_t>> MostFrequent(const std::map<std::string, uint64_t>& reasons)
 {
@@ -31,61 +23,117 @@ std::string Cell(const std::string& text, size_t width)
     return text + std::string(width > text.size() ? width - text.size() : 1, ' ');
 }
 
-} // namespace
-
-double ReportLine::YieldPercent() const
+std::string Counts(const ReportLine& line)
 {
-    uint64_t all = passed + failed;
-    return all == 0 ? 0.0 : 100.0 * static_cast<double>(passed) / static_cast<double>(all);
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "%8llu%8llu%11llu", static_cast<unsigned long long>(line.passed),
+        static_cast<unsigned long long>(line.failed), static_cast<unsigned long long>(line.cancelled));
+    return counts;
 }
 
-std::vector<ReportLine> BuildReport(const std::vector<ProductionRow>& rows)
+std::string Yield(const ReportLine& line)
 {
-    std::map<std::tuple<std::string, std::string, std::string>, Tally> tallies;
-    for (const ProductionRow& row : rows) {
-        // Rows the line's server does not have yet are counted apart.
-        Tally& tally = tallies[{ row.origin.job, row.chip, row.waiting ? row.fileName + " (waiting)" : row.fileName }];
-        if (row.passed) {
-            ++tally.passed;
-        } else {
-            ++tally.failed;
-            ++tally.reasons[row.failureReason];
-        }
-    }
-    std::vector<ReportLine> lines;
-    for (const auto& [key, tally] : tallies) {
-        const auto& [job, chip, file] = key;
-        lines.push_back({ job, chip, file, tally.passed, tally.failed, MostFrequent(tally.reasons) });
-    }
-    return lines;
+    std::optional<double> percent = line.YieldPercent();
+    if (!percent)
+        return "       -";
+    char yield[16];
+    std::snprintf(yield, sizeof yield, "%7.1f%%", *percent);
+    return yield;
 }
 
-void WriteReport(const std::vector<ReportLine>& lines, std::ostream& out)
+std::string ReasonsText(const ReportLine& line)
 {
-    size_t jobWidth = 0; // no column while no line has a job
-    size_t chipWidth = 4;
-    size_t fileWidth = 4;
+    std::string text;
+    for (const auto& [reason, count] : line.reasons)
+        text += (text.empty() ? "" : "; ") + reason + " (" + std::to_string(count) + ")";
+    return text;
+}
+
+struct Widths {
+    size_t job = 0; // no column while no line has a job
+    size_t chip = 4;
+    size_t file = 4;
+    size_t command = 7;
+};
+
+Widths WidthsOf(const std::vector<ReportLine>& lines)
+{
+    Widths widths;
     for (const ReportLine& line : lines) {
         if (!line.job.empty())
-            jobWidth = std::max({ jobWidth, line.job.size(), size_t { 3 } });
-        chipWidth = std::max(chipWidth, line.chip.size());
-        fileWidth = std::max(fileWidth, line.fileName.size());
+            widths.job = std::max({ widths.job, line.job.size(), size_t { 3 } });
+        widths.chip = std::max(widths.chip, line.chip.size());
+        widths.file = std::max(widths.file, line.fileName.size());
+        widths.command = std::max(widths.command, line.command.size());
     }
-    auto job = [jobWidth](const std::string& text) { return jobWidth == 0 ? std::string() : Cell(text, jobWidth + 2); };
-    out << job("job") << Cell("chip", chipWidth + 2) << Cell("file", fileWidth + 2)
-        << "  passed  failed   yield  most frequent failures\n";
-    for (const ReportLine& line : lines) {
-        char counts[64];
-        std::snprintf(counts, sizeof counts, "%8llu%8llu%7.1f%%  ", static_cast<unsigned long long>(line.passed),
-            static_cast<unsigned long long>(line.failed), line.YieldPercent());
-        out << job(line.job) << Cell(line.chip, chipWidth + 2) << Cell(line.fileName, fileWidth + 2) << counts;
-        std::string separator;
-        for (const auto& [reason, count] : line.reasons) {
-            out << separator << reason << " (" << count << ")";
-            separator = "; ";
-        }
-        out << "\n";
+    return widths;
+}
+
+std::string JobCell(const std::string& text, const Widths& widths)
+{
+    return widths.job == 0 ? std::string() : Cell(text, widths.job + 2);
+}
+
+} // namespace
+
+std::optional<double> ReportLine::YieldPercent() const
+{
+    uint64_t judged = passed + failed;
+    if (!command.empty() || judged == 0)
+        return std::nullopt;
+    return 100.0 * static_cast<double>(passed) / static_cast<double>(judged);
+}
+
+void ReportTally::Add(const ProductionRow& row)
+{
+    // Rows the line's server does not have yet are counted apart.
+    std::string file = row.waiting ? row.fileName + " (waiting)" : row.fileName;
+    bool chipRun = row.IsChipRun();
+    Tally& tally
+        = (chipRun ? chipRuns_ : otherCommands_)[{ row.origin.job, row.chip, file, chipRun ? "" : row.Command() }];
+    switch (row.result) {
+    case Verdict::Pass:
+        ++tally.passed;
+        break;
+    case Verdict::Cancel:
+        ++tally.cancelled;
+        break;
+    case Verdict::Fail:
+        ++tally.failed;
+        ++tally.reasons[row.failureReason];
+        break;
     }
+}
+
+Report ReportTally::Result() const
+{
+    auto linesOf = [](const std::map<Key, Tally>& tallies) {
+        std::vector<ReportLine> lines;
+        for (const auto& [key, tally] : tallies)
+            lines.push_back({ std::get<1>(key), std::get<2>(key), std::get<3>(key), tally.passed, tally.failed,
+                tally.cancelled, MostFrequent(tally.reasons), std::get<0>(key) });
+        return lines;
+    };
+    return { linesOf(chipRuns_), linesOf(otherCommands_) };
+}
+
+void WriteReport(const Report& report, std::ostream& out)
+{
+    Widths chips = WidthsOf(report.chipRuns);
+    out << JobCell("job", chips) << Cell("chip", chips.chip + 2) << Cell("file", chips.file + 2)
+        << "  passed  failed  cancelled   yield  most frequent failures\n";
+    for (const ReportLine& line : report.chipRuns)
+        out << JobCell(line.job, chips) << Cell(line.chip, chips.chip + 2) << Cell(line.fileName, chips.file + 2)
+            << Counts(line) << Yield(line) << "  " << ReasonsText(line) << "\n";
+    if (report.otherCommands.empty())
+        return;
+    Widths others = WidthsOf(report.otherCommands);
+    out << "\nother commands, not in the yield:\n"
+        << JobCell("job", others) << Cell("chip", others.chip + 2) << Cell("file", others.file + 2)
+        << Cell("command", others.command + 2) << "  passed  failed  cancelled  most frequent failures\n";
+    for (const ReportLine& line : report.otherCommands)
+        out << JobCell(line.job, others) << Cell(line.chip, others.chip + 2) << Cell(line.fileName, others.file + 2)
+            << Cell(line.command, others.command + 2) << Counts(line) << "  " << ReasonsText(line) << "\n";
 }
 
 } // namespace kvw::production

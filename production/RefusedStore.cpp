@@ -14,9 +14,9 @@ StoreStatus RefusedStore::Append(const ProductionRow&)
     return StoreStatus::Failure(StoreFailure::Refused, reason_);
 }
 
-StoreResult<std::vector<ProductionRow>> RefusedStore::Rows(const RowFilter&)
+StoreResult<RowPage> RefusedStore::Page(const RowFilter&, size_t)
 {
-    return StoreResult<std::vector<ProductionRow>>::Failure(StoreFailure::Refused, reason_);
+    return StoreResult<RowPage>::Failure(StoreFailure::Refused, reason_);
 }
 
 StoreResult<SerialAllocation> RefusedStore::AllocateSerial(const SerialSeries&)

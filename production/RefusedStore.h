@@ -13,7 +13,7 @@ public:
     explicit RefusedStore(std::string reason);
 
     StoreStatus Append(const ProductionRow& row) override;
-    StoreResult<std::vector<ProductionRow>> Rows(const RowFilter& filter) override;
+    StoreResult<RowPage> Page(const RowFilter& filter, size_t limit) override;
     StoreResult<SerialAllocation> AllocateSerial(const SerialSeries& series) override;
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;

@@ -28,13 +28,11 @@ std::optional<int64_t> HourOf(const std::string& time)
     return std::chrono::sys_days(date).time_since_epoch().count() * 24 + hour;
 }
 
-// The rows' times sort as text: the first and the last are the ends of the period.
-bool WithinTwoDays(const std::vector<ProductionRow>& rows)
+// The hours' texts sort as time: the first and the last are the ends of the period.
+bool WithinTwoDays(const std::map<std::string, YieldPoint>& hours)
 {
-    auto [first, last] = std::minmax_element(
-        rows.begin(), rows.end(), [](const ProductionRow& a, const ProductionRow& b) { return a.timeUtc < b.timeUtc; });
-    auto from = HourOf(first->timeUtc);
-    auto to = HourOf(last->timeUtc);
+    auto from = HourOf(hours.begin()->first);
+    auto to = HourOf(hours.rbegin()->first);
     return from && to && *to - *from <= kHourlyUpToHours;
 }
 
@@ -46,17 +44,30 @@ double YieldPoint::YieldPercent() const
     return all == 0 ? 0.0 : 100.0 * static_cast<double>(passed) / static_cast<double>(all);
 }
 
-std::vector<YieldPoint> YieldOverTime(const std::vector<ProductionRow>& rows)
+void ChartTally::Add(const ProductionRow& row)
 {
-    if (rows.empty())
+    if (row.result == Verdict::Fail)
+        ++reasons_[row.failureReason];
+    if (!row.IsChipRun() || row.result == Verdict::Cancel)
+        return;
+    std::string hour = row.timeUtc.substr(0, kHourLength);
+    YieldPoint& point = hours_[hour];
+    point.period = hour;
+    ++(row.passed() ? point.passed : point.failed);
+}
+
+std::vector<YieldPoint> ChartTally::YieldOverTime() const
+{
+    if (hours_.empty())
         return {};
-    const size_t length = WithinTwoDays(rows) ? kHourLength : kDayLength;
+    const size_t length = WithinTwoDays(hours_) ? kHourLength : kDayLength;
     std::map<std::string, YieldPoint> periods;
-    for (const ProductionRow& row : rows) {
-        std::string period = row.timeUtc.substr(0, length);
+    for (const auto& [hour, counts] : hours_) {
+        std::string period = hour.substr(0, length);
         YieldPoint& point = periods[period];
         point.period = period;
-        ++(row.passed ? point.passed : point.failed);
+        point.passed += counts.passed;
+        point.failed += counts.failed;
     }
     std::vector<YieldPoint> points;
     for (auto& [period, point] : periods)
@@ -64,14 +75,9 @@ std::vector<YieldPoint> YieldOverTime(const std::vector<ProductionRow>& rows)
     return points;
 }
 
-std::vector<std::pair<std::string, uint64_t>> FailuresByReason(const std::vector<ProductionRow>& rows)
+std::vector<std::pair<std::string, uint64_t>> ChartTally::FailuresByReason() const
 {
-    std::map<std::string, uint64_t> counts;
-    for (const ProductionRow& row : rows) {
-        if (!row.passed)
-            ++counts[row.failureReason];
-    }
-    std::vector<std::pair<std::string, uint64_t>> sorted(counts.begin(), counts.end());
+    std::vector<std::pair<std::string, uint64_t>> sorted(reasons_.begin(), reasons_.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return sorted;
 }

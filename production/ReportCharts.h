@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +20,22 @@ struct YieldPoint {
     bool operator==(const YieldPoint&) const = default;
 };
 
-// The yield over the rows' period, oldest first: per hour when the rows lie within two days,
-// per day otherwise. Hours or days without a row are left out.
-std::vector<YieldPoint> YieldOverTime(const std::vector<ProductionRow>& rows);
+// The charts summed row by row, holding a count per hour and per reason, never the rows.
+class ChartTally {
+public:
+    void Add(const ProductionRow& row);
 
-// Every reason of the failed rows with its count, the largest first (equal counts in text order).
-std::vector<std::pair<std::string, uint64_t>> FailuresByReason(const std::vector<ProductionRow>& rows);
+    // The yield of the chip runs over their period, oldest first: per hour when they lie within
+    // two days, per day otherwise. Hours or days without a row are left out, and so are
+    // cancelled runs.
+    std::vector<YieldPoint> YieldOverTime() const;
+    // Every reason of the failed rows (of every command, cancels left out) with its count, the
+    // largest first (equal counts in text order).
+    std::vector<std::pair<std::string, uint64_t>> FailuresByReason() const;
+
+private:
+    std::map<std::string, YieldPoint> hours_; // "2026-12-20T11", in time order
+    std::map<std::string, uint64_t> reasons_;
+};
 
 } // namespace kvw::production

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 
 namespace kvw::production {
 
@@ -15,18 +17,94 @@ template <typename Number> Number NumberOf(const SqlValue& field)
     return value;
 }
 
+// What is not a pass or a cancel is a failure, as readers that know no cancel take it.
+Verdict VerdictOf(const std::string& text)
+{
+    return text == VerdictText(Verdict::Pass)  ? Verdict::Pass
+        : text == VerdictText(Verdict::Cancel) ? Verdict::Cancel
+                                               : Verdict::Fail;
+}
+
 std::vector<OperationResult> OperationsFromText(const std::string& text)
 {
     std::vector<OperationResult> operations;
     std::istringstream words(text);
     for (std::string word; words >> word;) {
         auto colon = word.find(':');
-        operations.push_back({ word.substr(0, colon), colon != std::string::npos && word.substr(colon + 1) == "PASS" });
+        operations.push_back(
+            { word.substr(0, colon), colon == std::string::npos ? Verdict::Fail : VerdictOf(word.substr(colon + 1)) });
     }
     return operations;
 }
 
+template <auto Field> constexpr RowColumn Text(const char* name, const char* sqlType)
+{
+    return { name, sqlType, [](const ProductionRow& row) -> SqlValue { return row.*Field; },
+        [](ProductionRow& row, const SqlValue& field) { row.*Field = field.value_or(""); } };
+}
+
+template <auto Field> constexpr RowColumn Number(const char* name)
+{
+    return { name, "BIGINT NOT NULL", [](const ProductionRow& row) -> SqlValue { return std::to_string(row.*Field); },
+        [](ProductionRow& row, const SqlValue& field) {
+            row.*Field = NumberOf<std::remove_cvref_t<decltype(row.*Field)>>(field);
+        } };
+}
+
+// A field of the row's origin, added with the jobs: the rows kept before name none.
+template <auto Field> constexpr RowColumn OriginText(const char* name)
+{
+    return { name, "TEXT NOT NULL", [](const ProductionRow& row) -> SqlValue { return row.origin.*Field; },
+        [](ProductionRow& row, const SqlValue& field) { row.origin.*Field = field.value_or(""); }, "''" };
+}
+
+constexpr RowColumn kColumns[] = {
+    Text<&ProductionRow::id>("id", "TEXT NOT NULL UNIQUE"),
+    Text<&ProductionRow::timeUtc>("time_utc", "TEXT NOT NULL"),
+    Text<&ProductionRow::station>("station", "TEXT NOT NULL"),
+    Text<&ProductionRow::port>("port", "TEXT NOT NULL"),
+    Text<&ProductionRow::firmwareVersion>("firmware", "TEXT NOT NULL"),
+    Text<&ProductionRow::chip>("chip", "TEXT NOT NULL"),
+    Text<&ProductionRow::fileName>("file_name", "TEXT NOT NULL"),
+    Number<&ProductionRow::fileSize>("file_size"),
+    Number<&ProductionRow::checksum>("checksum"),
+    Number<&ProductionRow::configValue>("config_value"),
+    Text<&ProductionRow::kind>("kind", "TEXT NOT NULL"),
+    { "operations", "TEXT NOT NULL",
+        [](const ProductionRow& row) -> SqlValue { return OperationsText(row.operations); },
+        [](ProductionRow& row, const SqlValue& field) { row.operations = OperationsFromText(field.value_or("")); } },
+    // passed keeps 1 and 0 for the readers that know no cancel; result tells a cancel apart.
+    { "passed", "BIGINT NOT NULL", [](const ProductionRow& row) -> SqlValue { return row.passed() ? "1" : "0"; },
+        nullptr },
+    Number<&ProductionRow::durationMs>("duration_ms"),
+    Text<&ProductionRow::failureReason>("failure_reason", "TEXT NOT NULL"),
+    { "serial", "BIGINT",
+        [](const ProductionRow& row) -> SqlValue {
+            return row.serial ? SqlValue(std::to_string(*row.serial)) : std::nullopt;
+        },
+        [](ProductionRow& row, const SqlValue& field) {
+            if (field)
+                row.serial = NumberOf<uint64_t>(field);
+        } },
+    { "result", "TEXT NOT NULL", [](const ProductionRow& row) -> SqlValue { return VerdictText(row.result); },
+        [](ProductionRow& row, const SqlValue& field) { row.result = VerdictOf(field.value_or("")); },
+        "CASE WHEN passed = 1 THEN 'PASS' ELSE 'FAIL' END" },
+    OriginText<&RowOrigin::job>("job"),
+    OriginText<&RowOrigin::jobSha256>("job_sha256"),
+    OriginText<&RowOrigin::imageSha256>("image_sha256"),
+};
+
 } // namespace
+
+bool RowColumn::IsText() const
+{
+    return std::string_view(sqlType).starts_with("TEXT");
+}
+
+std::span<const RowColumn> RowColumns()
+{
+    return kColumns;
+}
 
 std::string OperationsText(const std::vector<OperationResult>& operations)
 {
@@ -34,44 +112,27 @@ std::string OperationsText(const std::vector<OperationResult>& operations)
     for (const OperationResult& operation : operations) {
         if (!text.empty())
             text += ' ';
-        text += operation.name + (operation.passed ? ":PASS" : ":FAIL");
+        text += operation.name + ":" + VerdictText(operation.result);
     }
     return text;
 }
 
 std::vector<SqlValue> FieldsOf(const ProductionRow& row)
 {
-    SqlValue serial;
-    if (row.serial)
-        serial = std::to_string(*row.serial);
-    return { row.id, row.timeUtc, row.station, row.port, row.firmwareVersion, row.chip, row.fileName,
-        std::to_string(row.fileSize), std::to_string(row.checksum), std::to_string(row.configValue), row.kind,
-        OperationsText(row.operations), row.passed ? "1" : "0", std::to_string(row.durationMs), row.failureReason,
-        serial, row.origin.job, row.origin.jobSha256, row.origin.imageSha256 };
+    std::vector<SqlValue> fields;
+    fields.reserve(std::size(kColumns));
+    for (const RowColumn& column : kColumns)
+        fields.push_back(column.write(row));
+    return fields;
 }
 
 ProductionRow RowFromFields(const std::vector<SqlValue>& fields)
 {
-    auto text = [&](size_t i) { return fields.at(i).value_or(""); };
     ProductionRow row;
-    row.id = text(0);
-    row.timeUtc = text(1);
-    row.station = text(2);
-    row.port = text(3);
-    row.firmwareVersion = text(4);
-    row.chip = text(5);
-    row.fileName = text(6);
-    row.fileSize = NumberOf<uint64_t>(fields.at(7));
-    row.checksum = NumberOf<uint32_t>(fields.at(8));
-    row.configValue = NumberOf<int32_t>(fields.at(9));
-    row.kind = text(10);
-    row.operations = OperationsFromText(text(11));
-    row.passed = text(12) == "1";
-    row.durationMs = NumberOf<uint64_t>(fields.at(13));
-    row.failureReason = text(14);
-    if (fields.at(15))
-        row.serial = NumberOf<uint64_t>(fields.at(15));
-    row.origin = { text(16), text(17), text(18) };
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+        if (kColumns[i].read)
+            kColumns[i].read(row, fields.at(i));
+    }
     return row;
 }
 

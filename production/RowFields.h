@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "production/ProductionRow.h"
@@ -7,34 +8,22 @@
 
 namespace kvw::production {
 
-// A row's fields in column order, as text, for the stores and the CSV export alike.
+// A column of the record: how a row's field is kept, as text, for the stores and the exports
+// alike. A field of a row is added to the record by a line of the column table.
 struct RowColumn {
     const char* name;
     const char* sqlType;
+    SqlValue (*write)(const ProductionRow& row);
+    void (*read)(ProductionRow& row, const SqlValue& field); // nothing for a column only written
+    // A column added since the first version: what it holds in the rows kept before it came,
+    // an expression over their other columns.
+    const char* inEarlierRows = nullptr;
+
+    bool IsText() const;
 };
 
-inline constexpr RowColumn kRowColumns[] = {
-    { "id", "TEXT NOT NULL UNIQUE" },
-    { "time_utc", "TEXT NOT NULL" },
-    { "station", "TEXT NOT NULL" },
-    { "port", "TEXT NOT NULL" },
-    { "firmware", "TEXT NOT NULL" },
-    { "chip", "TEXT NOT NULL" },
-    { "file_name", "TEXT NOT NULL" },
-    { "file_size", "BIGINT NOT NULL" },
-    { "checksum", "BIGINT NOT NULL" },
-    { "config_value", "BIGINT NOT NULL" },
-    { "kind", "TEXT NOT NULL" },
-    { "operations", "TEXT NOT NULL" },
-    { "passed", "BIGINT NOT NULL" },
-    { "duration_ms", "BIGINT NOT NULL" },
-    { "failure_reason", "TEXT NOT NULL" },
-    { "serial", "BIGINT" },
-    // Added later: a table of an earlier version gains them, its rows left empty.
-    { "job", "TEXT NOT NULL DEFAULT ''" },
-    { "job_sha256", "TEXT NOT NULL DEFAULT ''" },
-    { "image_sha256", "TEXT NOT NULL DEFAULT ''" },
-};
+// The columns in their order.
+std::span<const RowColumn> RowColumns();
 
 std::vector<SqlValue> FieldsOf(const ProductionRow& row);
 
@@ -42,7 +31,7 @@ std::vector<SqlValue> FieldsOf(const ProductionRow& row);
 ProductionRow RowFromFields(const std::vector<SqlValue>& fields);
 std::vector<ProductionRow> RowsFromTable(const SqlTable& table);
 
-// "erase:PASS program:FAIL"
+// "erase:PASS program:FAIL", "erase:PASS program:CANCEL"
 std::string OperationsText(const std::vector<OperationResult>& operations);
 
 } // namespace kvw::production

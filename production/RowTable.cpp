@@ -11,7 +11,7 @@ namespace {
 std::string ColumnList()
 {
     std::string list;
-    for (const RowColumn& column : kRowColumns)
+    for (const RowColumn& column : RowColumns())
         list += std::string(list.empty() ? "" : ", ") + column.name;
     return list;
 }
@@ -19,9 +19,17 @@ std::string ColumnList()
 std::string Placeholders()
 {
     std::string list;
-    for (size_t i = 1; i <= std::size(kRowColumns); ++i)
+    for (size_t i = 1; i <= RowColumns().size(); ++i)
         list += (i == 1 ? "$" : ", $") + std::to_string(i);
     return list;
+}
+
+std::string ColumnNamesSql(SqlDialect dialect, const std::string& table)
+{
+    if (dialect == SqlDialect::Sqlite)
+        return "SELECT name FROM pragma_table_info('" + table + "')";
+    return "SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = '"
+        + table + "'";
 }
 
 } // namespace
@@ -31,35 +39,38 @@ std::string RowTable::CreateSql(SqlDialect dialect) const
     // seq keeps the order rows arrived in, for rows of the same millisecond.
     std::string sql = "CREATE TABLE IF NOT EXISTS " + name_ + " (seq "
         + (dialect == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY");
-    for (const RowColumn& column : kRowColumns)
+    for (const RowColumn& column : RowColumns())
         sql += std::string(", ") + column.name + " " + column.sqlType;
     return sql + ")";
 }
 
-std::string RowTable::ColumnNamesSql(SqlDialect dialect) const
+std::string RowTable::OrderIndexSql() const
 {
-    if (dialect == SqlDialect::Sqlite)
-        return "SELECT name FROM pragma_table_info('" + name_ + "')";
-    return "SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = '"
-        + name_ + "'";
+    return "CREATE INDEX IF NOT EXISTS " + name_ + "_order ON " + name_ + " (time_utc, seq)";
 }
 
-StoreStatus RowTable::Create(SqlConnection& connection) const
+StoreStatus RowTable::Upgrade(SqlConnection& connection) const
 {
-    if (auto created = connection.Query(CreateSql(connection.dialect())); !created.ok())
-        return StoreStatus::FailureOf(created);
-    auto names = connection.Query(ColumnNamesSql(connection.dialect()));
+    auto names = connection.Query(ColumnNamesSql(connection.dialect(), name_));
     if (!names.ok())
         return StoreStatus::FailureOf(names);
     std::set<std::string> present;
-    for (const auto& cells : names.value())
-        present.insert(cells.at(0).value_or(""));
-    for (const RowColumn& column : kRowColumns) {
-        if (present.contains(column.name))
+    for (const auto& row : names.value())
+        if (!row.empty() && row[0])
+            present.insert(*row[0]);
+    for (const RowColumn& column : RowColumns()) {
+        if (present.contains(column.name) || column.inEarlierRows == nullptr)
             continue;
-        auto added = connection.Query("ALTER TABLE " + name_ + " ADD COLUMN " + column.name + " " + column.sqlType);
-        if (!added.ok())
-            return StoreStatus::FailureOf(added);
+        // A column added to rows that are there cannot be NOT NULL without a default, and a
+        // default would stand for rows a later program forgot: the rows kept get their value.
+        std::string type(column.sqlType);
+        type = type.substr(0, type.find(' '));
+        for (const std::string& sql : { "ALTER TABLE " + name_ + " ADD COLUMN " + column.name + " " + type,
+                 "UPDATE " + name_ + " SET " + column.name + " = " + column.inEarlierRows }) {
+            auto done = connection.Query(sql);
+            if (!done.ok())
+                return StoreStatus::FailureOf(done);
+        }
     }
     return StoreOk();
 }
@@ -70,20 +81,31 @@ std::string RowTable::InsertSql() const
         + ") ON CONFLICT (id) DO NOTHING";
 }
 
-std::string RowTable::SelectSql(const RowFilter& filter, std::vector<SqlValue>& params) const
+std::string RowTable::SelectSql(
+    const RowFilter& filter, std::vector<SqlValue>& params, std::optional<size_t> limit) const
 {
     std::string where;
-    auto condition = [&](const char* test, const std::string& value) {
+    auto condition = [&](const std::string& test) { where += (where.empty() ? " WHERE " : " AND ") + test; };
+    auto parameter = [&](const std::string& value) {
         params.push_back(value);
-        where += (where.empty() ? " WHERE " : " AND ") + std::string(test) + " $" + std::to_string(params.size());
+        return "$" + std::to_string(params.size());
     };
     if (filter.since)
-        condition("time_utc >=", *filter.since);
+        condition("time_utc >= " + parameter(*filter.since));
+    // Chip names are ASCII, which lower() folds alike in both databases.
     if (filter.chip)
-        condition("chip =", *filter.chip);
+        condition("lower(chip) = lower(" + parameter(*filter.chip) + ")");
     if (filter.job)
-        condition("job =", *filter.job);
-    return "SELECT " + ColumnList() + " FROM " + name_ + where + " ORDER BY time_utc, seq";
+        condition("job = " + parameter(*filter.job));
+    if (filter.after) {
+        std::string time = parameter(filter.after->timeUtc);
+        condition(
+            "(time_utc, seq) > (" + time + ", CAST(" + parameter(std::to_string(filter.after->seq)) + " AS BIGINT))");
+    }
+    std::string sql = "SELECT " + ColumnList() + ", seq FROM " + name_ + where + " ORDER BY time_utc, seq";
+    if (limit)
+        sql += " LIMIT " + std::to_string(*limit);
+    return sql;
 }
 
 std::string RowTable::DeleteSql() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "production/ProductionStore.h"
@@ -15,20 +16,22 @@ public:
     {
     }
 
-    // Creates the table, or adds to a table of an earlier version the columns it lacks.
-    StoreStatus Create(SqlConnection& connection) const;
+    std::string CreateSql(SqlDialect dialect) const;
+    // The index that takes a report's pages in order without sorting the whole table for each.
+    std::string OrderIndexSql() const;
+    // Adds the columns a table made by an earlier version lacks, filled in its rows as they
+    // would have been written; a table of this version is left as it is.
+    StoreStatus Upgrade(SqlConnection& connection) const;
     // Keeps the first row of an id.
     std::string InsertSql() const;
-    // The columns of the rows the filter takes, oldest first; params receives its values.
-    std::string SelectSql(const RowFilter& filter, std::vector<SqlValue>& params) const;
+    // The columns of the rows the filter takes, oldest first, and then each row's seq; params
+    // receives its values. Without a limit, every row.
+    std::string SelectSql(
+        const RowFilter& filter, std::vector<SqlValue>& params, std::optional<size_t> limit = std::nullopt) const;
     std::string DeleteSql() const;
     std::string CountSql() const { return "SELECT COUNT(*) FROM " + name_; }
 
 private:
-    std::string CreateSql(SqlDialect dialect) const;
-    // The names of the table's columns, one a row.
-    std::string ColumnNamesSql(SqlDialect dialect) const;
-
     std::string name_;
 };
 

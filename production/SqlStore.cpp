@@ -14,9 +14,10 @@ namespace {
 constexpr const char* kSchemaLockSql = "SELECT pg_advisory_xact_lock(7310)";
 
 // The version of the tables: 1 counted serial numbers per whole setting text (serial_counters),
-// 2 per series (serial_series), 3 names each row's job and the SHA-256 of the job and the image. A
-// version is written only once its tables are all there.
-constexpr int kSchemaVersion = 3;
+// 2 per series (serial_series), 3 tells a cancelled run from a failed one (the rows' result) and
+// reads the rows in pages by their order, 4 names each row's production job and the SHA-256 of the
+// job and of the image. A version is written only once its tables are all there.
+constexpr int kSchemaVersion = 4;
 constexpr const char* kVersionTableSql = "CREATE TABLE IF NOT EXISTS store_schema (version INTEGER NOT NULL)";
 constexpr const char* kVersionSql = "SELECT MAX(version) FROM store_schema";
 constexpr const char* kFirstVersionSql = "INSERT INTO store_schema (version) VALUES (CAST($1 AS INTEGER))";
@@ -137,7 +138,8 @@ StoreStatus SqlStore::CheckSchema()
 StoreStatus SqlStore::Initialize()
 {
     return InTransaction(connection_, [this]() -> StoreStatus {
-        std::vector<std::string> statements { kOldCountersSql, kSeriesTableSql, kIssuedSql, kVersionTableSql };
+        std::vector<std::string> statements { rows_.CreateSql(connection_.dialect()), kOldCountersSql, kSeriesTableSql,
+            kIssuedSql, kVersionTableSql };
         if (connection_.dialect() == SqlDialect::Postgres)
             statements.insert(statements.begin(), kSchemaLockSql);
         for (const std::string& sql : statements) {
@@ -145,8 +147,10 @@ StoreStatus SqlStore::Initialize()
             if (!result.ok())
                 return StoreStatus::FailureOf(result);
         }
-        if (StoreStatus rows = rows_.Create(connection_); !rows.ok())
-            return rows;
+        if (StoreStatus upgraded = rows_.Upgrade(connection_); !upgraded.ok())
+            return upgraded;
+        if (auto indexed = connection_.Query(rows_.OrderIndexSql()); !indexed.ok())
+            return StoreStatus::FailureOf(indexed);
         auto version = SchemaVersion();
         if (!version.ok())
             return StoreStatus::FailureOf(version);
@@ -183,18 +187,26 @@ StoreStatus SqlStore::Append(const ProductionRow& row)
     return StoreOk();
 }
 
-StoreResult<std::vector<ProductionRow>> SqlStore::Rows(const RowFilter& filter)
+StoreResult<RowPage> SqlStore::Page(const RowFilter& filter, size_t limit)
 {
-    using Result = StoreResult<std::vector<ProductionRow>>;
+    using Result = StoreResult<RowPage>;
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
         return Result::FailureOf(schema);
     std::vector<SqlValue> params;
-    std::string sql = rows_.SelectSql(filter, params);
+    std::string sql = rows_.SelectSql(filter, params, limit);
     auto table = connection_.Query(sql, params);
     if (!table.ok())
         return Result::FailureOf(table);
-    return RowsFromTable(table.value());
+    RowPage page;
+    page.rows = RowsFromTable(table.value());
+    if (!page.rows.empty()) {
+        auto seq = NumberIn(table.value().back().at(RowColumns().size()));
+        if (!seq)
+            return Result::Failure(StoreFailure::Corrupt, "a row of the record has no place in its order");
+        page.last = RowPosition { page.rows.back().timeUtc, static_cast<int64_t>(*seq) };
+    }
+    return page;
 }
 
 StoreResult<std::optional<SqlStore::KeptSeries>> SqlStore::FindSeries(const SerialSeries& series, bool forUpdate)

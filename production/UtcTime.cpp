@@ -35,7 +35,14 @@ bool IsUtcDateText(const std::string& text)
         if (kPattern[i] == '9' ? !digit : body[i] != kPattern[i])
             return false;
     }
-    return true;
+    // A day of the calendar, and a time of the day: a 2026-02-30 would take no row or every row.
+    auto number = [&body](size_t at, size_t length) {
+        return body.size() < at + length ? 0 : std::stoi(body.substr(at, length));
+    };
+    using namespace std::chrono;
+    year_month_day date { year(number(0, 4)), month(static_cast<unsigned>(number(5, 2))),
+        day(static_cast<unsigned>(number(8, 2))) };
+    return date.ok() && number(11, 2) < 24 && number(14, 2) < 60 && number(17, 2) < 60;
 }
 
 } // namespace kvw::production

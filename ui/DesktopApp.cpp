@@ -9,6 +9,7 @@
 #include "app/WriterApp.h"
 #include "app/WriterStatus.h"
 #include "document/SysDoc.h"
+#include "job/Sha256.h"
 #include "platform/PortNames.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UsbAccess.h"
@@ -90,6 +91,9 @@ void DesktopApp::CreateProgressDialog()
                         return RunOnWorker(std::move(work), std::move(done));
                     },
             [this](const std::function<void()>& work) { return RunOnWorkerAndWait(work); } });
+    dialogCommands_->imageLoaded = [this](const std::string& path) {
+        productionCommands_->SetOrigin({ .imageSha256 = path.empty() ? "" : job::FileSha256(path).value_or("") });
+    };
 }
 
 void DesktopApp::ConnectAtStartup()

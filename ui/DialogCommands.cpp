@@ -69,13 +69,15 @@ void DialogCommands::OnFileOpen()
     if (!path)
         return;
     LoadBufferDialog dialog(*path, &owner_);
-    if (dialog.exec() == QDialog::Accepted)
-        OpenIntoBuffer(document_, dialog.Request(), prompts_);
+    if (dialog.exec() == QDialog::Accepted
+        && OpenIntoBuffer(document_, dialog.Request(), prompts_) == OpenResult::Loaded && imageLoaded)
+        imageLoaded(*path);
 }
 
 void DialogCommands::OnFileNew()
 {
-    NewBuffer(document_);
+    if (NewBuffer(document_) && imageLoaded)
+        imageLoaded("");
 }
 
 void DialogCommands::OnSaveBufferData()

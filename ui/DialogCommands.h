@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "ui/CommandId.h"
 #include "ui/ConfigSettingDialog.h"
 
@@ -29,6 +32,9 @@ public:
 
     // False when the command is none of these.
     bool Run(CommandId command);
+
+    // The file Open loaded, or empty after New: what the rows name as the buffer's image.
+    std::function<void(const std::string& imagePath)> imageLoaded;
 
     void OnFileOpen();
     void OnFileNew();

@@ -63,6 +63,7 @@ bool ProductionCommands::OpenStore(const production::ProductionSettings& setting
 
 production::RecordedRun ProductionCommands::RunRecorded(const CommandRow& command)
 {
+    recorder_->SetOrigin(Origin());
     return Recorded(production::RunRecorded(*recorder_, command));
 }
 
@@ -129,7 +130,19 @@ CommandRunnerFactory ProductionCommands::GangRecording()
 {
     if (!production_)
         return {};
-    return production_->GangRecording(clock_, settings_.serial);
+    return production_->GangRecording(clock_, settings_.serial, Origin());
+}
+
+void ProductionCommands::SetOrigin(production::RowOrigin origin)
+{
+    std::lock_guard lock(originLock_);
+    origin_ = std::move(origin);
+}
+
+production::RowOrigin ProductionCommands::Origin() const
+{
+    std::lock_guard lock(originLock_);
+    return origin_;
 }
 
 void ProductionCommands::SaveSettings()
@@ -165,7 +178,9 @@ void ProductionCommands::OnProductionReport()
     if (!report_) {
         report_ = new ProductionReportWindow(
             production::ShownConnection(settings_.store),
-            [this](const production::RowFilter& filter) { return ReadRows(filter); },
+            [this](const production::RowFilter& filter, const ProductionReportWindow::RowVisitor& visit) {
+                return ReadRows(filter, visit);
+            },
             [this](const std::string& connection) { ChangeStore(connection); }, files_, &owner_);
     }
     report_->show();
@@ -186,12 +201,14 @@ void ProductionCommands::ChangeStore(const std::string& connection)
     SaveSettings();
 }
 
-ProductionCommands::Rows ProductionCommands::ReadRows(const production::RowFilter& filter)
+// The rows are read, and visited, on the worker while the window waits.
+production::StoreStatus ProductionCommands::ReadRows(
+    const production::RowFilter& filter, const std::function<void(const production::ProductionRow&)>& visit)
 {
-    auto rows = Rows::Failure(
+    auto read = production::StoreStatus::Failure(
         production::StoreFailure::Failed, "the record cannot be read while the production window's Writers run");
-    (void)worker_.runAndWait([&] { rows = production_->store().Rows(filter); });
-    return rows;
+    (void)worker_.runAndWait([&] { read = production_->store().EachRow(filter, visit); });
+    return read;
 }
 
 } // namespace kvw::ui

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "gang/CommandRunner.h"
@@ -68,6 +69,10 @@ public:
     // Only while the worker is idle: it opens the store.
     CommandRunnerFactory GangRecording();
 
+    // The job and the image that the rows name from now on: a file opened, the buffer emptied, a
+    // job opened or closed. From the GUI thread, whatever the worker does.
+    void SetOrigin(production::RowOrigin origin);
+
 private:
     // On the GUI thread: queues the store's opening on the worker; false when it could not.
     bool OpenStore(const production::ProductionSettings& settings);
@@ -75,8 +80,8 @@ private:
     void Tell(const production::RecordedRun& run);
     // On the worker: the run, with the next number found for the panel.
     production::RecordedRun Recorded(production::RecordedRun run);
-    using Rows = production::StoreResult<std::vector<production::ProductionRow>>;
-    Rows ReadRows(const production::RowFilter& filter);
+    production::StoreStatus ReadRows(
+        const production::RowFilter& filter, const std::function<void(const production::ProductionRow&)>& visit);
     // On the worker: what the panel's serial line will say.
     void FindNextSerial(const std::optional<production::SerialSetting>& serial);
     void SaveSettings();
@@ -91,6 +96,10 @@ private:
     QWidget& owner_;
     WorkerRuns worker_;
     production::ProductionSettings settings_; // the GUI thread's
+    // Set on the GUI thread, taken by the worker at each recorded command.
+    mutable std::mutex originLock_;
+    production::RowOrigin origin_;
+    production::RowOrigin Origin() const;
     // The worker and the production window's Writers share its store.
     std::unique_ptr<production::ProductionSetup> production_;
     std::unique_ptr<production::ProductionRecorder> recorder_;

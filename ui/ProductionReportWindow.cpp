@@ -22,8 +22,11 @@
 namespace kvw::ui {
 namespace {
 
-const QStringList kHeaders { QStringLiteral("Chip"), QStringLiteral("File"), QStringLiteral("Passed"),
-    QStringLiteral("Failed"), QStringLiteral("Yield"), QStringLiteral("Most frequent failures") };
+const QStringList kHeaders { QStringLiteral("Chip"), QStringLiteral("File"), QStringLiteral("Command"),
+    QStringLiteral("Passed"), QStringLiteral("Failed"), QStringLiteral("Cancelled"), QStringLiteral("Yield"),
+    QStringLiteral("Most frequent failures") };
+constexpr int kFirstNumberColumn = 3;
+constexpr int kLastNumberColumn = 6;
 
 QString ReasonsText(const production::ReportLine& line)
 {
@@ -58,9 +61,14 @@ QTableWidget* MakeTable(const QStringList& headers)
     return table;
 }
 
-// The record does not tell a cancelled run from a failed one yet.
-constexpr const char* kCancelNote = "Cancelled runs: the record does not tell them from failures yet, so they "
-                                    "count as failed here.";
+constexpr const char* kYieldNote = "The yield counts the chip runs (program, transfer and auto runs) that passed "
+                                   "or failed. Cancelled runs and the other commands stand apart, out of the yield.";
+
+QString YieldText(const production::ReportLine& line)
+{
+    std::optional<double> percent = line.YieldPercent();
+    return percent ? QStringLiteral("%1%").arg(*percent, 0, 'f', 1) : QStringLiteral("-");
+}
 
 } // namespace
 
@@ -78,7 +86,7 @@ ProductionReportWindow::ProductionReportWindow(
     , yieldView_(MakeChartView("Yield per period (UTC)", nullptr))
     , failureView_(MakeChartView("Failures by reason", nullptr))
     , charts_(new QWidget)
-    , note_(new QLabel(QString::fromLatin1(kCancelNote)))
+    , note_(new QLabel(QString::fromLatin1(kYieldNote)))
     , status_(new QLabel)
 {
     setWindowTitle(QStringLiteral("Production Report"));
@@ -149,49 +157,62 @@ std::optional<production::RowFilter> ProductionReportWindow::Filter()
     return filter;
 }
 
-std::optional<std::vector<production::ProductionRow>> ProductionReportWindow::ReadRows()
+bool ProductionReportWindow::ReadRows(const RowVisitor& visit)
 {
     auto filter = Filter();
     if (!filter)
-        return std::nullopt;
-    auto rows = rows_(*filter);
-    if (!rows.ok()) {
+        return false;
+    production::StoreStatus read = rows_(*filter, visit);
+    if (!read.ok()) {
         status_->setText(
-            QStringLiteral("The production record cannot be read: %1").arg(QString::fromStdString(rows.text())));
-        return std::nullopt;
+            QStringLiteral("The production record cannot be read: %1").arg(QString::fromStdString(read.text())));
+        return false;
     }
-    return std::move(rows.value());
+    return true;
 }
 
 void ProductionReportWindow::Refresh()
 {
-    auto rows = ReadRows();
-    std::vector<production::ProductionRow> shown = rows ? std::move(*rows) : std::vector<production::ProductionRow> {};
-    ShowLines(shown);
-    ShowReasons(shown);
-    ShowYield(*yieldView_->chart(), production::YieldOverTime(shown));
-    if (rows)
-        status_->setText(QStringLiteral("%1 rows").arg(shown.size()));
+    production::ReportTally report;
+    production::ChartTally charts;
+    uint64_t rows = 0;
+    bool read = ReadRows([&](const production::ProductionRow& row) {
+        report.Add(row);
+        charts.Add(row);
+        ++rows;
+    });
+    // What could not be read shows as nothing rather than as part of the record.
+    if (!read) {
+        report = {};
+        charts = {};
+    }
+    ShowLines(report.Result());
+    ShowReasons(charts.FailuresByReason());
+    ShowYield(*yieldView_->chart(), charts.YieldOverTime());
+    if (read)
+        status_->setText(QStringLiteral("%1 rows").arg(rows));
 }
 
-void ProductionReportWindow::ShowLines(const std::vector<production::ProductionRow>& rows)
+// The chip runs' lines, then the other commands' below them.
+void ProductionReportWindow::ShowLines(const production::Report& report)
 {
-    std::vector<production::ReportLine> lines = production::BuildReport(rows);
+    std::vector<production::ReportLine> lines = report.chipRuns;
+    lines.insert(lines.end(), report.otherCommands.begin(), report.otherCommands.end());
     table_->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const production::ReportLine& line = lines[static_cast<size_t>(r)];
         const QString cells[] = { QString::fromStdString(line.chip), QString::fromStdString(line.fileName),
-            QString::number(line.passed), QString::number(line.failed),
-            QStringLiteral("%1%").arg(line.YieldPercent(), 0, 'f', 1), ReasonsText(line) };
+            line.command.empty() ? QStringLiteral("chip runs") : QString::fromStdString(line.command),
+            QString::number(line.passed), QString::number(line.failed), QString::number(line.cancelled),
+            YieldText(line), ReasonsText(line) };
         for (int c = 0; c < static_cast<int>(std::size(cells)); ++c)
-            table_->setItem(r, c, Cell(cells[c], c >= 2 && c <= 4));
+            table_->setItem(r, c, Cell(cells[c], c >= kFirstNumberColumn && c <= kLastNumberColumn));
     }
     table_->resizeColumnsToContents();
 }
 
-void ProductionReportWindow::ShowReasons(const std::vector<production::ProductionRow>& rows)
+void ProductionReportWindow::ShowReasons(const std::vector<std::pair<std::string, uint64_t>>& reasons)
 {
-    auto reasons = production::FailuresByReason(rows);
     reasons_->setRowCount(static_cast<int>(reasons.size()));
     for (int r = 0; r < static_cast<int>(reasons.size()); ++r) {
         const auto& [reason, count] = reasons[static_cast<size_t>(r)];
@@ -229,17 +250,23 @@ void ProductionReportWindow::ExportCharts()
 
 void ProductionReportWindow::ExportCsv()
 {
-    auto rows = ReadRows();
-    if (!rows)
+    if (!Filter()) // the status line says what is wrong before any file is chosen
         return;
     auto path = files_.ChooseFileToSave(this, "production.csv");
     if (!path)
         return;
+    const QString name = QString::fromStdString(*path);
     std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    production::WriteCsv(*rows, out);
+    production::WriteCsvHeader(out);
+    uint64_t rows = 0;
+    if (!ReadRows([&](const production::ProductionRow& row) {
+            production::WriteCsvLine(row, out);
+            ++rows;
+        }))
+        return;
     out.flush();
-    status_->setText(out ? QStringLiteral("%1 rows written to %2").arg(rows->size()).arg(QString::fromStdString(*path))
-                         : QStringLiteral("%1 could not be written").arg(QString::fromStdString(*path)));
+    status_->setText(out ? QStringLiteral("%1 rows written to %2").arg(rows).arg(name)
+                         : QStringLiteral("%1 could not be written").arg(name));
 }
 
 void ProductionReportWindow::ApplyStore()

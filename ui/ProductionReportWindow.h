@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "production/ProductionReport.h"
 #include "production/ProductionRow.h"
 #include "production/ProductionStore.h"
 
@@ -21,15 +22,17 @@ namespace kvw::ui {
 class FileChooser;
 
 // Tools > "Production Report": the record per chip and file, filtered by date and chip, with
-// the production store it is read from and an export of every row to CSV. Beside the table a
+// the production store it is read from and an export of every row to CSV. The rows are summed
+// and written as they are read, so that the window holds none of them. Beside the table a
 // chart of the yield per hour or day; below, the failures by reason beside their chart; the two
 // charts export as one picture.
 class ProductionReportWindow final : public QDialog {
     Q_OBJECT
 
 public:
-    using RowSource
-        = std::function<production::StoreResult<std::vector<production::ProductionRow>>(const production::RowFilter&)>;
+    // Gives each row the filter takes to the visitor, oldest first.
+    using RowVisitor = std::function<void(const production::ProductionRow&)>;
+    using RowSource = std::function<production::StoreStatus(const production::RowFilter&, const RowVisitor&)>;
     using StoreChange = std::function<void(const std::string& connection)>;
 
     ProductionReportWindow(
@@ -53,10 +56,11 @@ public:
 
 private:
     std::optional<production::RowFilter> Filter();
-    // The rows the filters take, or nothing after the status line has said why not.
-    std::optional<std::vector<production::ProductionRow>> ReadRows();
-    void ShowLines(const std::vector<production::ProductionRow>& rows);
-    void ShowReasons(const std::vector<production::ProductionRow>& rows);
+    // Gives each row the filters take to visit, a page at a time; false after the status line
+    // has said why not.
+    bool ReadRows(const RowVisitor& visit);
+    void ShowLines(const production::Report& report);
+    void ShowReasons(const std::vector<std::pair<std::string, uint64_t>>& reasons);
 
     RowSource rows_;
     StoreChange changeStore_;

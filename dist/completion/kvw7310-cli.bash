@@ -2,7 +2,7 @@
 
 _kvw7310_cli_commands="catalog info convert hex2bin isp ports report store job create check run keygen sign help connect erase blank program verify security transfer read compare auto new save"
 _kvw7310_cli_options="--folder --port --chip --open --at --base --fill --config --auto-set --repeat --until-fail --store --serial
-  --quiet --verbose --trace --dry-run --no-record --json --since --csv --limit --name --trust --key --version --help -p -c -q -v -vv -h -V"
+  --quiet --verbose --trace --dry-run --no-record --json --since --csv --limit --name --trust --key --job --version --help -p -c -q -v -vv -h -V"
 
 # The program answers with the chips and ports of the folder the command line names, if any.
 _kvw7310_cli_folder() {
@@ -32,7 +32,7 @@ _kvw7310_cli() {
     --auto-set) mapfile -t COMPREPLY < <(compgen -W "erase,blank,program,verify erase,blank,program,verify,compare security" -- "$cur"); return ;;
     --folder) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     --open | --trace | --trust | --key | save | isp | convert | hex2bin | check | run | keygen | sign) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
-    --at | --base | --config | --repeat | --store | --serial | --since | --limit | --name) return ;;
+    --at | --base | --config | --repeat | --store | --serial | --since | --limit | --name | --job) return ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$_kvw7310_cli_options" -- "$cur")

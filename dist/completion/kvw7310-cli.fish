@@ -27,5 +27,6 @@ complete -c kvw7310-cli -l limit -x -d 'hex2bin: largest image'
 complete -c kvw7310-cli -l name -x -d "job create: the job's name"
 complete -c kvw7310-cli -l trust -r -F -d 'job check, job run: the public key of the jobs this station runs'
 complete -c kvw7310-cli -l key -r -F -d 'job sign: the secret key'
+complete -c kvw7310-cli -l job -x -d 'report the rows of a production job'
 complete -c kvw7310-cli -s V -l version -d 'print the version and the folders'
 complete -c kvw7310-cli -s h -l help -d 'print the usage'

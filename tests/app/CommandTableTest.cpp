@@ -41,6 +41,7 @@ TEST(CommandTable, TheRecordTakesTheChipOperationsCompareAndTheAutoRun)
             row.action == CommandAction::Operation || row.action == CommandAction::Compare
                 || row.action == CommandAction::Auto)
             << row.name;
+        EXPECT_TRUE(!row.chipRun || row.recorded) << row.name << ": the yield counts rows of the record";
     }
     for (const AutoStep& step : kAutoSteps) {
         const CommandRow& row = CommandOf(step.operation);

@@ -13,6 +13,7 @@
 #include "document/BufferFile.h"
 #include "document/SysDoc.h"
 #include "link/WriterCodes.h"
+#include "production/RowFields.h"
 #include "tests/cli/CliRunFixture.h"
 #include "tests/support/GatedBuffer.h"
 
@@ -259,11 +260,11 @@ TEST_F(GangRunTest, EachWriterRecordsItsChipsAndStampsANumberOfItsOwn)
         SCOPED_TRACE(port);
         const std::vector<production::ProductionRow>& rows = rowsOf[port];
         ASSERT_EQ(rows.size(), 3u);
-        EXPECT_EQ(rows[0].operations, (std::vector<production::OperationResult> { { "erase", true } }));
+        EXPECT_EQ(rows[0].operations, (std::vector<production::OperationResult> { { "erase", Verdict::Pass } }));
         EXPECT_EQ(rows[0].serial, std::nullopt);
         ASSERT_TRUE(rows[1].serial);
         EXPECT_EQ(rows[2].serial, rows[1].serial) << "verify checked the number this Writer stamped";
-        EXPECT_TRUE(rows[2].passed) << "the stamped chip's sum was expected";
+        EXPECT_TRUE(rows[2].passed()) << "the stamped chip's sum was expected";
         EXPECT_EQ(StampedNumber(*writer), *rows[1].serial);
         EXPECT_TRUE(Contains(run.err, port + ": program: serial number " + std::to_string(*rows[1].serial) + "\n"))
             << run.err;
@@ -276,7 +277,7 @@ TEST_F(GangRunTest, EachWriterRecordsItsChipsAndStampsANumberOfItsOwn)
     }
     const std::vector<production::ProductionRow>& cut = rowsOf["COM2"];
     ASSERT_EQ(cut.size(), 2u) << "erase, and the program that failed; no verify followed";
-    EXPECT_FALSE(cut[1].passed);
+    EXPECT_FALSE(cut[1].passed());
     ASSERT_TRUE(cut[1].serial);
     EXPECT_TRUE(Contains(
         run.err, "COM2: program: serial number " + std::to_string(*cut[1].serial) + " (void: the chip failed)"))
@@ -285,6 +286,39 @@ TEST_F(GangRunTest, EachWriterRecordsItsChipsAndStampsANumberOfItsOwn)
     EXPECT_EQ(numbers, (std::set<uint64_t> { 1, 2, 3 })) << "one number each, none twice, none skipped";
     EXPECT_EQ(folder.Read(kBufferFileName).substr(8, 4), std::string(imageBytes.begin() + 8, imageBytes.begin() + 12))
         << "the buffer image holds no number";
+}
+
+// A gang stopped while a Writer programs: that chip's row is a cancel, which the report shows
+// apart from the yield; the Writer that had finished keeps its pass.
+TEST_F(GangRunTest, AStoppedRunIsRecordedAsACancelOutOfTheYield)
+{
+    sim->SetFaults({ .silentAfter = 2000 }); // COM1 goes quiet in the program, after erase
+    std::stop_source stop;
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::CliContext context { [this] { return folder.Folders(); }, out, err, stop.get_token() };
+    int status = -1;
+    std::thread gang([&] {
+        status = cli::RunHeadless(
+            { "--chip", "KV16A08", "--open", folder.File("image.bin"), "--port", "1,4", "erase", "program" }, context);
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((sim->LastExchange().code != kOpProgram || others[2]->LastExchange().code != kOpProgram
+               || !others[2]->WaitIdle())
+        && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop.request_stop();
+    gang.join();
+    EXPECT_EQ(status, cli::kExitInterrupted) << err.str();
+
+    std::map<std::string, std::string> results;
+    for (const production::ProductionRow& row : StationRows())
+        results[row.port] += production::OperationsText(row.operations) + " " + VerdictText(row.result) + "; ";
+    EXPECT_EQ(results,
+        (std::map<std::string, std::string> { { "COM1", "erase:PASS PASS; program:CANCEL CANCEL; " },
+            { "COM4", "erase:PASS PASS; program:PASS PASS; " } }));
+    test::CliRunResult report = RunCommand(cli::RunReport, {});
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.bin         1       0          1  100.0%")) << report.out;
 }
 
 TEST_F(GangRunTest, WhileNoNumberCanBeHadEachWriterRefusesToProgramAndSaysWhy)

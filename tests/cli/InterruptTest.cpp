@@ -70,13 +70,14 @@ struct PacedLine : TargetFolder {
         return command;
     }
 
+    // Each row's operations and result: "program:CANCEL CANCEL".
     std::vector<std::string> RowsOperations() const
     {
         production::SqliteConnection station(folder.File("Production.db"));
-        auto rows = station.Query("SELECT operations FROM production_rows ORDER BY time_utc, seq");
+        auto rows = station.Query("SELECT operations, result FROM production_rows ORDER BY time_utc, seq");
         std::vector<std::string> operations;
         for (const auto& row : rows.ok() ? rows.value() : production::SqlTable {})
-            operations.push_back(row[0].value_or(""));
+            operations.push_back(row[0].value_or("") + " " + row[1].value_or(""));
         return operations;
     }
 
@@ -102,7 +103,8 @@ TEST(Interrupt, TerminationSignalsEndTheRunAsCtrlCDoesAndLeaveThePortFree)
             std::string::npos)
             << line.folder.Read("err.txt");
         EXPECT_NE(line.folder.Read(kRecordFileName).find("KV192D1"), std::string::npos) << "the record is written";
-        EXPECT_EQ(line.RowsOperations(), std::vector<std::string> { "program:FAIL" });
+        EXPECT_EQ(line.RowsOperations(), std::vector<std::string> { "program:CANCEL CANCEL" })
+            << "a stopped run is a cancel, not a failure";
 
         test::ChildProcess again(line.Cli(exec, { "--port", "1", "--chip", "KV192D1", "connect" }));
         EXPECT_EQ(again.Finish(), cli::kExitOk) << line.folder.Read("err.txt");
@@ -133,6 +135,7 @@ TEST(Interrupt, CtrlCWithJsonEndsWithTheCancelledResultAndTheSummary)
     EXPECT_EQ(events[1].at("reason").at("kind"), "cancelled");
     EXPECT_EQ(
         events[2].at("ports").at("COM1"), (nlohmann::json { { "passed", 0 }, { "failed", 0 }, { "cancelled", 1 } }));
+    EXPECT_EQ(line.RowsOperations(), std::vector<std::string> { "program:CANCEL CANCEL" });
 }
 
 // kvw7310-cli ... | head -1: the first write after head has gone stops the run as SIGPIPE would.
@@ -151,7 +154,7 @@ TEST(Interrupt, AClosedOutputStopsTheRunWithItsRowRecorded)
     EXPECT_EQ(cli.Finish(), 0);
     std::vector<std::string> rows = line.RowsOperations();
     ASSERT_FALSE(rows.empty()) << "the erase under way when the output closed is recorded";
-    EXPECT_EQ(rows[0], "erase:PASS");
+    EXPECT_EQ(rows[0], "erase:PASS PASS");
     EXPECT_LT(rows.size(), 16u) << "the run stopped";
 }
 

@@ -106,7 +106,7 @@ TEST_F(JobCliTest, TheSignedJobChecksAndRunsOnEveryWriter)
     std::map<std::string, uint64_t> serials;
     const production::RowOrigin origin { "line", job::Sha256Hex(folder.Read("line.kvwjob")), job::Sha256Hex(image) };
     for (const auto& row : rows) {
-        EXPECT_TRUE(row.passed);
+        EXPECT_TRUE(row.passed());
         EXPECT_EQ(row.chip, "KV16A08");
         EXPECT_EQ(row.origin, origin);
         serials[row.port] = row.serial.value_or(0);

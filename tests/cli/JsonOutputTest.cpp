@@ -208,12 +208,12 @@ TEST_F(JsonOutputTest, ReportWritesEachRowAsAnObjectNamedAsTheCsvColumns)
         for (const auto& [name, value] : rows[i].items())
             names.push_back(name);
         std::vector<std::string> columns;
-        for (const production::RowColumn& column : production::kRowColumns)
+        for (const production::RowColumn& column : production::RowColumns())
             columns.emplace_back(column.name);
         std::ranges::sort(columns); // an object's fields come in no order of their own
         EXPECT_EQ(names, columns);
         EXPECT_EQ(rows[i].at("id"), stored[i].id);
-        EXPECT_EQ(rows[i].at("passed"), stored[i].passed ? 1 : 0);
+        EXPECT_EQ(rows[i].at("passed"), stored[i].passed() ? 1 : 0);
         EXPECT_EQ(rows[i].at("duration_ms"), stored[i].durationMs);
     }
     EXPECT_EQ(rows[0].at("serial"), 7);

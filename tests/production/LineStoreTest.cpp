@@ -22,7 +22,9 @@ const SerialSeries kSeries { .name = "KV16A08 0x0:4", .place = "0x0:4", .format 
 
 ProductionRow RowNamed(const std::string& id, const std::string& time)
 {
-    return { .id = id, .timeUtc = time, .station = "line-2", .chip = "KV16A08", .kind = "operation", .passed = true };
+    return {
+        .id = id, .timeUtc = time, .station = "line-2", .chip = "KV16A08", .kind = "operation", .result = Verdict::Pass
+    };
 }
 
 // A station of a line whose server is reached through a link to the test server's socket, so

@@ -9,6 +9,7 @@
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "link/WriterCodes.h"
+#include "production/RowFields.h"
 #include "tests/cli/CliRunFixture.h"
 #include "tests/production/TestPostgres.h"
 
@@ -82,15 +83,15 @@ TEST_F(ProductionRunTest, EachProgramGetsTheNextNumberAndVerifyPassesOnTheStampe
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].kind, "auto");
     EXPECT_EQ(rows[0].operations,
-        (std::vector<production::OperationResult> {
-            { "erase", true }, { "blank", true }, { "program", true }, { "verify", true } }));
+        (std::vector<production::OperationResult> { { "erase", Verdict::Pass }, { "blank", Verdict::Pass },
+            { "program", Verdict::Pass }, { "verify", Verdict::Pass } }));
     EXPECT_EQ(rows[0].serial, 4096u);
     EXPECT_EQ(rows[1].serial, 4097u);
-    EXPECT_EQ(rows[2].operations, (std::vector<production::OperationResult> { { "verify", true } }));
+    EXPECT_EQ(rows[2].operations, (std::vector<production::OperationResult> { { "verify", Verdict::Pass } }));
     EXPECT_EQ(rows[2].serial, 4097u) << "verify checked the chip for the number just stamped";
     EXPECT_EQ(rows[3].serial, std::nullopt) << "security stamps nothing";
     for (const ProductionRow& row : rows) {
-        EXPECT_TRUE(row.passed);
+        EXPECT_TRUE(row.passed());
         EXPECT_EQ(row.chip, "KV16A08");
         EXPECT_EQ(row.fileName, "image.hex");
         EXPECT_EQ(row.fileSize, 32u);
@@ -146,7 +147,15 @@ TEST_F(ProductionRunTest, AStampedChipChecksAsStampedInItsRunAndLeavesTheNumberO
     EXPECT_EQ(changed.status, cli::kExitFailed);
     EXPECT_TRUE(Contains(changed.err, "reason: 1 byte differs, the first at 0x0")) << changed.err;
     EXPECT_TRUE(Contains(changed.err, "serial number at 0xE: 4096")) << changed.err;
-    EXPECT_EQ(StationRows().size(), 3u) << "the auto run and the two verifies";
+
+    // Every compare is on record, the auto run's among its steps.
+    std::vector<std::string> rows;
+    for (const ProductionRow& row : StationRows())
+        rows.push_back(row.kind + " " + production::OperationsText(row.operations));
+    EXPECT_EQ(rows,
+        (std::vector<std::string> { "auto erase:PASS blank:PASS program:PASS verify:PASS compare:PASS",
+            "operation verify:PASS", "compare compare:PASS", "compare compare:PASS", "operation verify:FAIL",
+            "compare compare:FAIL", "compare compare:FAIL" }));
 }
 
 TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
@@ -162,12 +171,12 @@ TEST_F(ProductionRunTest, AFailedChipKeepsItsNumberAsVoid)
 
     std::vector<ProductionRow> rows = StationRows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_FALSE(rows[0].passed);
+    EXPECT_FALSE(rows[0].passed());
     EXPECT_EQ(rows[0].serial, 7u);
     EXPECT_EQ(rows[0].failureReason, "verify: the Writer's sum differs from the program's");
-    EXPECT_EQ(
-        rows[0].operations, (std::vector<production::OperationResult> { { "program", true }, { "verify", false } }));
-    EXPECT_TRUE(rows[1].passed);
+    EXPECT_EQ(rows[0].operations,
+        (std::vector<production::OperationResult> { { "program", Verdict::Pass }, { "verify", Verdict::Fail } }));
+    EXPECT_TRUE(rows[1].passed());
     EXPECT_EQ(rows[1].serial, 8u);
 }
 
@@ -272,7 +281,8 @@ TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
     EXPECT_EQ(report.status, cli::kExitFailed) << "the line's own rows could not be read";
     EXPECT_TRUE(Contains(report.err, "shown: the 2 rows that wait at this station for the server, marked (waiting)"))
         << report.err;
-    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex (waiting)         2       0  100.0%")) << report.out;
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex (waiting)         2       0          0  100.0%"))
+        << report.out;
 }
 
 TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
@@ -339,39 +349,83 @@ TEST_F(ProductionRunTest, TheLinesAdministratorSetsUpTheServerAndAStationThatFin
         EXPECT_TRUE(Contains(init.out, "is up to date")) << init.out;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("Production.db"))) << "store init writes no local file";
-    test::CliRunResult program = Run({ "--store", line, "--serial", "0:4:le:1", "program" });
+    test::CliRunResult program = Run({ "--store", line, "--serial", "0:4:le:1", "program", "erase" });
     EXPECT_EQ(program.status, cli::kExitOk) << program.err;
     EXPECT_TRUE(Contains(program.err, "program: serial number 1\n")) << program.err;
+
+    // The line's report, read from the server a page at a time.
+    test::CliRunResult report = RunCommand(cli::RunReport, { "--store", line, "--chip", "kv16a08" });
+    EXPECT_EQ(report.status, cli::kExitOk) << report.err;
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex         1       0          0  100.0%")) << report.out;
+    EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex  erase           1       0          0")) << report.out;
 }
 
-TEST_F(ProductionRunTest, ReportSumsTheRecordAndExportsItAsCsv)
+TEST_F(ProductionRunTest, ReportSumsTheChipRunsAndListsTheOtherCommandsApart)
 {
-    ASSERT_EQ(Run({ "program", "program" }).status, cli::kExitOk);
+    ASSERT_EQ(Run({ "--auto-set", "erase,program,verify,compare", "program", "auto", "compare", "erase" }).status,
+        cli::kExitOk);
     sim->SetFaults({ .wrongStatus = kOpProgram });
     ASSERT_EQ(Run({ "program" }).status, cli::kExitFailed);
 
-    test::CliRunResult report = RunCommand(cli::RunReport, {});
-    EXPECT_EQ(report.status, cli::kExitOk) << report.err;
-    EXPECT_TRUE(Contains(report.out,
-        "KV16A08  image.hex         2       1   66.7%  program: the Writer answered 0x55 for the final status (1)\n"))
-        << report.out;
-
+    const std::string chipRuns
+        = "KV16A08  image.hex         2       1          0   66.7%  program: the Writer answered 0x55 for the final "
+          "status (1)\n";
+    const std::string others = "other commands, not in the yield:\n"
+                               "chip     file       command    passed  failed  cancelled  most frequent failures\n"
+                               "KV16A08  image.hex  compare         1       0          0  \n"
+                               "KV16A08  image.hex  erase           1       0          0  \n";
+    for (const char* chip : { "KV16A08", "kv16a08" }) {
+        test::CliRunResult report = RunCommand(cli::RunReport, { "--chip", chip });
+        EXPECT_EQ(report.status, cli::kExitOk) << report.err;
+        EXPECT_TRUE(Contains(report.out, chipRuns)) << report.out;
+        EXPECT_TRUE(Contains(report.out, others)) << report.out;
+    }
     test::CliRunResult none = RunCommand(cli::RunReport, { "--chip", "KV192D1" });
     EXPECT_FALSE(Contains(none.out, "KV16A08")) << none.out;
     test::CliRunResult future = RunCommand(cli::RunReport, { "--since", "2999-01-01", "--csv" });
-    EXPECT_EQ(future.out.find("\r\n"), future.out.size() - 2) << "only the header line";
+    EXPECT_TRUE(future.out.ends_with(",serial,result,job,job_sha256,image_sha256\r\n"))
+        << "only the header line: " << future.out;
+    EXPECT_EQ(future.out.find("\r\n"), future.out.size() - 2) << future.out;
 
     test::CliRunResult csv = RunCommand(cli::RunReport, { "--csv" });
     EXPECT_EQ(csv.status, cli::kExitOk);
     std::vector<ProductionRow> rows = StationRows();
-    ASSERT_EQ(rows.size(), 3u);
-    size_t lines = 0;
-    for (size_t at = csv.out.find("\r\n"); at != std::string::npos; at = csv.out.find("\r\n", at + 2))
-        ++lines;
-    EXPECT_EQ(lines, 4u) << csv.out;
-    EXPECT_LT(csv.out.find(rows[0].id), csv.out.find(rows[2].id)) << "oldest first";
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<std::string> lines;
+    for (size_t from = 0, end; (end = csv.out.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(csv.out.substr(from, end - from));
+    ASSERT_EQ(lines.size(), 6u) << csv.out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(lines[i + 1].starts_with(rows[i].id)) << "oldest first: " << lines[i + 1];
+        // No job, and the image that --open loaded.
+        EXPECT_TRUE(lines[i + 1].ends_with((i == 4 ? ",FAIL,,," : ",PASS,,,") + rows[i].origin.imageSha256))
+            << lines[i + 1];
+        EXPECT_EQ(rows[i].origin.imageSha256.size(), 64u);
+    }
+}
 
-    EXPECT_EQ(RunCommand(cli::RunReport, { "--since", "yesterday" }).status, cli::kExitUsage);
+TEST_F(ProductionRunTest, AReportsBadOptionSaysWhatIsWrong)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        { { "--since", "yesterday" }, "--since: yesterday is no DATE" },
+        { { "--since", "2026-02-30" }, "--since: 2026-02-30 is no DATE" },
+        { { "--since" }, "--since takes a value" },
+        { { "--chip", "" }, "--chip takes a chip's name" },
+        { { "--cvs" }, "no option --cvs" },
+        { { "--csv", "--json" }, "--csv and --json do not go together" },
+        { { "--store", "garbage" }, "--store takes a PostgreSQL URI" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        test::CliRunResult report = RunCommand(cli::RunReport, c.args);
+        EXPECT_EQ(report.status, cli::kExitUsage);
+        EXPECT_TRUE(report.err.starts_with(std::string("kvw7310-cli: report: ") + c.problem)) << report.err;
+        EXPECT_TRUE(Contains(report.err, "usage: kvw7310-cli report")) << report.err;
+        EXPECT_EQ(report.out, "");
+    }
 }
 
 } // namespace

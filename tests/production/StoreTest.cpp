@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "production/LineServer.h"
+#include "production/RowFields.h"
 #include "production/SqlStore.h"
 #include "production/SqliteConnection.h"
 #include "tests/production/TestPostgres.h"
@@ -28,8 +29,8 @@ ProductionRow FullRow(std::string id, std::string time, std::string chip = "KV16
         .checksum = 0xFFFFFFFF,
         .configValue = 8,
         .kind = "auto",
-        .operations = { { "erase", true }, { "program", true }, { "verify", false } },
-        .passed = false,
+        .operations = { { "erase", Verdict::Pass }, { "program", Verdict::Pass }, { "verify", Verdict::Cancel } },
+        .result = Verdict::Cancel,
         .durationMs = 17345,
         .failureReason = "Verify =>FAIL, Sum: 1a2b H",
         .serial = uint64_t { INT64_MAX } - 1,
@@ -84,7 +85,7 @@ TEST_P(StoreTest, KeepsEveryFieldAndEachIdOnce)
     ASSERT_TRUE(store().Append(row).ok());
     ASSERT_TRUE(store().Append(row).ok()) << "sending a row again is no error";
     ProductionRow changed = row;
-    changed.passed = true;
+    changed.result = Verdict::Pass;
     ASSERT_TRUE(store().Append(changed).ok());
     ProductionRow noSerial = FullRow("b", "2026-12-20T10:00:01.000Z");
     noSerial.serial.reset();
@@ -99,11 +100,9 @@ TEST_P(StoreTest, KeepsEveryFieldAndEachIdOnce)
 
 TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
 {
-    ProductionRow noJob = FullRow("middle", "2026-12-20T00:00:00.000Z");
-    noJob.origin = {};
     for (const ProductionRow& row :
         { FullRow("late", "2026-12-21T08:00:00.000Z"), FullRow("early", "2026-12-19T23:59:59.999Z"),
-            FullRow("other", "2026-12-20T12:00:00.000Z", "KV192D1"), noJob })
+            FullRow("other", "2026-12-20T12:00:00.000Z", "KV192D1"), FullRow("middle", "2026-12-20T00:00:00.000Z") })
         ASSERT_TRUE(store().Append(row).ok());
     auto ids = [&](const RowFilter& filter) {
         std::vector<std::string> found;
@@ -116,8 +115,37 @@ TEST_P(StoreTest, FiltersAndOrdersOldestFirst)
     EXPECT_EQ(ids({}), (std::vector<std::string> { "early", "middle", "other", "late" }));
     EXPECT_EQ(ids({ .since = "2026-12-20" }), (std::vector<std::string> { "middle", "other", "late" }));
     EXPECT_EQ(ids({ .since = "2026-12-20", .chip = "KV16A08" }), (std::vector<std::string> { "middle", "late" }));
+    EXPECT_EQ(ids({ .chip = "kv192d1" }), (std::vector<std::string> { "other" })) << "a chip's name in any case";
     EXPECT_EQ(ids({ .chip = "NONE" }), std::vector<std::string> {});
-    EXPECT_EQ(ids({ .since = "2026-12-20", .job = "line 3, rev B" }), (std::vector<std::string> { "other", "late" }));
+}
+
+// A report reads the record a page at a time, each page after the last row of the one before:
+// rows of one millisecond, in the order they came, are neither lost nor read twice at a page's edge.
+TEST_P(StoreTest, ReadsEveryRowOnceInPagesOfAnySize)
+{
+    std::vector<std::string> stored;
+    for (int i = 0; i < 7; ++i) {
+        std::string time = i < 5 ? "2026-12-20T10:00:00.000Z" : "2026-12-20T10:00:0" + std::to_string(i) + ".000Z";
+        stored.push_back("row" + std::to_string(i));
+        ASSERT_TRUE(store().Append(FullRow(stored.back(), time, i == 3 ? "KV192D1" : "KV16A08")).ok());
+    }
+    for (size_t perPage : { 1, 2, 3, 6, 7, 8 }) {
+        SCOPED_TRACE(perPage);
+        std::vector<std::string> read;
+        StoreStatus status = store().EachRow(
+            {}, [&](const ProductionRow& row) { read.push_back(row.id); }, perPage);
+        ASSERT_TRUE(status.ok()) << status.text();
+        EXPECT_EQ(read, stored);
+        read.clear();
+        status = store().EachRow(
+            { .chip = "kv16a08" }, [&](const ProductionRow& row) { read.push_back(row.id); }, perPage);
+        ASSERT_TRUE(status.ok()) << status.text();
+        EXPECT_EQ(read, (std::vector<std::string> { "row0", "row1", "row2", "row4", "row5", "row6" }));
+    }
+    auto past = store().Page({ .after = RowPosition { "2026-12-20T10:00:06.000Z", INT64_MAX } }, 10);
+    ASSERT_TRUE(past.ok()) << past.text();
+    EXPECT_TRUE(past.value().rows.empty());
+    EXPECT_EQ(past.value().last, std::nullopt);
 }
 
 SerialSeries SeriesAt(std::string place, uint64_t start, uint64_t step = 1, uint64_t last = 0xFFFFFFFF)
@@ -253,45 +281,97 @@ TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain
     EXPECT_EQ(fresh.value().number, 1u) << "another place owes nothing to 0x8 or 0x80";
 }
 
-TEST_P(StoreTest, ARecordOfTheVersionBeforeJobsGainsTheirColumnsAndItsRowsKeepThemEmpty)
+// A record of an earlier version, without the columns added since, holding rows: its server
+// marked with that version (a station's own file tells its version by its columns alone).
+void MakeEarlierRecord(SqlConnection& connection, SqlDialect dialect, const std::set<std::string>& addedSince,
+    int version, const std::vector<ProductionRow>& rows)
 {
-    const std::string seq
-        = GetParam() == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY";
-    for (const std::string& sql : {
-             std::string("DROP TABLE IF EXISTS production_rows"),
-             "CREATE TABLE production_rows (seq " + seq
-                 + ", id TEXT NOT NULL UNIQUE, time_utc TEXT NOT NULL, station TEXT NOT NULL, port TEXT NOT NULL, "
-                   "firmware TEXT NOT NULL, chip TEXT NOT NULL, file_name TEXT NOT NULL, file_size BIGINT NOT NULL, "
-                   "checksum BIGINT NOT NULL, config_value BIGINT NOT NULL, kind TEXT NOT NULL, operations TEXT NOT "
-                   "NULL, "
-                   "passed BIGINT NOT NULL, duration_ms BIGINT NOT NULL, failure_reason TEXT NOT NULL, serial BIGINT)",
-             std::string(
-                 "INSERT INTO production_rows (id, time_utc, station, port, firmware, chip, file_name, file_size, "
-                 "checksum, config_value, kind, operations, passed, duration_ms, failure_reason, serial) VALUES "
-                 "('old', '2026-12-19T08:00:00.000Z', 'station-1', 'COM1', '3.7', 'KV16A08', 'a.hex', 16, 99, 0, "
-                 "'auto', 'erase:PASS', 1, 120, '', 1000)"),
-             std::string("CREATE TABLE IF NOT EXISTS store_schema (version INTEGER NOT NULL)"),
-             std::string("DELETE FROM store_schema"),
-             std::string("INSERT INTO store_schema (version) VALUES (2)"),
-         }) {
-        auto done = connection().Query(sql);
+    std::string columns
+        = dialect == SqlDialect::Sqlite ? "seq INTEGER PRIMARY KEY AUTOINCREMENT" : "seq BIGSERIAL PRIMARY KEY";
+    std::string names;
+    for (const RowColumn& column : RowColumns()) {
+        if (addedSince.contains(column.name))
+            continue;
+        columns += std::string(", ") + column.name + " " + column.sqlType;
+        names += std::string(names.empty() ? "" : ", ") + column.name;
+    }
+    std::vector<std::string> statements { "DROP TABLE IF EXISTS production_rows",
+        "CREATE TABLE production_rows (" + columns + ")" };
+    if (dialect == SqlDialect::Postgres)
+        statements.push_back("UPDATE store_schema SET version = " + std::to_string(version));
+    for (const std::string& sql : statements) {
+        auto done = connection.Query(sql);
         ASSERT_TRUE(done.ok()) << sql << ": " << done.text();
     }
-    SqlStore upgraded(connection());
-    if (GetParam() == SqlDialect::Postgres) {
-        auto refused = upgraded.Append(FullRow("new", "2026-12-20T10:00:00.000Z"));
-        ASSERT_FALSE(refused.ok()) << "a station does not change the server's tables";
-        EXPECT_NE(refused.text().find("earlier version (2)"), std::string::npos) << refused.text();
-        ASSERT_TRUE(upgraded.Initialize().ok());
+    for (const ProductionRow& row : rows) {
+        std::vector<SqlValue> all = FieldsOf(row);
+        std::vector<SqlValue> fields; // all but the columns added since
+        std::string values;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (addedSince.contains(RowColumns()[i].name))
+                continue;
+            fields.push_back(all[i]);
+            values += (fields.size() == 1 ? "$" : ", $") + std::to_string(fields.size());
+        }
+        auto done = connection.Query("INSERT INTO production_rows (" + names + ") VALUES (" + values + ")", fields);
+        ASSERT_TRUE(done.ok()) << done.text();
     }
-    ASSERT_TRUE(upgraded.Append(FullRow("new", "2026-12-20T10:00:00.000Z")).ok());
-    auto rows = upgraded.Rows({});
-    ASSERT_TRUE(rows.ok()) << rows.text();
-    ASSERT_EQ(rows.value().size(), 2u);
-    EXPECT_EQ(rows.value()[0].id, "old");
-    EXPECT_EQ(rows.value()[0].serial, 1000u) << "the old row is kept as it was";
-    EXPECT_EQ(rows.value()[0].origin, RowOrigin {}) << "and names no job";
-    EXPECT_EQ(rows.value()[1], FullRow("new", "2026-12-20T10:00:00.000Z"));
+}
+
+// A line's server gets the new columns from store init, a station's own file when it opens.
+void Upgrade(SqlStore& store, SqlDialect dialect)
+{
+    if (dialect != SqlDialect::Postgres)
+        return;
+    auto refused = store.Append(FullRow("c", "2026-12-20T10:00:01.000Z"));
+    ASSERT_FALSE(refused.ok()) << "a station does not change the server's tables";
+    EXPECT_NE(refused.text().find("store init"), std::string::npos) << refused.text();
+    ASSERT_TRUE(store.Initialize().ok());
+}
+
+const std::set<std::string> kJobColumns { "job", "job_sha256", "image_sha256" };
+
+// The rows of a version that knew no cancel: 1 and 0 in passed, read as PASS and FAIL.
+TEST_P(StoreTest, RowsOfTheEarlierVersionKeepTheirResultAndNewOnesTellACancel)
+{
+    std::vector<ProductionRow> rows;
+    for (const char* id : { "passed", "failed" }) {
+        rows.push_back(FullRow(id, "2026-12-20T10:00:00.000Z"));
+        rows.back().result = id == std::string("passed") ? Verdict::Pass : Verdict::Fail;
+    }
+    std::set<std::string> addedSince = kJobColumns;
+    addedSince.insert("result");
+    MakeEarlierRecord(connection(), GetParam(), addedSince, 2, rows);
+    SqlStore upgraded(connection());
+    Upgrade(upgraded, GetParam());
+    ASSERT_TRUE(upgraded.Append(FullRow("cancelled", "2026-12-20T10:00:01.000Z")).ok());
+    auto read = upgraded.Rows({});
+    ASSERT_TRUE(read.ok()) << read.text();
+    std::vector<Verdict> results;
+    for (const ProductionRow& row : read.value())
+        results.push_back(row.result);
+    EXPECT_EQ(results, (std::vector<Verdict> { Verdict::Pass, Verdict::Fail, Verdict::Cancel }));
+    auto passed = connection().Query("SELECT passed FROM production_rows WHERE id = 'cancelled'");
+    ASSERT_TRUE(passed.ok()) << passed.text();
+    EXPECT_EQ(passed.value().at(0).at(0), "0") << "a reader that knows no cancel sees no pass";
+}
+
+// A record of the version before jobs: its rows name no job, the new ones do.
+TEST_P(StoreTest, RowsOfTheVersionBeforeJobsNameNoneAndNewOnesTheirJobAndHashes)
+{
+    ProductionRow old = FullRow("old", "2026-12-19T10:00:00.000Z");
+    MakeEarlierRecord(connection(), GetParam(), kJobColumns, 3, { old });
+    SqlStore upgraded(connection());
+    Upgrade(upgraded, GetParam());
+    ProductionRow fresh = FullRow("new", "2026-12-20T10:00:00.000Z");
+    ASSERT_TRUE(upgraded.Append(fresh).ok());
+    auto read = upgraded.Rows({});
+    ASSERT_TRUE(read.ok()) << read.text();
+    old.origin = {};
+    EXPECT_EQ(read.value(), (std::vector<ProductionRow> { old, fresh }));
+    auto ofJob = upgraded.Rows({ .job = fresh.origin.job });
+    ASSERT_TRUE(ofJob.ok()) << ofJob.text();
+    EXPECT_EQ(ofJob.value(), std::vector<ProductionRow> { fresh });
 }
 
 TEST_P(StoreTest, ConnectionsAtOnceNeverShareANumber)

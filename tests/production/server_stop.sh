@@ -71,5 +71,6 @@ run 0 --serial 0x4:2:bcd:100 program
 serials=$(server "SELECT string_agg(serial::text, ',' ORDER BY seq) FROM production_rows WHERE serial IS NOT NULL")
 [ "$serials" = "100,101,102" ] || fail "the serial numbers are $serials, not 100,101,102"
 report 0
-grep -q "KV16A08  image.hex *7 *0 *100.0%" "$work/out.txt" || fail "the report: $(cat "$work/out.txt")"
+grep -q "^KV16A08  image.hex *4 *0 *0 *100.0%" "$work/out.txt" || fail "the report's programs: $(cat "$work/out.txt")"
+grep -q "^KV16A08  image.hex *erase *1 *0 *0" "$work/out.txt" || fail "the report's other commands: $(cat "$work/out.txt")"
 echo "server_stop: 7 rows on the server, each once; numbers 100,101,102; stamping refused while the server was away"

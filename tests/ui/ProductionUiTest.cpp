@@ -114,11 +114,16 @@ private slots:
         QVERIFY(f.commands->Run(CommandId::ProductionReport));
         kvw::ui::ProductionReportWindow* report = f.commands->reportWindow();
         QVERIFY(report && report->isVisible());
-        QCOMPARE(report->table()->rowCount(), 1);
-        QCOMPARE(report->table()->item(0, 0)->text(), QStringLiteral("KV16A08"));
-        QCOMPARE(report->table()->item(0, 1)->text(), QStringLiteral("image.hex"));
-        QCOMPARE(report->table()->item(0, 2)->text(), QStringLiteral("2"));
-        QCOMPARE(report->table()->item(0, 4)->text(), QStringLiteral("100.0%"));
+        // The program in the yield; the verify of the same chip apart, out of it.
+        const QStringList lines[] = {
+            { "KV16A08", "image.hex", "chip runs", "1", "0", "0", "100.0%" },
+            { "KV16A08", "image.hex", "verify", "1", "0", "0", "-" },
+        };
+        QCOMPARE(report->table()->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < lines[row].size(); ++column)
+                QCOMPARE(report->table()->item(row, column)->text(), lines[row][column]);
+        }
         SaveScreenshot(*report, QStringLiteral("production-report"));
         f.panel.resize(f.panel.widget()->size() + QSize(4, 4));
         SaveScreenshot(f.panel, QStringLiteral("device-panel-serial"));
@@ -148,18 +153,37 @@ private slots:
         QVERIFY(f.RunRecorded(CommandId::EraseMcu));
         f.bench.sim->SetFaults({ .wrongStatus = kvw::kOpProgram });
         QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        {
+            // A program stopped by the user: neither passed nor failed.
+            kvw::production::ProductionDatabase database(f.bench.folder.path(), "");
+            QVERIFY(database.store()
+                        .Append({ .id = "cancelled",
+                            .timeUtc = "2026-12-20T11:00:00.000Z",
+                            .chip = "KV16A08",
+                            .fileName = "image.hex",
+                            .kind = "operation",
+                            .operations = { { "program", kvw::Verdict::Cancel } },
+                            .result = kvw::Verdict::Cancel,
+                            .failureReason = "program: cancelled" })
+                        .ok());
+        }
 
         QVERIFY(f.commands->Run(CommandId::ProductionReport));
         kvw::ui::ProductionReportWindow& report = *f.commands->reportWindow();
+        const QStringList chipRuns { "KV16A08", "image.hex", "chip runs", "1", "1", "1", "50.0%" };
+        for (int column = 0; column < chipRuns.size(); ++column)
+            QCOMPARE(report.table()->item(0, column)->text(), chipRuns[column]);
+        QCOMPARE(report.table()->item(1, 2)->text(), QStringLiteral("erase"));
+        QCOMPARE(report.table()->item(1, 4)->text(), QStringLiteral("2"));
         QTableWidget& reasons = *report.reasonsTable();
         QCOMPARE(reasons.rowCount(), 2);
         QCOMPARE(reasons.item(0, 0)->text(), QString("2"));
         QCOMPARE(reasons.item(0, 1)->text(), QString("erase: the Writer answered 0x55 for the final status"));
         QCOMPARE(reasons.item(0, 1)->toolTip(), reasons.item(0, 1)->text());
         QCOMPARE(reasons.item(1, 0)->text(), QString("1"));
-        QTableWidgetItem& passed = *report.table()->item(0, 2);
+        QTableWidgetItem& passed = *report.table()->item(0, 3);
         QCOMPARE(passed.textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(report.table()->item(0, 5)->toolTip(), report.table()->item(0, 5)->text());
+        QCOMPARE(report.table()->item(0, 7)->toolTip(), report.table()->item(0, 7)->text());
         QVERIFY(report.noteText().contains("Cancelled runs"));
 
         auto bars = [](QChart& chart) {
@@ -169,14 +193,14 @@ private slots:
                 values << series->barSets().at(0)->at(i);
             return values;
         };
-        QCOMPARE(bars(*report.yieldChart()), (QList<qreal> { 25.0 })); // one hour: 1 of 4 passed
+        QCOMPARE(bars(*report.yieldChart()), (QList<qreal> { 50.0 })); // 1 of the 2 programs judged passed
         QCOMPARE(bars(*report.failureChart()), (QList<qreal> { 1.0, 2.0 })); // the largest on top
         kvw::test::SaveScreenshot(report, "production-report-charts");
 
         f.bench.sim->SetFaults({});
         QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
         report.Refresh();
-        QCOMPARE(bars(*report.yieldChart()), (QList<qreal> { 40.0 }));
+        QCOMPARE(bars(*report.yieldChart()), (QList<qreal> { 200.0 / 3 }));
 
         f.files.savePath = f.bench.folder.File("charts.png");
         report.ExportCharts();
@@ -255,11 +279,41 @@ private slots:
         QVERIFY(rows.ok());
         std::set<std::string> ports;
         for (const auto& row : rows.value()) {
-            QVERIFY(row.passed && row.kind == "auto" && row.serial.has_value());
+            QVERIFY(row.passed() && row.kind == "auto" && row.serial.has_value());
             ports.insert(row.port);
         }
         QCOMPARE(rows.value().size(), size_t { 2 });
         QCOMPARE(ports, (std::set<std::string> { "COM2", "COM3" }));
+    }
+
+    // The rows name what was set last: the main window's, and the production window's Writers'.
+    void theRowsNameTheJobAndTheImageSetLast()
+    {
+        ProductionFixture f;
+        const kvw::production::RowOrigin job { "line 3", std::string(64, 'a'), std::string(64, 'b') };
+        f.commands->SetOrigin(job);
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        f.commands->SetOrigin({ .imageSha256 = std::string(64, 'c') });
+        QVERIFY(f.RunRecorded(CommandId::ProgramMcu));
+        f.commands->SetOrigin(job);
+        kvw::ApplyAutoSelection(*f.bench.doc, true, 4); // program
+        kvw::sim::WriterSim writer({ .programFolder = f.bench.folder.path(), .chipName = "KV16A08" });
+        QVERIFY(writer.Start());
+        QVERIFY(writer.LinkAs(f.bench.folder.File("ports/COM2")));
+        kvw::ui::ProductionWindow window(
+            *f.bench.doc, [] { return false; }, [&f] { return f.commands->GangRecording(); }, nullptr);
+        QVERIFY(window.UsePortText(QStringLiteral("2")));
+        window.StartAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.AnyRunning(), 30000);
+
+        kvw::production::ProductionDatabase database(f.bench.folder.path(), "");
+        auto rows = database.store().Rows({});
+        QVERIFY(rows.ok());
+        QCOMPARE(rows.value().size(), size_t { 3 });
+        QCOMPARE(rows.value()[0].origin, job);
+        QCOMPARE(rows.value()[1].origin, (kvw::production::RowOrigin { .imageSha256 = std::string(64, 'c') }));
+        QCOMPARE(rows.value()[2].origin, job);
+        QCOMPARE(rows.value()[2].port, std::string("COM2"));
     }
 
     void serialNumberDialogKeepsWhatMakesASetting()

@@ -85,9 +85,9 @@ public:
     template <typename T> using Result = kvw::production::StoreResult<T>;
 
     Status Append(const kvw::production::ProductionRow&) override { return kvw::production::StoreOk(); }
-    Result<std::vector<kvw::production::ProductionRow>> Rows(const kvw::production::RowFilter&) override
+    Result<kvw::production::RowPage> Page(const kvw::production::RowFilter&, size_t) override
     {
-        return std::vector<kvw::production::ProductionRow> {};
+        return kvw::production::RowPage {};
     }
     Result<kvw::production::SerialAllocation> AllocateSerial(const kvw::production::SerialSeries&) override
     {

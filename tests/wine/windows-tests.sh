@@ -221,10 +221,10 @@ for name in linux windows; do
   check "$name: the chip read back carries 1000 in BCD at $serial_at" \
     test "$(od -An -tx1 -j $((serial_at)) -N4 "$work/$name/BufferData.bin")" = " 00 00 10 00"
   check "$name: report and report --csv succeed" eval '[ "$(cat "$work/$name/report.status")$(cat "$work/$name/csv.status")" = 00 ]'
-  check "$name: the report sums the four runs" \
-    grep -Eq "^KV16A08 +demo-firmware.hex +4 +0 +100.0%" <(text "$work/$name/report.out")
-  check "$name: the CSV has the stamped auto run, of no job, with the image's SHA-256" \
-    grep -q ",auto,.*,1000,,,$image_sha256"$'\r'"$" "$work/$name/csv.out"
+  check "$name: the report sums the two auto runs and lists the reads apart" \
+    eval 'grep -Eq "^KV16A08 +demo-firmware.hex +2 +0 +0 +100.0%" <(text "$work/$name/report.out") &&
+      grep -Eq "^KV16A08 +demo-firmware.hex +read +2 +0 +0" <(text "$work/$name/report.out")'
+  check "$name: the CSV has the stamped auto run" grep -q ",auto,.*,1000,PASS"$'\r'"$" "$work/$name/csv.out"
   check "$name: the station is the host's name" test "$(csv_fields "$work/$name/csv.out" | sed 1d | cut -d, -f1 | sort -u)" = "$(hostname)"
 done
 check "same report" same_text report.out
