@@ -224,7 +224,8 @@ for name in linux windows; do
   check "$name: the report sums the two auto runs and lists the reads apart" \
     eval 'grep -Eq "^KV16A08 +demo-firmware.hex +2 +0 +0 +100.0%" <(text "$work/$name/report.out") &&
       grep -Eq "^KV16A08 +demo-firmware.hex +read +2 +0 +0" <(text "$work/$name/report.out")'
-  check "$name: the CSV has the stamped auto run" grep -q ",auto,.*,1000,PASS"$'\r'"$" "$work/$name/csv.out"
+  check "$name: the CSV has the stamped auto run, of no job, with the image's SHA-256" \
+    grep -q ",auto,.*,1000,PASS,,,$image_sha256"$'\r'"$" "$work/$name/csv.out"
   check "$name: the station is the host's name" test "$(csv_fields "$work/$name/csv.out" | sed 1d | cut -d, -f1 | sort -u)" = "$(hostname)"
 done
 check "same report" same_text report.out
@@ -269,7 +270,7 @@ check "the key Production.ini trusts refuses the changed job" \
   job_says station 2 "the job changed after signing" err
 # The record holds the job run alone, named by the job and the two hashes.
 job_run_recorded() {
-  local row=",auto,erase:PASS blank:PASS program:PASS verify:PASS,1,[0-9]*,,,demo,$1,$image_sha256"$'\r'
+  local row=",auto,erase:PASS blank:PASS program:PASS verify:PASS,1,[0-9]*,,,PASS,demo,$1,$image_sha256"$'\r'
   [ "$(cat "$jobs/csv.status")" = 0 ] && [ "$(sed 1d "$jobs/csv.out" | wc -l)" = 1 ] && grep -q "$row\$" "$jobs/csv.out"
 }
 check "the job run's row names the job, its SHA-256 and the image's" \
