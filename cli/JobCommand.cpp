@@ -14,7 +14,9 @@ namespace {
 
 struct JobCommand {
     const char* name;
+    const char* operand; // what it takes, one of
     JobGrammar grammar;
+    bool takesTheJobAsItIs; // refuses the options that would change the job
     int (*run)(const JobArgs&, CliContext&);
 };
 
@@ -23,16 +25,16 @@ const std::set<std::string> kJobChanging { "--chip", "--open", "--at", "--base",
     "--serial", "--store" };
 
 const JobCommand kJobCommands[] = {
-    { "create",
+    { "create", "JOB",
         { .valued = { "--chip", "--open", "--name", "--at", "--fill", "--config", "--auto-set", "--serial", "--store",
               "--folder" } },
-        RunJobCreate },
-    { "check", { .valued = { "--trust", "--folder" } }, RunJobCheck },
-    { "run",
+        false, RunJobCreate },
+    { "check", "JOB", { .valued = { "--trust", "--folder" } }, false, RunJobCheck },
+    { "run", "JOB",
         { .valued = { "--port", "--repeat", "--trust", "--folder" }, .flags = { "--until-fail", "--quiet", "--json" } },
-        RunJobRun },
-    { "keygen", {}, RunJobKeygen },
-    { "sign", { .valued = { "--key" } }, RunJobSign },
+        true, RunJobRun },
+    { "keygen", "KEY", {}, false, RunJobKeygen },
+    { "sign", "JOB", { .valued = { "--key" } }, false, RunJobSign },
 };
 
 int Usage(CliContext& context, const std::string& problem)
@@ -80,9 +82,10 @@ int RunJob(const std::vector<std::string>& args, CliContext& context)
     if (command == std::end(kJobCommands))
         return Usage(context,
             name.empty() ? "job needs a command: create, check, run, keygen or sign" : "job has no command " + name);
-    if (command->run == RunJobRun) {
+    if (command->takesTheJobAsItIs) {
         if (std::optional<std::string> changing = ChangingOption(args))
-            return Usage(context, "job run: " + *changing + " would change the job, which fixes it; make a new job");
+            return Usage(
+                context, "job " + name + ": " + *changing + " would change the job, which fixes it; make a new job");
     }
     auto parsed = ParseJobArgs(args, command->grammar);
     if (auto* problem = std::get_if<std::string>(&parsed))
@@ -90,7 +93,7 @@ int RunJob(const std::vector<std::string>& args, CliContext& context)
     JobArgs& words = std::get<JobArgs>(parsed);
     words.operands.erase(std::ranges::find(words.operands, name));
     if (words.operands.size() != 1)
-        return Usage(context, "job " + name + " takes one " + (command->run == RunJobKeygen ? "KEY" : "JOB"));
+        return Usage(context, "job " + name + " takes one " + command->operand);
     return command->run(words, context);
 }
 
