@@ -11,14 +11,7 @@ bin_dir=$(cd "${1:-build/bin}" && pwd)
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1 2 4 8 16)
-work=$(mktemp -d)
-sims=()
-stop_sims() {
-  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${sims[@]}"; do wait "$pid" 2>/dev/null || true; done
-  sims=()
-}
-trap 'stop_sims; rm -rf "$work"' EXIT
+source "$(dirname "$0")/writer_sims.sh"
 
 chip=TQ512031 # 64 KB
 cp "$bin_dir"/DEV_SORT.sav "$bin_dir"/$chip.inf "$bin_dir"/${chip}_*.kcs "$work"/

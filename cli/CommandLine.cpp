@@ -141,6 +141,8 @@ std::variant<CommandLine, std::string> ReadCommandLine(
     if (!operands.empty() && std::ranges::find(commandNames, operands.front()) != commandNames.end()) {
         line.command = operands.front();
         operands.erase(operands.begin());
+    } else if (line.help && !operands.empty()) {
+        line.topic = operands.front();
     } else if (std::ranges::find(reader.options_, kVersion) != reader.options_.end()) {
         Remove(reader.options_, kVersion);
         line.command = kVersion;

@@ -16,6 +16,7 @@ struct CommandLine {
     std::string command; // the command named (one of the names given), or empty: the run without windows
     std::vector<std::string> args; // the words for the command's parser
     bool help = false; // -h, --help or the help command: the help of the command, if one is named
+    std::string topic; // with help and no command named: the first operand, for the caller to know or refuse
 };
 
 // The command line, or what is wrong with it. The first operand is the command when it is one

@@ -84,9 +84,13 @@ int RunConvert(const std::vector<std::string>& args, CliContext& context)
         context.err << converted.message << "\n";
         return converted.status == ImageStatus::OutOfMemory ? kExitFailed : kExitRejected;
     }
-    // OUTPUT is either the whole image or what it was before.
+    // OUTPUT is either the whole image or what it was before, whatever stops the program. It is
+    // not synced to the disk, as objcopy and srec_cat do not sync theirs: the sync would double
+    // the time of a large image, and the image is made again from INPUT, which stays. A power
+    // loss within seconds of the conversion may leave a new OUTPUT empty (which every reader of
+    // ours refuses as a file with no data) or short.
     const std::string_view bytes(reinterpret_cast<const char*>(converted.image.data()), converted.image.size());
-    if (!ReplaceWholeFile(parsed->output, bytes)) {
+    if (!ReplaceWholeFile(parsed->output, bytes, Replacement::Atomic)) {
         context.err << "kvw7310-cli: can't write " << parsed->output << "\n";
         return kExitFailed;
     }

@@ -193,7 +193,8 @@ private:
     {
         if (!RecordsRows())
             return;
-        const std::string server = production::ChosenServerConnection(options_.store);
+        const production::ServerChoice chosen = production::ChooseStationServer(options_.store, folders_.settings);
+        const std::string& server = chosen.connection;
         const std::string local = folders_.data + production::kLocalDatabaseName;
         const std::optional<production::SerialSeries> series
             = options_.serial ? std::optional(production::SeriesOf(*options_.serial, chip_)) : std::nullopt;
@@ -209,7 +210,7 @@ private:
             AskStore(connection, series, "the station's " + std::string(production::kLocalDatabaseName));
             return;
         }
-        const std::string named = options_.store ? "--store" : production::kStoreEnvironmentVariable;
+        const std::string& named = chosen.namedBy;
         auto connection = production::ConnectLineServer(server);
         if (!connection.ok()) {
             Problem("the production store of " + named + ": " + connection.text());

@@ -13,6 +13,7 @@
 #include "cli/JsonEvents.h"
 #include "cli/OutputQueue.h"
 #include "cli/RunOrigin.h"
+#include "cli/StoreOption.h"
 #include "document/SysDoc.h"
 #include "gang/GangRunner.h"
 #include "gang/WriterProbe.h"
@@ -115,7 +116,8 @@ int RunGang(const HeadlessOptions& options, CliContext& context)
     CliProgram program(context.Folders(options.folder), context, { .quiet = options.quiet, .json = json.get() });
     std::optional<production::ProductionSetup> production; // none with --no-record
     if (!options.noRecord)
-        production.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+        production.emplace(
+            context.Folders(options.folder).data, StationServer(options.store, options.folder, context).connection);
     // A store this build cannot use stops the run before the options change anything.
     if (production::StoreStatus refusal = production ? production->refusal() : production::StoreOk(); !refusal.ok()) {
         context.err << "kvw7310-cli: " << refusal.text() << "\n";

@@ -42,7 +42,8 @@ public:
     {
         if (options.noRecord)
             return;
-        production_.emplace(context.Folders(options.folder).data, production::ChosenServerConnection(options.store));
+        production_.emplace(
+            context.Folders(options.folder).data, StationServer(options.store, options.folder, context).connection);
         recorder_ = production_->Recorder(program_.app(), program_.clock(), options.serial, OriginOf(options));
     }
 
@@ -197,7 +198,7 @@ int RunHeadlessOptions(const HeadlessOptions& options, CliContext& context)
     if (options.noRecord)
         context.err << "kvw7310-cli: --no-record: this run leaves no production record\n";
     WarnOfPasswordOnCommandLine(options.store, context);
-    if (!options.noRecord && !EnvironmentStoreIsSound(options.store, context))
+    if (!options.noRecord && !ChosenStoreIsSound(StationServer(options.store, options.folder, context), context))
         return kExitUsage;
     if (options.dryRun)
         return RunDryRun(options, context);

@@ -132,10 +132,10 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
         return kExitUsage;
     }
     WarnOfPasswordOnCommandLine(parsed.store, context);
-    if (!EnvironmentStoreIsSound(parsed.store, context))
+    const production::ServerChoice server = StationServer(parsed.store, parsed.folder, context);
+    if (!ChosenStoreIsSound(server, context))
         return kExitUsage;
-    production::ProductionDatabase database(
-        context.Folders(parsed.folder).data, production::ChosenServerConnection(parsed.store));
+    production::ProductionDatabase database(context.Folders(parsed.folder).data, server.connection);
     std::stop_callback interrupt(context.stop, [&database] { database.Interrupt(); });
     if (parsed.format == Format::Csv)
         WriteStandardOutputAsBytes(); // the CSV's CR LF as they are, on every system
@@ -149,8 +149,10 @@ int RunReport(const std::vector<std::string>& args, CliContext& context)
     context.err << "kvw7310-cli: the production record cannot be read: " << read.text() << "\n";
     if (context.stop.stop_requested())
         return kExitInterrupted;
+    // Rows already out are not shown again; a summary of part of the record is not shown at all.
     if (output.rows() != 0) {
-        context.err << "kvw7310-cli: the report stops after its first " << output.rows() << " rows\n";
+        if (parsed.format != Format::Summary)
+            context.err << "kvw7310-cli: the rows written stop after the first " << output.rows() << "\n";
         return kExitFailed;
     }
     // A station of a line still shows what it holds for the server.

@@ -1,6 +1,5 @@
 #include "cli/StoreOption.h"
 
-#include "production/ProductionDatabase.h"
 #include "production/StoreAddress.h"
 #include "production/StoreSecrets.h"
 
@@ -13,15 +12,20 @@ void WarnOfPasswordOnCommandLine(const std::optional<std::string>& store, CliCon
                        "its list of processes; keep it in ~/.pgpass, PGPASSFILE, a service file or PGPASSWORD\n";
 }
 
-bool EnvironmentStoreIsSound(const std::optional<std::string>& store, CliContext& context)
+production::ServerChoice StationServer(
+    const std::optional<std::string>& store, const std::optional<std::string>& folder, const CliContext& context)
 {
-    std::string chosen = production::ChosenServerConnection(store);
-    if (store || chosen.empty())
+    return production::ChooseStationServer(store, context.Folders(folder).settings);
+}
+
+bool ChosenStoreIsSound(const production::ServerChoice& chosen, CliContext& context)
+{
+    if (chosen.namedBy == "--store" || chosen.connection.empty())
         return true;
-    std::string problem = production::StoreAddressProblem(chosen);
+    std::string problem = production::StoreAddressProblem(chosen.connection);
     if (problem.empty())
         return true;
-    context.err << "kvw7310-cli: " << production::kStoreEnvironmentVariable << ": " << problem << "\n";
+    context.err << "kvw7310-cli: " << chosen.namedBy << ": " << problem << "\n";
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/CommandTable.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -38,9 +39,10 @@ const std::vector<CliCommand> kCommands {
     { "--version", kvw::cli::kVersionUsage, "print the program's version and the folders it uses",
         kvw::cli::RunVersion },
     { "report", kvw::cli::kReportUsage,
-        "the production record per job, chip and file: passed, failed, yield, the most frequent failures;\n"
-        "      --csv writes every row, oldest first, as CSV; --json as JSON Lines, one object a row named\n"
-        "      as the CSV's columns",
+        "the production record per job, chip and file: the chip runs (program, transfer, auto) passed,\n"
+        "      failed and cancelled, their yield, the most frequent failures, then the other commands\n"
+        "      apart; --csv writes every row, oldest first, as CSV; --json as JSON Lines, one object a\n"
+        "      row named as the CSV's columns",
         kvw::cli::RunReport },
     { "job", kvw::cli::kJobUsage,
         "production jobs: create writes JOB (TOML) fixing the chip, the image (copied beside it, with its\n"
@@ -54,7 +56,8 @@ const std::vector<CliCommand> kCommands {
         kvw::cli::RunJob },
     { "store", kvw::cli::kStoreUsage,
         "create the line server's production record, or bring it up to this version (idempotent;\n"
-        "      its administrator's: the stations then need only SELECT, INSERT and UPDATE)",
+        "      its administrator's: the stations then need only SELECT, INSERT and EXECUTE on\n"
+        "      kvw_next_serial)",
         kvw::cli::RunStore },
 };
 
@@ -133,6 +136,12 @@ int Main(int argc, char** argv)
         return kvw::cli::kExitUsage;
     }
     const kvw::cli::CommandLine& line = std::get<kvw::cli::CommandLine>(read);
+    // A name that is no command of either kind is a mistyped one, not a question for the whole help.
+    if (line.help && !line.topic.empty() && kvw::FindCommand(line.topic) == nullptr) {
+        std::cerr << "kvw7310-cli: help: no command " << line.topic
+                  << "\n(kvw7310-cli --help lists the commands and options)\n";
+        return kvw::cli::kExitUsage;
+    }
     if (line.help) {
         PrintHelp(std::cout, line.command);
         return kvw::cli::kExitOk;

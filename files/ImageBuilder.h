@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace kvw {
@@ -33,14 +34,18 @@ public:
     {
     }
 
-    void Reserve(uint64_t bytes)
-    {
-        image_.reserve(static_cast<size_t>(std::min<uint64_t>(bytes, placement_.limit + 256ull)));
-    }
+    // Room for an image of about this size, so that it grows without copies.
+    void Reserve(uint64_t bytes);
 
     // Where count bytes at fileAddress are to be written (bytes already placed there are kept), or
     // nullptr once any byte of the file fell outside the chip.
     uint8_t* Place(uint64_t fileAddress, size_t count);
+    // Copies bytes to fileAddress over what was placed there, the gap before them filled; false
+    // once any byte of the file fell outside the chip. The image grows by the bytes themselves,
+    // so no byte is filled only to be overwritten.
+    bool Copy(uint64_t fileAddress, std::span<const uint8_t> bytes);
+    // Whether the image holds bytes at fileAddress, as far as it reaches.
+    bool Holds(uint64_t fileAddress, std::span<const uint8_t> bytes) const;
 
     PlaceStatus Status() const { return status_; }
     bool HasData() const { return hasData_; }
@@ -52,6 +57,8 @@ public:
 
 private:
     PlaceStatus Check(uint64_t fileAddress, uint64_t last) const;
+    // Follows count bytes at fileAddress into the range and the status; whether they lie in the chip.
+    bool Admit(uint64_t fileAddress, size_t count);
 
     Placement placement_;
     PlaceStatus status_ = PlaceStatus::Ok;

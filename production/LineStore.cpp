@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "production/SqlConnection.h"
+#include "production/SqlStore.h"
 
 namespace kvw::production {
 
@@ -11,6 +12,9 @@ namespace {
 // The rows of a run that has ended go now if the server answers at once; else at the next start.
 constexpr std::chrono::milliseconds kLastSend { 1000 };
 constexpr int kSendKey = 1;
+// Rows to the server per statement: a few round trips for a long outbox, and a station's memory
+// holds no more than these at a time, however many wait.
+constexpr size_t kSendBatch = 250;
 
 std::string Seconds(std::chrono::milliseconds bound)
 {
@@ -20,7 +24,7 @@ std::string Seconds(std::chrono::milliseconds bound)
 
 } // namespace
 
-LineStore::LineStore(ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox,
+LineStore::LineStore(SqlStore& server, SqlConnection& serverConnection, Outbox& outbox,
     std::chrono::milliseconds answerBound, std::string whenUnusable)
     : server_(server)
     , serverConnection_(serverConnection)
@@ -97,9 +101,10 @@ StoreStatus LineStore::Ready()
 {
     std::lock_guard lock(outboxMutex_);
     StoreStatus outbox = outbox_.Ready();
-    if (!outbox.ok())
-        return StoreStatus::Failure(outbox.kind(), outbox.text() + "; " + whenUnusable_);
-    return StoreOk();
+    // A full disk says how to recover itself.
+    if (outbox.ok() || outbox.kind() == StoreFailure::Full)
+        return outbox;
+    return StoreStatus::Failure(outbox.kind(), outbox.text() + "; " + whenUnusable_);
 }
 
 std::string LineStore::LastSendProblem()
@@ -123,42 +128,53 @@ StoreResult<std::vector<ProductionRow>> LineStore::WaitingRows(const RowFilter& 
 
 StoreStatus LineStore::SendWaiting()
 {
-    return Ask<Done>([this] { return SendNow(); });
+    return Ask<Done>([this]() -> StoreStatus {
+        for (;;) {
+            StoreResult<bool> more = SendBatch();
+            if (!more.ok() || !more.value())
+                return more.ok() ? StoreOk() : StoreStatus::FailureOf(more);
+        }
+    });
 }
 
 void LineStore::SendWaitingSoon()
 {
-    sender_.Post(kSendKey, [this] { (void)SendNow(); });
+    sender_.Post(kSendKey, [this] {
+        // One batch a turn: a number asked meanwhile goes between two, not after the whole outbox.
+        StoreResult<bool> more = SendBatch();
+        if (more.ok() && more.value())
+            SendWaitingSoon();
+    });
 }
 
-StoreStatus LineStore::SendNow()
+StoreResult<bool> LineStore::SendBatch()
 {
-    StoreStatus sent = SendAll();
+    StoreResult<bool> more = SendOldest();
     std::lock_guard lock(outboxMutex_);
-    lastSendProblem_ = sent.ok() ? "" : sent.text();
-    return sent;
+    lastSendProblem_ = more.ok() ? "" : more.text();
+    return more;
 }
 
-StoreStatus LineStore::SendAll()
+StoreResult<bool> LineStore::SendOldest()
 {
-    auto waiting = [&] {
+    auto batch = [&] {
         std::lock_guard lock(outboxMutex_);
-        return outbox_.Waiting();
+        return outbox_.Oldest(kSendBatch);
     }();
-    if (!waiting.ok())
-        return StoreStatus::FailureOf(waiting);
-    for (const ProductionRow& row : waiting.value()) {
-        // Forgotten only once the server has it: a crash in between sends it again, and the
-        // server keeps the first copy.
-        StoreStatus sent = server_.Append(row);
-        if (!sent.ok())
-            return sent;
-        std::lock_guard lock(outboxMutex_);
-        StoreStatus forgotten = outbox_.Forget(row.id);
-        if (!forgotten.ok())
-            return forgotten;
-    }
-    return StoreOk();
+    if (!batch.ok())
+        return StoreResult<bool>::FailureOf(batch);
+    if (batch.value().empty())
+        return false;
+    // Forgotten only once the server has them: a crash in between sends them again, and the
+    // server keeps the first copy.
+    StoreStatus sent = server_.AppendAll(batch.value());
+    if (!sent.ok())
+        return StoreResult<bool>::FailureOf(sent);
+    std::lock_guard lock(outboxMutex_);
+    StoreStatus forgotten = outbox_.Forget(batch.value());
+    if (!forgotten.ok())
+        return StoreResult<bool>::FailureOf(forgotten);
+    return batch.value().size() == kSendBatch;
 }
 
 } // namespace kvw::production

@@ -11,6 +11,7 @@
 namespace kvw::production {
 
 class SqlConnection;
+class SqlStore;
 
 // The record of a line of stations: rows go to the station's outbox first and on to the line's
 // server as soon as it answers, each exactly once (the server keeps the first row of an id);
@@ -21,7 +22,7 @@ class LineStore : public ProductionStore {
 public:
     // server works through serverConnection, which Interrupt and the end of the store interrupt.
     // whenUnusable: how to recover when the outbox cannot be used.
-    LineStore(ProductionStore& server, SqlConnection& serverConnection, Outbox& outbox,
+    LineStore(SqlStore& server, SqlConnection& serverConnection, Outbox& outbox,
         std::chrono::milliseconds answerBound = std::chrono::seconds(10), std::string whenUnusable = {});
     ~LineStore() override; // the rows waiting get a moment to go; they stay in the outbox if not
 
@@ -31,10 +32,11 @@ public:
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;
 
-    // Sends the waiting rows, oldest first, until the server refuses one; waits for it at most
-    // the answer bound.
+    // Sends the waiting rows, oldest first and a batch at a time, until the server refuses a
+    // batch; waits for it at most the answer bound.
     StoreStatus SendWaiting();
-    // The same beside the caller, which goes on at once.
+    // The same beside the caller, which goes on at once: a batch a turn of the sender, so that a
+    // number asked meanwhile waits for one batch, not for the whole outbox.
     void SendWaitingSoon();
     // Why the last sending stopped short, empty when it sent every row; and how many rows wait.
     // LastSendProblem first gives the sending under way a moment to end.
@@ -49,12 +51,14 @@ public:
     void Interrupt();
 
 private:
-    StoreStatus SendNow();
-    StoreStatus SendAll();
+    // The oldest batch of rows to the server, and why it could not be sent as the last sending's
+    // problem; true when it was a whole batch, so more may wait.
+    StoreResult<bool> SendBatch();
+    StoreResult<bool> SendOldest();
     // Runs call on the sender, for at most the answer bound.
     template <typename T> StoreResult<T> Ask(std::function<StoreResult<T>()> call, bool first = false);
 
-    ProductionStore& server_;
+    SqlStore& server_;
     SqlConnection& serverConnection_;
     Outbox& outbox_;
     std::chrono::milliseconds answerBound_;

@@ -74,10 +74,27 @@ StoreResult<uint64_t> Outbox::Count()
     return std::stoull(*rows[0][0]);
 }
 
-StoreStatus Outbox::Forget(const std::string& id)
+StoreResult<std::vector<ProductionRow>> Outbox::Oldest(size_t count)
+{
+    using Result = StoreResult<std::vector<ProductionRow>>;
+    StoreStatus table = EnsureTable();
+    if (!table.ok())
+        return Result::FailureOf(table);
+    auto found = local_.Query(table_.FirstSql(count));
+    if (!found.ok())
+        return Result::FailureOf(found);
+    return RowsFromTable(found.value());
+}
+
+StoreStatus Outbox::Forget(const std::vector<ProductionRow>& rows)
 {
     StoreStatus table = EnsureTable();
-    return table.ok() ? StatusOf(local_.Query(table_.DeleteSql(), { id })) : table;
+    if (!table.ok() || rows.empty())
+        return table;
+    std::vector<SqlValue> ids;
+    for (const ProductionRow& row : rows)
+        ids.push_back(row.id);
+    return StatusOf(local_.Query(table_.DeleteSql(ids.size()), ids));
 }
 
 } // namespace kvw::production

@@ -21,7 +21,10 @@ public:
     StoreStatus Keep(const ProductionRow& row);
     // The rows the filter takes, oldest first, marked as waiting.
     StoreResult<std::vector<ProductionRow>> Waiting(const RowFilter& filter = {});
-    StoreStatus Forget(const std::string& id);
+    // The first count rows in the order they were kept, for the sender to take a batch at a time.
+    StoreResult<std::vector<ProductionRow>> Oldest(size_t count);
+    // The server has them.
+    StoreStatus Forget(const std::vector<ProductionRow>& rows);
     StoreResult<uint64_t> Count();
 
 private:

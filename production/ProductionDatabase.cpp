@@ -7,6 +7,7 @@
 #include "production/LineStore.h"
 #include "production/LockedStore.h"
 #include "production/Outbox.h"
+#include "production/ProductionSettings.h"
 #include "production/RefusedStore.h"
 #include "production/SqlStore.h"
 #include "production/SqliteConnection.h"
@@ -97,6 +98,16 @@ std::string ChosenServerConnection(const std::optional<std::string>& option)
         return *option;
     const char* environment = std::getenv(kStoreEnvironmentVariable);
     return environment ? environment : "";
+}
+
+ServerChoice ChooseStationServer(const std::optional<std::string>& option, const std::string& settingsFolder)
+{
+    if (option)
+        return { *option, "--store" };
+    if (std::string environment = ChosenServerConnection(option); !environment.empty())
+        return { environment, kStoreEnvironmentVariable };
+    std::string settings = ReadProductionSettings(settingsFolder).store;
+    return { settings, settings.empty() ? "" : settingsFolder + kSettingsFileName };
 }
 
 } // namespace kvw::production

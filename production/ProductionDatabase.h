@@ -66,4 +66,12 @@ private:
 // The option's connection string, else the environment's, else none.
 std::string ChosenServerConnection(const std::optional<std::string>& option);
 
+// A station's line server and what named it: the option, else the environment, else Store= in
+// Production.ini of settingsFolder (the desktop program's choice); none when nothing names one.
+struct ServerChoice {
+    std::string connection;
+    std::string namedBy; // "--store", the variable's name or the settings file's path
+};
+ServerChoice ChooseStationServer(const std::optional<std::string>& option, const std::string& settingsFolder);
+
 } // namespace kvw::production

@@ -51,10 +51,11 @@ template <auto Field> constexpr RowColumn Number(const char* name)
         } };
 }
 
-// A field of the row's origin, added with the jobs: the rows kept before name none.
+// A field of the row's origin, added with the jobs: the rows kept before name none, and an
+// earlier program that still writes to the table leaves it empty.
 template <auto Field> constexpr RowColumn OriginText(const char* name)
 {
-    return { name, "TEXT NOT NULL", [](const ProductionRow& row) -> SqlValue { return row.origin.*Field; },
+    return { name, "TEXT", [](const ProductionRow& row) -> SqlValue { return row.origin.*Field; },
         [](ProductionRow& row, const SqlValue& field) { row.origin.*Field = field.value_or(""); }, "''" };
 }
 
@@ -74,8 +75,10 @@ constexpr RowColumn kColumns[] = {
         [](const ProductionRow& row) -> SqlValue { return OperationsText(row.operations); },
         [](ProductionRow& row, const SqlValue& field) { row.operations = OperationsFromText(field.value_or("")); } },
     // passed keeps 1 and 0 for the readers that know no cancel; result tells a cancel apart.
+    // A row that an earlier program wrote into a table this one upgraded has no result: its
+    // passed tells.
     { "passed", "BIGINT NOT NULL", [](const ProductionRow& row) -> SqlValue { return row.passed() ? "1" : "0"; },
-        nullptr },
+        [](ProductionRow& row, const SqlValue& field) { row.result = field == "1" ? Verdict::Pass : Verdict::Fail; } },
     Number<&ProductionRow::durationMs>("duration_ms"),
     Text<&ProductionRow::failureReason>("failure_reason", "TEXT NOT NULL"),
     { "serial", "BIGINT",
@@ -86,8 +89,12 @@ constexpr RowColumn kColumns[] = {
             if (field)
                 row.serial = NumberOf<uint64_t>(field);
         } },
-    { "result", "TEXT NOT NULL", [](const ProductionRow& row) -> SqlValue { return VerdictText(row.result); },
-        [](ProductionRow& row, const SqlValue& field) { row.result = VerdictOf(field.value_or("")); },
+    // Left empty by an earlier program, which may still write to the table: passed then tells.
+    { "result", "TEXT", [](const ProductionRow& row) -> SqlValue { return VerdictText(row.result); },
+        [](ProductionRow& row, const SqlValue& field) {
+            if (field)
+                row.result = VerdictOf(*field);
+        },
         "CASE WHEN passed = 1 THEN 'PASS' ELSE 'FAIL' END" },
     OriginText<&RowOrigin::job>("job"),
     OriginText<&RowOrigin::jobSha256>("job_sha256"),

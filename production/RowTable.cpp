@@ -16,12 +16,13 @@ std::string ColumnList()
     return list;
 }
 
-std::string Placeholders()
+// "($first, $first+1, ...)", count of them.
+std::string Placeholders(size_t first, size_t count)
 {
     std::string list;
-    for (size_t i = 1; i <= RowColumns().size(); ++i)
-        list += (i == 1 ? "$" : ", $") + std::to_string(i);
-    return list;
+    for (size_t i = first; i < first + count; ++i)
+        list += (i == first ? "($" : ", $") + std::to_string(i);
+    return list + ")";
 }
 
 std::string ColumnNamesSql(SqlDialect dialect, const std::string& table)
@@ -75,10 +76,13 @@ StoreStatus RowTable::Upgrade(SqlConnection& connection) const
     return StoreOk();
 }
 
-std::string RowTable::InsertSql() const
+std::string RowTable::InsertSql(size_t count) const
 {
-    return "INSERT INTO " + name_ + " (" + ColumnList() + ") VALUES (" + Placeholders()
-        + ") ON CONFLICT (id) DO NOTHING";
+    const size_t fields = RowColumns().size();
+    std::string values;
+    for (size_t row = 0; row < count; ++row)
+        values += (row == 0 ? "" : ", ") + Placeholders(1 + row * fields, fields);
+    return "INSERT INTO " + name_ + " (" + ColumnList() + ") VALUES " + values + " ON CONFLICT (id) DO NOTHING";
 }
 
 std::string RowTable::SelectSql(
@@ -108,9 +112,14 @@ std::string RowTable::SelectSql(
     return sql;
 }
 
-std::string RowTable::DeleteSql() const
+std::string RowTable::FirstSql(size_t count) const
 {
-    return "DELETE FROM " + name_ + " WHERE id = $1";
+    return "SELECT " + ColumnList() + " FROM " + name_ + " ORDER BY seq LIMIT " + std::to_string(count);
+}
+
+std::string RowTable::DeleteSql(size_t count) const
+{
+    return "DELETE FROM " + name_ + " WHERE id IN " + Placeholders(1, count);
 }
 
 } // namespace kvw::production

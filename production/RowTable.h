@@ -22,13 +22,16 @@ public:
     // Adds the columns a table made by an earlier version lacks, filled in its rows as they
     // would have been written; a table of this version is left as it is.
     StoreStatus Upgrade(SqlConnection& connection) const;
-    // Keeps the first row of an id.
-    std::string InsertSql() const;
+    // One statement for count rows, their fields one after another; keeps the first row of an id.
+    std::string InsertSql(size_t count = 1) const;
     // The columns of the rows the filter takes, oldest first, and then each row's seq; params
     // receives its values. Without a limit, every row.
     std::string SelectSql(
         const RowFilter& filter, std::vector<SqlValue>& params, std::optional<size_t> limit = std::nullopt) const;
-    std::string DeleteSql() const;
+    // The columns of the first count rows in the order they were stored.
+    std::string FirstSql(size_t count) const;
+    // The rows of count ids.
+    std::string DeleteSql(size_t count) const;
     std::string CountSql() const { return "SELECT COUNT(*) FROM " + name_; }
 
 private:

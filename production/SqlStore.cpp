@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <limits>
 
+#include "production/NextSerialFunction.h"
 #include "production/RowFields.h"
 #include "production/SqlTransaction.h"
 
@@ -14,15 +17,24 @@ namespace {
 constexpr const char* kSchemaLockSql = "SELECT pg_advisory_xact_lock(7310)";
 
 // The version of the tables: 1 counted serial numbers per whole setting text (serial_counters),
-// 2 per series (serial_series), 3 tells a cancelled run from a failed one (the rows' result) and
-// reads the rows in pages by their order, 4 names each row's production job and the SHA-256 of the
-// job and of the image. A version is written only once its tables are all there.
-constexpr int kSchemaVersion = 4;
+// 2 per series (serial_series), 3 takes a line server's numbers through kvw_next_serial, 4 has
+// each row name its production job and the SHA-256 of the job and of the image. A version is
+// written only once its tables are all there. The station's own file has no function
+// and stays at 2, so that an earlier program still opens it: the rows' result column, which tells
+// a cancel from a failure, and the job's columns are added on opening and may be empty, as an
+// earlier program leaves them.
+constexpr int CurrentVersion(SqlDialect dialect)
+{
+    return dialect == SqlDialect::Postgres ? 4 : 2;
+}
 constexpr const char* kVersionTableSql = "CREATE TABLE IF NOT EXISTS store_schema (version INTEGER NOT NULL)";
 constexpr const char* kVersionSql = "SELECT MAX(version) FROM store_schema";
 constexpr const char* kFirstVersionSql = "INSERT INTO store_schema (version) VALUES (CAST($1 AS INTEGER))";
 constexpr const char* kNewVersionSql = "UPDATE store_schema SET version = CAST($1 AS INTEGER)";
 constexpr const char* kHasVersionTableSql = "SELECT to_regclass('store_schema') IS NOT NULL";
+
+// Where store init puts the tables, as an identifier in SQL.
+constexpr const char* kSchemaNameSql = "SELECT quote_ident(current_schema())";
 
 constexpr const char* kInitHint = "its administrator sets it up with kvw7310-cli store init --store CONNECTION";
 
@@ -124,14 +136,15 @@ StoreStatus SqlStore::CheckSchema()
     auto version = SchemaVersion();
     if (!version.ok())
         return StoreStatus::FailureOf(version);
-    if (version.value() < kSchemaVersion)
+    const int current = CurrentVersion(connection_.dialect());
+    if (version.value() < current)
         return StoreStatus::Failure(StoreFailure::Failed,
             "the production server's record is of an earlier version (" + std::to_string(version.value())
                 + "): " + kInitHint);
-    if (version.value() > kSchemaVersion)
+    if (version.value() > current)
         return StoreStatus::Failure(StoreFailure::Refused,
             "the production server's record is of a later version (" + std::to_string(version.value())
-                + ") than this program knows (" + std::to_string(kSchemaVersion) + "): update the program");
+                + ") than this program knows (" + std::to_string(current) + "): update the program");
     return StoreOk();
 }
 
@@ -140,8 +153,15 @@ StoreStatus SqlStore::Initialize()
     return InTransaction(connection_, [this]() -> StoreStatus {
         std::vector<std::string> statements { rows_.CreateSql(connection_.dialect()), kOldCountersSql, kSeriesTableSql,
             kIssuedSql, kVersionTableSql };
-        if (connection_.dialect() == SqlDialect::Postgres)
+        if (connection_.dialect() == SqlDialect::Postgres) {
+            auto schema = connection_.Query(kSchemaNameSql);
+            if (!schema.ok() || schema.value().size() != 1 || schema.value()[0].size() != 1 || !schema.value()[0][0])
+                return schema.ok() ? StoreStatus::Failure(StoreFailure::Failed, "the server named no schema to use")
+                                   : StoreStatus::FailureOf(schema);
             statements.insert(statements.begin(), kSchemaLockSql);
+            statements.push_back(NextSerialFunctionSql(*schema.value()[0][0]));
+            statements.push_back(kNextSerialRevokeSql);
+        }
         for (const std::string& sql : statements) {
             auto result = connection_.Query(sql);
             if (!result.ok())
@@ -154,14 +174,15 @@ StoreStatus SqlStore::Initialize()
         auto version = SchemaVersion();
         if (!version.ok())
             return StoreStatus::FailureOf(version);
-        if (version.value() > kSchemaVersion)
+        const int current = CurrentVersion(connection_.dialect());
+        if (version.value() > current)
             return StoreStatus::Failure(StoreFailure::Refused,
                 "the record is of a later version (" + std::to_string(version.value()) + ") than this program knows ("
-                    + std::to_string(kSchemaVersion) + "): update the program");
-        if (version.value() == kSchemaVersion)
+                    + std::to_string(current) + "): update the program");
+        if (version.value() == current)
             return StoreOk();
-        auto written = connection_.Query(
-            version.value() == 0 ? kFirstVersionSql : kNewVersionSql, { std::to_string(kSchemaVersion) });
+        auto written
+            = connection_.Query(version.value() == 0 ? kFirstVersionSql : kNewVersionSql, { std::to_string(current) });
         return written.ok() ? StoreOk() : StoreStatus::FailureOf(written);
     });
 }
@@ -171,17 +192,26 @@ StoreStatus SqlStore::Ready()
     StoreStatus status = EnsureSchema();
     if (status.ok())
         status = connection_.CanWrite();
-    if (status.ok() || whenUnusable_.empty())
+    // A full disk says how to recover itself: a new file would find no room either.
+    if (status.ok() || whenUnusable_.empty() || status.kind() == StoreFailure::Full)
         return status;
     return StoreStatus::Failure(status.kind(), status.text() + "; " + whenUnusable_);
 }
 
 StoreStatus SqlStore::Append(const ProductionRow& row)
 {
+    return AppendAll({ row });
+}
+
+StoreStatus SqlStore::AppendAll(const std::vector<ProductionRow>& rows)
+{
     StoreStatus schema = EnsureSchema();
-    if (!schema.ok())
+    if (!schema.ok() || rows.empty())
         return schema;
-    auto result = connection_.Query(rows_.InsertSql(), FieldsOf(row));
+    std::vector<SqlValue> fields;
+    for (const ProductionRow& row : rows)
+        std::ranges::move(FieldsOf(row), std::back_inserter(fields));
+    auto result = connection_.Query(rows_.InsertSql(rows.size()), fields);
     if (!result.ok())
         return StoreStatus::FailureOf(result);
     return StoreOk();
@@ -246,6 +276,8 @@ StoreResult<SerialAllocation> SqlStore::AllocateSerial(const SerialSeries& serie
     StoreStatus schema = EnsureSchema();
     if (!schema.ok())
         return Result::FailureOf(schema);
+    if (connection_.dialect() == SqlDialect::Postgres)
+        return TakeOnServer(series);
     SerialAllocation allocation;
     StoreStatus status = InTransaction(connection_, [&]() -> StoreStatus {
         auto taken = Take(series);
@@ -295,6 +327,32 @@ StoreResult<SerialAllocation> SqlStore::Take(const SerialSeries& series)
     if (!moved.ok())
         return Result::FailureOf(moved);
     return allocation;
+}
+
+StoreResult<SerialAllocation> SqlStore::TakeOnServer(const SerialSeries& series)
+{
+    using Result = StoreResult<SerialAllocation>;
+    // The server's numbers are BIGINT: a wider stamp ends there.
+    const uint64_t last = std::min<uint64_t>(series.last, std::numeric_limits<int64_t>::max());
+    auto table = connection_.Query(kNextSerialCallSql,
+        { series.name, series.place + ":%", series.format, std::to_string(series.step), std::to_string(series.start),
+            std::to_string(last) });
+    if (!table.ok())
+        return Result::FailureOf(table);
+    const SqlTable& rows = table.value();
+    auto number = rows.size() == 1 && rows[0].size() == 6 ? NumberIn(rows[0][0]) : std::nullopt;
+    auto step = number ? NumberIn(rows[0][3]) : std::nullopt;
+    auto next = number ? NumberIn(rows[0][4]) : std::nullopt;
+    if (!number || !step || !next || !rows[0][2])
+        return Result::Failure(StoreFailure::Corrupt, "the store's serial series " + series.name + " does not read");
+    std::string mismatch = SeriesMismatch(series, *rows[0][2], *step);
+    if (!mismatch.empty())
+        return Result::Failure(StoreFailure::Refused, mismatch);
+    if (rows[0][1] != "t")
+        return Result::Failure(StoreFailure::UsedUp, UsedUp(*number, series));
+    if (rows[0][5] == "t")
+        return SerialAllocation { *number, SeriesMove::Created, *number };
+    return SerialAllocation { *number, Continuing(series, *next).move, *next };
 }
 
 StoreResult<uint64_t> SqlStore::NextSerial(const SerialSeries& series)

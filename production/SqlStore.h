@@ -20,6 +20,9 @@ public:
     StoreResult<uint64_t> NextSerial(const SerialSeries& series) override;
     StoreStatus Ready() override;
 
+    // The rows in one statement: all of them or none, each id stored once, as Append.
+    StoreStatus AppendAll(const std::vector<ProductionRow>& rows);
+
     // Creates the tables, or brings those of an earlier version up to this one; idempotent. The
     // station's own file does so itself on first use, a line's server only when its
     // administrator asks (kvw7310-cli store init).
@@ -41,6 +44,8 @@ private:
     // Where a series new here starts: at the start asked, or past what the earlier schema's
     // counters handed out at its place.
     StoreResult<uint64_t> FirstNumber(const SerialSeries& series);
+    // A line's server: through its function, which checks, moves and notes at once.
+    StoreResult<SerialAllocation> TakeOnServer(const SerialSeries& series);
     // Within the allocation's transaction: the number, the series moved past it.
     StoreResult<SerialAllocation> Take(const SerialSeries& series);
 

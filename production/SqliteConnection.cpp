@@ -2,12 +2,18 @@
 
 #include <sqlite3.h>
 
+#include "production/FileRoom.h"
+
 namespace kvw::production {
 
 namespace {
 
 // How long a connection waits for another one's transaction before giving up.
 constexpr int kBusyTimeoutMs = 30000;
+
+// A command's serial number and its row are a transaction each, of three or so 4 KiB pages of
+// the log; with less room than this, the row of a chip already programmed could find none.
+constexpr uint64_t kRoomForACommand = 32 * 1024;
 
 class Statement {
 public:
@@ -80,6 +86,10 @@ StoreStatus SqliteConnection::CanWrite()
         locked = Query("ROLLBACK");
     if (!locked.ok())
         return StoreStatus::Failure(locked.kind(), "cannot write " + path_ + ": " + locked.text());
+    if (std::optional<uint64_t> room = RoomToGrow(path_); room && *room < kRoomForACommand)
+        return StoreStatus::Failure(StoreFailure::Full,
+            "the disk is full: " + std::to_string(*room) + " bytes are left for " + path_
+                + ", too few for a command's rows; make room on it");
     return StoreOk();
 }
 

@@ -105,7 +105,9 @@ void ComPortMenu::FillItems(const std::vector<Port>& ports)
 {
     popup_.clear();
     auto inUse = static_cast<unsigned>(document_.settings->comPort);
-    bool inUseListed = false;
+    // The port in use stays while the system has it, though the menu has no item for a port past
+    // 32 or after the first such one: the record file or the command line may have chosen it.
+    const bool inUsePresent = std::ranges::any_of(ports, [inUse](const Port& port) { return port.number == inUse; });
     for (const Port& port : ports) {
         // The frame's commands reach port 32 only; the list ends at the first port past it.
         if (port.number > kLastComPort)
@@ -115,9 +117,8 @@ void ComPortMenu::FillItems(const std::vector<Port>& ports)
         item->setCheckable(true);
         item->setData(command);
         QObject::connect(item, &QAction::triggered, &popup_, [this, command] { OnComPort(command); });
-        inUseListed = inUseListed || port.number == inUse;
     }
-    unsigned chosen = inUseListed ? inUse : ports.front().number;
+    unsigned chosen = inUsePresent ? inUse : ports.front().number;
     OnComPort(kComPortCommandBase + static_cast<int>(chosen));
 }
 

@@ -29,8 +29,8 @@ public:
     ComPortMenu(SysDoc& document, PortSource& source);
 
     // Lists the ports and renews the popup and the check mark in the menu bar's "Setting(&O)";
-    // a remembered port that is gone gives way to the first port found. Leaves everything as
-    // it is when the ports cannot be listed.
+    // a remembered port that is gone gives way to the first port found, one the system still has
+    // stays, listed or not. Leaves everything as it is when the ports cannot be listed.
     void Rebuild(QMenuBar& menuBar);
 
     // Makes port command - 36864 the document's port; does not open it.

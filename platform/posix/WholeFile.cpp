@@ -3,21 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace kvw {
 
 namespace {
 
-// A large file goes out in writes of this size: one write of many megabytes makes the kernel
-// copy it several times slower than a run of smaller ones.
-constexpr size_t kWriteSize = 1 << 20;
-
+// One write for the whole file; the loop only takes up what the system left of it.
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWriteSize));
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -25,6 +21,17 @@ bool WriteAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
+}
+
+// Takes the file's blocks in one step, so that the writes only fill them: a filesystem that
+// allocates late (ext4) would otherwise reserve blocks page by page as the bytes come, up to a
+// fifth of the time a large file takes. Only a help: where it fails, the writes allocate as they go.
+void Preallocate([[maybe_unused]] int fd, [[maybe_unused]] size_t size)
+{
+#ifdef __linux__
+    if (size > 0)
+        static_cast<void>(::fallocate(fd, 0, 0, static_cast<off_t>(size)));
+#endif
 }
 
 // Makes the rename itself durable; a failure here no longer puts the new content at risk.
@@ -71,19 +78,22 @@ std::string TemporaryOf(const std::string& path)
 
 } // namespace
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, Replacement replacement)
 {
+    const bool durable = replacement == Replacement::Durable;
     std::string temporary = TemporaryOf(path);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    Preallocate(fd, bytes.size());
+    bool written = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    SyncFolderOf(path);
+    if (durable)
+        SyncFolderOf(path);
     return true;
 }
 

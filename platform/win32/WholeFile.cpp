@@ -74,8 +74,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return text;
 }
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, Replacement replacement)
 {
+    const bool durable = replacement == Replacement::Durable;
     std::optional<std::wstring> target = WideFromUtf8(path);
     std::optional<std::wstring> temporary = WideFromUtf8(TemporaryOf(path));
     if (!target || !temporary)
@@ -84,12 +85,12 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes)
         ::CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen())
         return false;
-    bool written = WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    bool written = WriteAll(file.get(), bytes) && (!durable || ::FlushFileBuffers(file.get()));
     written = file.Close() && written;
-    // Write-through: the move is on the disk when the call returns, like the rename and the
-    // folder sync on POSIX.
-    if (!written
-        || !::MoveFileExW(temporary->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Write-through: a durable move is on the disk when the call returns, like the rename and
+    // the folder sync on POSIX.
+    const DWORD move = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!written || !::MoveFileExW(temporary->c_str(), target->c_str(), move)) {
         ::DeleteFileW(temporary->c_str());
         return false;
     }

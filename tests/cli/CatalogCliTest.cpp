@@ -111,5 +111,30 @@ TEST_F(CatalogCliTest, ArgumentErrorsPrintTheUsage)
     }
 }
 
+TEST_F(CatalogCliTest, HelpOfANameThatIsNoCommandIsRefused)
+{
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* outStart;
+        const char* err;
+    } cases[] = {
+        { "help info", 0, "usage:\n  kvw7310-cli info ", "" },
+        { "help connect", 0, "usage: kvw7310-cli [OPTIONS] COMMAND", "" },
+        { "--help", 0, "usage: kvw7310-cli [OPTIONS] COMMAND", "" },
+        { "help bogus", 64, "",
+            "kvw7310-cli: help: no command bogus\n(kvw7310-cli --help lists the commands and options)\n" },
+        { "-p 3 erse --help", 64, "",
+            "kvw7310-cli: help: no command erse\n(kvw7310-cli --help lists the commands and options)\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.starts_with(c.outStart)) << run.out;
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 } // namespace
 } // namespace kvw

@@ -21,6 +21,7 @@ TEST(CommandLineTest, SpellsTheOptionsOutAndFindsTheCommandAnywhere)
         std::string command;
         std::vector<std::string> args;
         bool help = false;
+        std::string topic;
     } cases[] = {
         { "options before the command", { "--folder", "D", "report" }, "report", { "--folder", "D" } },
         { "options after the command", { "report", "--folder", "D" }, "report", { "--folder", "D" } },
@@ -46,7 +47,9 @@ TEST(CommandLineTest, SpellsTheOptionsOutAndFindsTheCommandAnywhere)
         { "COMMAND --help", { "report", "--help" }, "report", {}, true },
         { "help COMMAND", { "help", "info" }, "info", {}, true },
         { "-h alone", { "-h" }, "", {}, true },
-        { "help of the run without windows", { "help", "connect" }, "", { "connect" }, true },
+        { "help of the run without windows", { "help", "connect" }, "", { "connect" }, true, "connect" },
+        { "help of a name that is no command", { "--port", "3", "bogus", "--help" }, "", { "--port", "3", "bogus" },
+            true, "bogus" },
         { "the commands of a run keep their order", { "erase", "-p", "1", "save", "b.bin", "program" }, "",
             { "--port", "1", "erase", "save", "b.bin", "program" } },
     };
@@ -57,6 +60,7 @@ TEST(CommandLineTest, SpellsTheOptionsOutAndFindsTheCommandAnywhere)
         EXPECT_EQ(line.command, c.command) << c.intent;
         EXPECT_EQ(line.args, c.args) << c.intent;
         EXPECT_EQ(line.help, c.help) << c.intent;
+        EXPECT_EQ(line.topic, c.topic) << c.intent;
     }
 }
 

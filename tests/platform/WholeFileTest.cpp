@@ -20,15 +20,19 @@ const std::string kChinese = "\xE6\xB8\xAC\xE8\xA9\xA6";
 
 TEST(WholeFileTest, ReplacesAndReadsBackTheWholeContent)
 {
-    test::TempFolder folder;
-    const std::string path = folder.File("Sys_Record.INI");
-    EXPECT_EQ(ReadWholeFile(path), std::nullopt) << "missing";
-    ASSERT_TRUE(ReplaceWholeFile(path, std::string("first\n\0\xFF", 8)));
-    EXPECT_EQ(ReadWholeFile(path), std::string("first\n\0\xFF", 8)) << "bytes as they are, a zero included";
-    ASSERT_TRUE(ReplaceWholeFile(path, "2"));
-    EXPECT_EQ(ReadWholeFile(path), "2") << "a shorter content leaves nothing of the longer one";
-    EXPECT_FALSE(folder.Exists("Sys_Record.INI.tmp"));
-    EXPECT_EQ(ReadWholeFile(folder.path()), std::nullopt) << "a folder is no file";
+    for (Replacement replacement : { Replacement::Durable, Replacement::Atomic }) {
+        SCOPED_TRACE(replacement == Replacement::Durable ? "durable" : "atomic");
+        test::TempFolder folder;
+        const std::string path = folder.File("Sys_Record.INI");
+        EXPECT_EQ(ReadWholeFile(path), std::nullopt) << "missing";
+        ASSERT_TRUE(ReplaceWholeFile(path, std::string("first\n\0\xFF", 8), replacement));
+        EXPECT_EQ(ReadWholeFile(path), std::string("first\n\0\xFF", 8)) << "bytes as they are, a zero included";
+        ASSERT_TRUE(ReplaceWholeFile(path, "2", replacement));
+        EXPECT_EQ(ReadWholeFile(path), "2") << "a shorter content leaves nothing of the longer one";
+        EXPECT_FALSE(folder.Exists("Sys_Record.INI.tmp"));
+        EXPECT_EQ(ReadWholeFile(folder.path()), std::nullopt) << "a folder is no file";
+        EXPECT_FALSE(ReplaceWholeFile(folder.File("none/x.bin"), "3", replacement)) << "a folder that is not there";
+    }
 }
 
 TEST(WholeFileTest, UnicodeNamesReachTheSystemAsThemselves)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "production/LineServer.h"
 #include "production/LineStore.h"
@@ -15,8 +16,6 @@
 
 namespace kvw::production {
 namespace {
-
-constexpr const char* kSocketName = ".s.PGSQL.5432";
 
 const SerialSeries kSeries { .name = "KV16A08 0x0:4", .place = "0x0:4", .format = "le", .start = 1, .last = 99 };
 
@@ -35,20 +34,22 @@ protected:
     {
         auto socket = test::TestPostgresSocket();
         if (!socket)
-            GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
-        auto database = test::FreshPostgresDatabase(*socket);
+            GTEST_SKIP() << test::kNoTestPostgres;
+        auto database = test::FreshLineDatabase(*socket);
         ASSERT_TRUE(database) << "the test server did not answer";
-        serverSocket_ = *socket + "/" + kSocketName;
+        serverSocket_ = test::PostgresSocketFile(*socket);
         std::filesystem::create_directory(folder.File("relay"));
         ServerBack();
         lineConnection = test::PostgresConnectionString(folder.File("relay"), *database);
         direct_ = std::make_unique<PostgresConnection>(test::PostgresConnectionString(*socket, *database));
         server_ = std::make_unique<SqlStore>(*direct_);
-        ASSERT_TRUE(server_->Initialize().ok()) << "as the line's administrator would";
     }
 
-    void ServerAway() { std::filesystem::remove(folder.File("relay/") + kSocketName); }
-    void ServerBack() { std::filesystem::create_symlink(serverSocket_, folder.File("relay/") + kSocketName); }
+    void ServerAway() { std::filesystem::remove(test::PostgresSocketFile(folder.File("relay"))); }
+    void ServerBack()
+    {
+        std::filesystem::create_symlink(serverSocket_, test::PostgresSocketFile(folder.File("relay")));
+    }
 
     std::vector<std::string> IdsOnTheServer()
     {
@@ -58,6 +59,15 @@ protected:
         for (const ProductionRow& row : rows.value())
             ids.push_back(row.id);
         return ids;
+    }
+
+    // Rows "row-0", "row-1" ... in the outbox, in that order, in one transaction.
+    static void KeepRows(SqliteConnection& local, Outbox& outbox, int count)
+    {
+        ASSERT_TRUE(local.Query("BEGIN").ok());
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(outbox.Keep(RowNamed("row-" + std::to_string(i), "2026-12-20T10:00:00.000Z")).ok());
+        ASSERT_TRUE(local.Query("COMMIT").ok());
     }
 
     test::TempFolder folder;
@@ -101,19 +111,20 @@ TEST_F(LineStoreTest, RowsWaitWhileTheServerIsAwayAndGoExactlyOnceWhenItIsBack)
     EXPECT_EQ(IdsOnTheServer(), (std::vector<std::string> { "a", "b", "c", "d" }));
 }
 
-// What the README grants a station's role on the line's server.
+// What the README grants a station's role on the line's server, numbers last.
 constexpr const char* kStationGrants[] = {
-    "GRANT SELECT, INSERT ON production_rows, serial_numbers TO ",
-    "GRANT SELECT ON serial_counters, store_schema TO ",
-    "GRANT SELECT, INSERT, UPDATE ON serial_series TO ",
+    "GRANT SELECT, INSERT ON production_rows TO ",
+    "GRANT SELECT ON serial_series, serial_numbers, serial_counters, store_schema TO ",
     "GRANT USAGE ON SEQUENCE production_rows_seq_seq TO ",
 };
+constexpr const char* kNumbersGrant
+    = "GRANT EXECUTE ON FUNCTION kvw_next_serial(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT) TO ";
 
 TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
 {
     auto socket = test::TestPostgresSocket();
     if (!socket)
-        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+        GTEST_SKIP() << test::kNoTestPostgres;
     auto database = test::FreshPostgresDatabase(*socket);
     ASSERT_TRUE(database);
     const std::string role = "station_" + database->substr(4);
@@ -136,6 +147,11 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
         ASSERT_TRUE(admin.Query(grant + role).ok()) << grant;
     SqlStore later(stationConnection);
     EXPECT_TRUE(later.Ready().ok());
+    auto ungranted = later.AllocateSerial(kSeries);
+    ASSERT_FALSE(ungranted.ok()) << "only a role granted the function takes numbers";
+    EXPECT_NE(ungranted.text().find("permission denied for function kvw_next_serial"), std::string::npos)
+        << ungranted.text();
+    ASSERT_TRUE(admin.Query(kNumbersGrant + role).ok());
     auto appended = later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z"));
     EXPECT_TRUE(appended.ok()) << appended.text();
     EXPECT_TRUE(later.Append(RowNamed("a", "2026-12-20T10:00:00.000Z")).ok()) << "a row sent twice";
@@ -149,10 +165,38 @@ TEST(LineServerTest, AStationNeedsNoMoreThanItsGrantsAndRunsNoDdl)
     }
     EXPECT_EQ(later.NextSerial(kSeries).value(), 3u);
     for (const char* beyond : { "CREATE TABLE intruder (a INTEGER)", "DELETE FROM serial_numbers",
-             "UPDATE production_rows SET passed = 1", "DROP TABLE serial_series" })
+             "UPDATE production_rows SET passed = 1", "DROP TABLE serial_series",
+             "UPDATE serial_series SET next_number = 1", "INSERT INTO serial_numbers VALUES ('KV16A08 0x0:4', 9)",
+             "DROP FUNCTION kvw_next_serial(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT)" })
         EXPECT_FALSE(stationConnection.Query(beyond).ok()) << beyond;
+    EXPECT_EQ(later.NextSerial(kSeries).value(), 3u) << "the counter stands where the numbers left it";
     (void)admin.Query("DROP OWNED BY " + role);
     (void)admin.Query("DROP ROLE " + role);
+}
+
+TEST(LineServerTest, AServerSetUpBeforeTheNumbersFunctionIsRefusedUntilStoreInitUpgradesIt)
+{
+    auto socket = test::TestPostgresSocket();
+    if (!socket)
+        GTEST_SKIP() << test::kNoTestPostgres;
+    auto database = test::FreshLineDatabase(*socket);
+    ASSERT_TRUE(database);
+    PostgresConnection connection(test::PostgresConnectionString(*socket, *database));
+    for (const char* earlier : { "DROP FUNCTION kvw_next_serial(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT)",
+             "UPDATE store_schema SET version = 2" })
+        ASSERT_TRUE(connection.Query(earlier).ok()) << earlier;
+    SqlStore station(connection);
+    auto refused = station.AllocateSerial(kSeries);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(
+        refused.text().find("of an earlier version (2): its administrator sets it up with kvw7310-cli store init"),
+        std::string::npos)
+        << refused.text();
+    ASSERT_TRUE(SqlStore(connection).Initialize().ok());
+    SqlStore upgraded(connection);
+    auto number = upgraded.AllocateSerial(kSeries);
+    ASSERT_TRUE(number.ok()) << number.text();
+    EXPECT_EQ(number.value().number, 1u);
 }
 
 TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)
@@ -171,22 +215,53 @@ TEST(LineServerTest, ThePasswordOfAMalformedAddressIsNotRepeated)
     EXPECT_NE(hidden.text().find("postgresql://kvw:***@[db/production"), std::string::npos) << hidden.text();
 }
 
-TEST_F(LineStoreTest, ARowTheServerHasAlreadyIsNotStoredTwice)
+TEST_F(LineStoreTest, ALongOutboxGoesInBatchesAndARowTheServerHasAlreadyIsNotStoredTwice)
 {
-    // A crash between the server's commit and the outbox's delete leaves the row in both.
+    // More rows than one batch; a crash between the server's commit and the outbox's delete left
+    // one of them in both.
+    constexpr int kRows = 600;
+    const std::string twice = "row-300";
     SqliteConnection local(folder.File(kLocalDatabaseName));
     Outbox outbox(local);
-    ASSERT_TRUE(outbox.Keep(RowNamed("twice", "2026-12-20T10:00:00.000Z")).ok());
+    KeepRows(local, outbox, kRows);
+    std::vector<std::string> expected { twice };
+    for (int i = 0; i < kRows; ++i)
+        if (std::string id = "row-" + std::to_string(i); id != twice)
+            expected.push_back(id);
     PostgresConnection connection(lineConnection);
     SqlStore server(connection);
-    ASSERT_TRUE(server.Append(RowNamed("twice", "2026-12-20T10:00:00.000Z")).ok());
+    ASSERT_TRUE(server.Append(RowNamed(twice, "2026-12-20T10:00:00.000Z")).ok());
 
     LineStore line(server, connection, outbox);
     EXPECT_TRUE(line.SendWaiting().ok());
-    EXPECT_EQ(IdsOnTheServer(), std::vector<std::string> { "twice" });
-    auto waiting = outbox.Waiting();
+    EXPECT_EQ(IdsOnTheServer(), expected) << "each row once, in the order kept";
+    auto waiting = outbox.Count();
     ASSERT_TRUE(waiting.ok());
-    EXPECT_TRUE(waiting.value().empty());
+    EXPECT_EQ(waiting.value(), 0u);
+}
+
+TEST_F(LineStoreTest, ANumberAskedWhileALongOutboxIsSentWaitsForABatchNotForTheWholeOutbox)
+{
+    SqliteConnection local(folder.File(kLocalDatabaseName));
+    Outbox outbox(local);
+    constexpr int kKept = 20000; // a second or more of sending
+    KeepRows(local, outbox, kKept);
+    PostgresConnection connection(lineConnection);
+    SqlStore server(connection);
+    LineStore line(server, connection, outbox, std::chrono::seconds(60));
+    line.SendWaitingSoon();
+    // Asked once the sending is under way, the number goes after the batch being sent.
+    auto underWay = [&] {
+        auto count = line.WaitingCount();
+        return !count.ok() || count.value() < uint64_t { kKept };
+    };
+    while (!underWay())
+        std::this_thread::yield();
+    auto number = line.AllocateSerial(kSeries);
+    ASSERT_TRUE(number.ok()) << number.text();
+    auto waiting = line.WaitingCount();
+    ASSERT_TRUE(waiting.ok()) << waiting.text();
+    EXPECT_GT(waiting.value(), 0u) << "the number came only once the whole outbox had gone";
 }
 
 } // namespace

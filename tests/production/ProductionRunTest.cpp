@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "cli/Commands.h"
 #include "link/WriterCodes.h"
 #include "production/RowFields.h"
+#include "production/SqlStore.h"
+#include "production/SqliteConnection.h"
 #include "tests/cli/CliRunFixture.h"
 #include "tests/production/TestPostgres.h"
 
@@ -264,6 +267,42 @@ TEST_F(ProductionRunTest, AStoreThatCannotTakeTheRowStopsTheCommandBeforeTheChip
         << "no numbers without a record";
 }
 
+TEST_F(ProductionRunTest, AStoreThatCannotBeOpenedStopsTheCommandBeforeTheChip)
+{
+    const std::string store = folder.File("Production.db");
+    auto cutShort = [&] {
+        {
+            production::SqliteConnection connection(store);
+            ASSERT_TRUE(production::SqlStore(connection).Ready().ok());
+        }
+        std::filesystem::resize_file(store, 100);
+    };
+    struct Case {
+        const char* intent;
+        std::function<void()> make;
+        const char* problem;
+    } cases[] = {
+        { "a folder", [&] { std::filesystem::create_directory(store); }, "unable to open database file" },
+        { "a link to nowhere", [&] { std::filesystem::create_symlink(folder.File("gone/Production.db"), store); },
+            "unable to open database file" },
+        { "cut short", cutShort, "database disk image is malformed" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        for (const char* end : { "", "-wal", "-shm" })
+            std::filesystem::remove_all(store + end);
+        c.make();
+        test::CliRunResult run = Run({ "program" });
+        EXPECT_EQ(run.status, cli::kExitFailed);
+        EXPECT_TRUE(
+            Contains(run.err, std::string("program refused: the production record cannot be used: ") + c.problem))
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "move " + store + " aside to start a new one")) << run.err;
+        EXPECT_FALSE(Contains(run.out, "PROGRAM...")) << run.out;
+    }
+    EXPECT_EQ(sim->LastExchange().code, -1) << "nothing but the start-up handshake reached the Writer";
+}
+
 TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
 {
     const std::string away = "postgresql://kvw@/none?host=" + folder.File("no-server");
@@ -283,6 +322,43 @@ TEST_F(ProductionRunTest, ALineServerAwayIsToldOnEveryRunWithTheRowsWaiting)
         << report.err;
     EXPECT_TRUE(Contains(report.out, "KV16A08  image.hex (waiting)         2       0          0  100.0%"))
         << report.out;
+}
+
+TEST_F(ProductionRunTest, TheDesktopsStoreInProductionIniServesWhenNeitherOptionNorEnvironmentNamesOne)
+{
+    const std::string away = "postgresql://kvw@/none?host=" + folder.File("no-server");
+    const std::string lineStore = "the production server has not taken the rows: cannot reach the production server";
+    struct Case {
+        std::string settings;
+        const char* environment;
+        std::optional<std::string> option;
+        int status;
+        int reportStatus;
+        std::string told;
+    } cases[] = {
+        { "garbage", nullptr, std::nullopt, cli::kExitUsage, cli::kExitUsage,
+            folder.File("Production.ini") + ": --store takes a PostgreSQL URI" },
+        { "garbage", nullptr, away, cli::kExitOk, cli::kExitFailed, lineStore },
+        { away, nullptr, std::nullopt, cli::kExitOk, cli::kExitFailed, lineStore },
+        { away, "garbage", std::nullopt, cli::kExitUsage, cli::kExitUsage, "KVW_PRODUCTION_STORE: --store takes" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings + (c.environment ? ", environment " + std::string(c.environment) : "")
+            + (c.option ? ", --store " + *c.option : ""));
+        folder.Write("Production.ini", "Store=" + c.settings + "\r\n");
+        std::optional<ScopedEnvironment> environment;
+        if (c.environment)
+            environment.emplace("KVW_PRODUCTION_STORE", c.environment);
+        std::vector<std::string> option;
+        if (c.option)
+            option = { "--store", *c.option };
+        std::vector<std::string> program = option;
+        program.push_back("program");
+        test::CliRunResult run = Run(program);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.told)) << run.err;
+        EXPECT_EQ(RunCommand(cli::RunReport, option).status, c.reportStatus);
+    }
 }
 
 TEST_F(ProductionRunTest, AStoreIsAPostgresAddressOrConnectionString)
@@ -328,7 +404,7 @@ TEST_F(ProductionRunTest, TheLinesAdministratorSetsUpTheServerAndAStationThatFin
         EXPECT_EQ(RunCommand(cli::RunStore, args).status, cli::kExitUsage);
     auto socket = test::TestPostgresSocket();
     if (!socket)
-        GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+        GTEST_SKIP() << test::kNoTestPostgres;
     auto database = test::FreshPostgresDatabase(*socket);
     ASSERT_TRUE(database);
     const std::string line = test::PostgresConnectionString(*socket, *database);

@@ -40,13 +40,11 @@ protected:
     {
         auto socket = test::TestPostgresSocket();
         if (!socket)
-            GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
-        auto database = test::FreshPostgresDatabase(*socket);
+            GTEST_SKIP() << test::kNoTestPostgres;
+        auto database = test::FreshLineDatabase(*socket);
         ASSERT_TRUE(database) << "the test server did not answer";
-        relay = std::make_unique<test::StallingRelay>(*socket + "/.s.PGSQL.5432");
+        relay = std::make_unique<test::StallingRelay>(test::PostgresSocketFile(*socket));
         server = relay->ConnectionString(*database);
-        PostgresConnection administrator(test::PostgresConnectionString(*socket, *database));
-        ASSERT_TRUE(SqlStore(administrator).Initialize().ok()) << "as the line's administrator would";
         CliRunFixture::SetUp();
     }
 

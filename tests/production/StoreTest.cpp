@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -45,7 +46,7 @@ protected:
         if (GetParam() == SqlDialect::Postgres) {
             auto socket = test::TestPostgresSocket();
             if (!socket)
-                GTEST_SKIP() << "no PostgreSQL server for tests (KVW_TEST_PG_SOCKET); scripts/test.sh starts one";
+                GTEST_SKIP() << test::kNoTestPostgres;
             auto database = test::FreshPostgresDatabase(*socket);
             ASSERT_TRUE(database) << "the test server did not answer";
             postgresDatabase_ = test::PostgresConnectionString(*socket, *database);
@@ -281,44 +282,56 @@ TEST_P(StoreTest, AStoreOfTheEarlierSchemaOpensAndItsNumbersAreNotHandedOutAgain
     EXPECT_EQ(fresh.value().number, 1u) << "another place owes nothing to 0x8 or 0x80";
 }
 
-// A record of an earlier version, without the columns added since, holding rows: its server
-// marked with that version (a station's own file tells its version by its columns alone).
-void MakeEarlierRecord(SqlConnection& connection, SqlDialect dialect, const std::set<std::string>& addedSince,
-    int version, const std::vector<ProductionRow>& rows)
-{
-    std::string columns
-        = dialect == SqlDialect::Sqlite ? "seq INTEGER PRIMARY KEY AUTOINCREMENT" : "seq BIGSERIAL PRIMARY KEY";
-    std::string names;
-    for (const RowColumn& column : RowColumns()) {
-        if (addedSince.contains(column.name))
-            continue;
-        columns += std::string(", ") + column.name + " " + column.sqlType;
-        names += std::string(names.empty() ? "" : ", ") + column.name;
+// The record as a program of an earlier version keeps it: without the columns added since, its
+// server marked with that version; Write stores a row as that program does.
+class EarlierRecord {
+public:
+    EarlierRecord(
+        SqlConnection& connection, SqlDialect dialect, std::function<bool(const RowColumn&)> addedSince, int version)
+        : connection_(connection)
+        , addedSince_(std::move(addedSince))
+    {
+        std::string columns
+            = dialect == SqlDialect::Sqlite ? "seq INTEGER PRIMARY KEY AUTOINCREMENT" : "seq BIGSERIAL PRIMARY KEY";
+        for (const RowColumn& column : RowColumns()) {
+            if (addedSince_(column))
+                continue;
+            columns += std::string(", ") + column.name + " " + column.sqlType;
+            names_ += std::string(names_.empty() ? "" : ", ") + column.name;
+        }
+        std::vector<std::string> statements { "DROP TABLE IF EXISTS production_rows",
+            "CREATE TABLE production_rows (" + columns + ")" };
+        if (dialect == SqlDialect::Postgres)
+            statements.push_back("UPDATE store_schema SET version = " + std::to_string(version));
+        for (const std::string& sql : statements) {
+            auto done = connection_.Query(sql);
+            EXPECT_TRUE(done.ok()) << sql << ": " << done.text();
+        }
     }
-    std::vector<std::string> statements { "DROP TABLE IF EXISTS production_rows",
-        "CREATE TABLE production_rows (" + columns + ")" };
-    if (dialect == SqlDialect::Postgres)
-        statements.push_back("UPDATE store_schema SET version = " + std::to_string(version));
-    for (const std::string& sql : statements) {
-        auto done = connection.Query(sql);
-        ASSERT_TRUE(done.ok()) << sql << ": " << done.text();
-    }
-    for (const ProductionRow& row : rows) {
+
+    void Write(const ProductionRow& row)
+    {
         std::vector<SqlValue> all = FieldsOf(row);
         std::vector<SqlValue> fields; // all but the columns added since
         std::string values;
         for (size_t i = 0; i < all.size(); ++i) {
-            if (addedSince.contains(RowColumns()[i].name))
+            if (addedSince_(RowColumns()[i]))
                 continue;
             fields.push_back(all[i]);
             values += (fields.size() == 1 ? "$" : ", $") + std::to_string(fields.size());
         }
-        auto done = connection.Query("INSERT INTO production_rows (" + names + ") VALUES (" + values + ")", fields);
-        ASSERT_TRUE(done.ok()) << done.text();
+        auto done = connection_.Query("INSERT INTO production_rows (" + names_ + ") VALUES (" + values + ")", fields);
+        EXPECT_TRUE(done.ok()) << done.text();
     }
-}
 
-// A line's server gets the new columns from store init, a station's own file when it opens.
+private:
+    SqlConnection& connection_;
+    std::function<bool(const RowColumn&)> addedSince_;
+    std::string names_;
+};
+
+// A line's server gets the new columns from store init; a station's own file gets them when it
+// opens.
 void Upgrade(SqlStore& store, SqlDialect dialect)
 {
     if (dialect != SqlDialect::Postgres)
@@ -329,46 +342,54 @@ void Upgrade(SqlStore& store, SqlDialect dialect)
     ASSERT_TRUE(store.Initialize().ok());
 }
 
-const std::set<std::string> kJobColumns { "job", "job_sha256", "image_sha256" };
-
 // The rows of a version that knew no cancel: 1 and 0 in passed, read as PASS and FAIL.
 TEST_P(StoreTest, RowsOfTheEarlierVersionKeepTheirResultAndNewOnesTellACancel)
 {
-    std::vector<ProductionRow> rows;
-    for (const char* id : { "passed", "failed" }) {
-        rows.push_back(FullRow(id, "2026-12-20T10:00:00.000Z"));
-        rows.back().result = id == std::string("passed") ? Verdict::Pass : Verdict::Fail;
-    }
-    std::set<std::string> addedSince = kJobColumns;
-    addedSince.insert("result");
-    MakeEarlierRecord(connection(), GetParam(), addedSince, 2, rows);
+    EarlierRecord earlier(
+        connection(), GetParam(), [](const RowColumn& column) { return column.inEarlierRows != nullptr; }, 2);
+    // As a program of the earlier version writes a row, which knows no result.
+    auto writeEarlier = [&](const std::string& id) {
+        ProductionRow row = FullRow(id, "2026-12-20T10:00:00.000Z");
+        row.result = id.starts_with("passed") ? Verdict::Pass : Verdict::Fail;
+        earlier.Write(row);
+    };
+    writeEarlier("passed");
+    writeEarlier("failed");
     SqlStore upgraded(connection());
     Upgrade(upgraded, GetParam());
     ASSERT_TRUE(upgraded.Append(FullRow("cancelled", "2026-12-20T10:00:01.000Z")).ok());
-    auto read = upgraded.Rows({});
-    ASSERT_TRUE(read.ok()) << read.text();
+    writeEarlier("passed later"); // by an earlier program that still writes to the upgraded table
+    auto rows = upgraded.Rows({});
+    ASSERT_TRUE(rows.ok()) << rows.text();
     std::vector<Verdict> results;
-    for (const ProductionRow& row : read.value())
+    for (const ProductionRow& row : rows.value())
         results.push_back(row.result);
-    EXPECT_EQ(results, (std::vector<Verdict> { Verdict::Pass, Verdict::Fail, Verdict::Cancel }));
+    EXPECT_EQ(results, (std::vector<Verdict> { Verdict::Pass, Verdict::Fail, Verdict::Pass, Verdict::Cancel }));
     auto passed = connection().Query("SELECT passed FROM production_rows WHERE id = 'cancelled'");
     ASSERT_TRUE(passed.ok()) << passed.text();
     EXPECT_EQ(passed.value().at(0).at(0), "0") << "a reader that knows no cancel sees no pass";
 }
 
-// A record of the version before jobs: its rows name no job, the new ones do.
+// The record as this version before the jobs keeps it: its rows, and those an earlier program
+// still writes, name no job; the new ones name theirs and are found by it.
 TEST_P(StoreTest, RowsOfTheVersionBeforeJobsNameNoneAndNewOnesTheirJobAndHashes)
 {
+    static const std::set<std::string> kJobColumns { "job", "job_sha256", "image_sha256" };
+    EarlierRecord earlier(
+        connection(), GetParam(), [](const RowColumn& column) { return kJobColumns.contains(column.name); }, 3);
     ProductionRow old = FullRow("old", "2026-12-19T10:00:00.000Z");
-    MakeEarlierRecord(connection(), GetParam(), kJobColumns, 3, { old });
+    earlier.Write(old);
     SqlStore upgraded(connection());
     Upgrade(upgraded, GetParam());
     ProductionRow fresh = FullRow("new", "2026-12-20T10:00:00.000Z");
     ASSERT_TRUE(upgraded.Append(fresh).ok());
-    auto read = upgraded.Rows({});
-    ASSERT_TRUE(read.ok()) << read.text();
+    ProductionRow later = FullRow("later", "2026-12-21T10:00:00.000Z");
+    earlier.Write(later);
+    auto rows = upgraded.Rows({});
+    ASSERT_TRUE(rows.ok()) << rows.text();
     old.origin = {};
-    EXPECT_EQ(read.value(), (std::vector<ProductionRow> { old, fresh }));
+    later.origin = {};
+    EXPECT_EQ(rows.value(), (std::vector<ProductionRow> { old, fresh, later }));
     auto ofJob = upgraded.Rows({ .job = fresh.origin.job });
     ASSERT_TRUE(ofJob.ok()) << ofJob.text();
     EXPECT_EQ(ofJob.value(), std::vector<ProductionRow> { fresh });

@@ -89,6 +89,43 @@ private slots:
         QCOMPARE(f.document->settings->comPort, 40);
     }
 
+    void aRememberedPortTheSystemHasStaysThoughTheMenuCannotListIt_data()
+    {
+        QTest::addColumn<QStringList>("system");
+        QTest::addColumn<int>("remembered");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<int>("inUse");
+        QTest::newRow("past 32, after a listed port")
+            << QStringList { "COM3", "COM40" } << 40 << QStringList { "COM3 (d)" } << QStringList {} << 40;
+        QTest::newRow("after the first port past 32")
+            << QStringList { "COM40", "COM5" } << 5 << QStringList {} << QStringList {} << 5;
+        QTest::newRow("gone: the first port found")
+            << QStringList { "COM3", "COM40" } << 41 << QStringList { "COM3 (d)" } << QStringList { "COM3 (d)" } << 3;
+    }
+
+    void aRememberedPortTheSystemHasStaysThoughTheMenuCannotListIt()
+    {
+        QFETCH(QStringList, system);
+        QFETCH(int, remembered);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, checked);
+        QFETCH(int, inUse);
+        FrameFixture f;
+        std::vector<PortRecord> ports;
+        for (const QString& name : system)
+            ports.push_back({ name.toStdString(), "d" });
+        f.ports.ports = ports;
+        f.document->settings.Edit([&](kvw::SettingValues& values) { values.comPort = remembered; });
+        MenuState state = OpenSettingMenu(f);
+        QCOMPARE(state.portItems, items);
+        QCOMPARE(state.checked, checked);
+        QCOMPARE(f.document->settings->comPort, inUse);
+        f.frame->close();
+        QVERIFY(f.folder.Read("Sys_Record.INI")
+                    .starts_with("14;//Total Items\n" + std::to_string(inUse) + ";//COM PORT\n"));
+    }
+
     void withoutPortsTheItemGoesAndTheRememberedPortStays()
     {
         FrameFixture f;
