@@ -3,6 +3,7 @@
 #include <fstream>
 #include <variant>
 
+#include "platform/FilePath.h"
 #include "production/StoreSecrets.h"
 
 namespace kvw::production {
@@ -18,7 +19,7 @@ constexpr const char* kTrustedJobKey = "TrustedJobKey=";
 ProductionSettings ReadProductionSettings(const std::string& folder)
 {
     ProductionSettings settings;
-    std::ifstream in(folder + kSettingsFileName);
+    std::ifstream in(PathFromUtf8(folder + kSettingsFileName));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -37,7 +38,7 @@ ProductionSettings ReadProductionSettings(const std::string& folder)
 
 bool WriteProductionSettings(const std::string& folder, const ProductionSettings& settings)
 {
-    std::ofstream out(folder + kSettingsFileName, std::ios::trunc);
+    std::ofstream out(PathFromUtf8(folder + kSettingsFileName), std::ios::trunc);
     // The server's password stays in libpq's own places, never in our file.
     out << kStoreKey << WithoutPassword(settings.store) << "\n";
     if (settings.serial)

@@ -74,9 +74,10 @@ step_done "ThreadSanitizer tests"
 scripts/fuzz.sh
 step_done "fuzz"
 
-# Windows: the core, the command line, the core's unit tests and the store tests, cross-built and
-# run under Wine (SQLite made once from Debian's sources, in build-windows/sqlite/); the command
-# line from the zip end to end against the simulated Writer of the Linux build; the installer
+# Windows: the core, the command line, the core's unit tests, the store tests and the job layer's,
+# cross-built and run under Wine (SQLite and libsodium made once from Debian's sources, in
+# build-windows/sqlite/ and build-windows/sodium/); the command line from the zip end to end
+# against the simulated Writer of the Linux build, a signed job among its runs; the installer
 # installed, run and uninstalled.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   "${fast_build[@]}" -DKVW_BUILD_GUI=OFF -DKVW_BUILD_BENCH=OFF

@@ -35,10 +35,14 @@ template <typename Change> std::string WithKeyBytes(const std::string& text, Cha
     return lines[0] + "\n" + Base64(bytes) + "\n";
 }
 
+// minisign is Debian's program, which the Windows build's tests under Wine cannot call: the Wine
+// run holds the Windows program against it instead.
+#ifndef _WIN32
 int Shell(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
+#endif
 
 TEST(SigningKeysTest, KeysReadBackAsWritten)
 {
@@ -82,8 +86,10 @@ TEST(SigningKeysTest, TheSecretKeyIsItsUsersAlone)
     test::TempFolder folder;
     KeyPair pair = NewPair();
     ASSERT_TRUE(WriteKeyPair(folder.File("line"), pair).ok());
+#ifndef _WIN32 // Windows keeps no mode bits: the file has its folder's access list.
     EXPECT_EQ(std::filesystem::status(folder.File("line")).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
     JobResult<PublicKey> publicKey = ReadPublicKey(folder.File("line.pub"));
     ASSERT_TRUE(publicKey.ok()) << publicKey.text();
     EXPECT_EQ(publicKey.value(), pair.publicKey);
@@ -142,6 +148,7 @@ TEST(JobSignatureTest, RefusesWhatIsNoSignature)
     }
 }
 
+#ifndef _WIN32
 // minisign itself, both ways: it verifies what we sign, and we verify and sign with its keys.
 TEST(MinisignTest, MinisignVerifiesOurSignatureAndWeVerifyItsSignature)
 {
@@ -174,6 +181,7 @@ TEST(MinisignTest, MinisignVerifiesOurSignatureAndWeVerifyItsSignature)
     EXPECT_EQ(Shell(verify + " -p " + folder.File("theirs.pub")), 0);
     EXPECT_NE(Shell(verify + " -p " + folder.File("ours.pub")), 0) << "another key's signature";
 }
+#endif
 
 } // namespace
 } // namespace kvw::job

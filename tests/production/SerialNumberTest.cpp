@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <variant>
 
+#include "platform/FilePath.h"
 #include "production/ProductionSettings.h"
 #include "production/SerialFormat.h"
 #include "production/SerialSetting.h"
@@ -142,6 +144,17 @@ TEST(ProductionSettingsTest, KeepsTheStoreTheSerialSettingAndTheTrustedKeyBetwee
     folder.Write(kSettingsFileName, "Serial=0x10:9:le:1\r\nStore=host=db\r\n");
     EXPECT_EQ(ReadProductionSettings(folder.path()), (ProductionSettings { .store = "host=db" }))
         << "a setting that does not read is none";
+}
+
+TEST(ProductionSettingsTest, LiesInAFolderNamedOutsideAscii)
+{
+    test::TempFolder folder;
+    // "測試/" in UTF-8, as the program keeps every file name; Windows opens it by its wide name.
+    const std::string named = folder.File("\xE6\xB8\xAC\xE8\xA9\xA6/");
+    ASSERT_TRUE(std::filesystem::create_directory(PathFromUtf8(named)));
+    ASSERT_TRUE(WriteProductionSettings(named, { .trustedJobKey = "line.pub" }));
+    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(named + kSettingsFileName)));
+    EXPECT_EQ(ReadProductionSettings(named).trustedJobKey, "line.pub");
 }
 
 } // namespace

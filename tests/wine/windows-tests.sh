@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine: the unit tests of the cross-build as a ctest run of their
 # own, then kvw7310-cli.exe end to end against the Linux simulated Writer, checked byte for byte
-# against the Linux kvw7310-cli doing the same, its production record with it; last the
+# against the Linux kvw7310-cli doing the same, its production record with it; a production job
+# made, signed, checked and run, and held against minisign and the Linux program; last the
 # installer.
 #
 #   tests/wine/windows-tests.sh LINUX_BUILD WINDOWS_BUILD
@@ -40,7 +41,7 @@ stop_all() {
   wineserver -w 2>/dev/null || true
   [ ${#sims[@]} -eq 0 ] || kill "${sims[@]}" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -f "$WINEPREFIX/dosdevices/com$port" "$WINEPREFIX"/dosdevices/com4[12]
+  rm -f "$WINEPREFIX/dosdevices/com$port" "$WINEPREFIX"/dosdevices/com4[123]
 }
 trap stop_all EXIT
 
@@ -111,6 +112,49 @@ side linux kvw7310-cli "$work/linux/ports/COM$port"
 (cd "$work" && cmake -E tar xf "${zips[0]}" && mv "$(basename "${zips[0]}" .zip)" windows)
 side windows kvw7310-cli.exe "$WINEPREFIX/dosdevices/com$port" "$wine64"
 
+echo "== production jobs: kvw7310-cli.exe makes, signs, checks and runs one against writer-sim =="
+# A copy of the program of its own, with a simulated Writer of its own as COM43, so that the
+# record, the buffer and the line above stay as the comparison with Linux left them. The job lies
+# in a folder below the program, named the Windows way, so that the image is copied beside it.
+jobs=$work/jobs
+job_port=43
+(cd "$work" && cmake -E tar xf "${zips[0]}" && mv "$(basename "${zips[0]}" .zip)" jobs)
+"$linux_build/bin/writer-sim" --folder "$jobs/" --chip "$chip" --link "$WINEPREFIX/dosdevices/com$job_port" \
+  --transcript "$jobs/transcript.txt" > "$jobs/sim.txt" 2>&1 &
+sims+=($!)
+wait_for_path "$WINEPREFIX/dosdevices/com$job_port" || { echo "FAILED: the simulated Writer for the jobs did not start"; exit 1; }
+# on_station LABEL ARGS...: kvw7310-cli.exe ARGS in the program's folder.
+on_station() {
+  local label=$1
+  shift
+  set +e
+  (cd "$jobs" && "$wine64" ./kvw7310-cli.exe "$@" > "$label.out" 2> "$label.err"; echo $? > "$label.status")
+  set -e
+}
+mkdir "$jobs/line"
+on_station keygen job keygen line-key
+on_station create job create 'line\demo.kvwjob' --chip $chip --open demo-firmware.hex --auto-set erase,blank,program,verify
+on_station sign job sign 'line\demo.kvwjob' --key line-key
+on_station check job check 'line\demo.kvwjob' --trust line-key.pub
+on_station run job run 'line\demo.kvwjob' --port $job_port --trust line-key.pub
+# One line of the job changed after signing: refused before the Writer hears a byte.
+cp "$jobs/line/demo.kvwjob" "$jobs/line/changed.kvwjob"
+cp "$jobs/line/demo.kvwjob.sig" "$jobs/line/changed.kvwjob.sig"
+sed -i 's/^config = 0$/config = 1/' "$jobs/line/changed.kvwjob"
+line_before=$(wc -c < "$jobs/transcript.txt")
+on_station changed job run 'line\changed.kvwjob' --port $job_port --trust line-key.pub
+line_after=$(wc -c < "$jobs/transcript.txt")
+# A job that Debian's minisign signed, under Wine.
+minisign -G -W -p "$jobs/theirs.pub" -s "$jobs/theirs" > /dev/null
+cp "$jobs/line/demo.kvwjob" "$jobs/line/theirs.kvwjob"
+minisign -S -s "$jobs/theirs" -m "$jobs/line/theirs.kvwjob" -x "$jobs/line/theirs.kvwjob.sig" > /dev/null
+on_station theirs job check 'line\theirs.kvwjob' --trust theirs.pub
+# The station's own trusted key, named in Production.ini by its Windows path, refuses the changed
+# job without --trust.
+printf 'TrustedJobKey=%s\r\n' "$(winepath -w "$jobs/line-key.pub" 2> /dev/null)" > "$jobs/Production.ini"
+on_station station job check 'line\changed.kvwjob'
+on_station csv report --csv
+
 # The installer, silent, into a folder of the test's own; then its uninstaller, which waits
 # for its end when told the folder (_?=).
 installers=("$windows_build"/kvw7310-*-win64.exe)
@@ -167,6 +211,7 @@ check "same record but for the file path" cmp -s <(sed 3d "$work/linux/Sys_Recor
 check "the Windows record keeps the path in UTF-8" grep -q "Writer-測試" "$work/windows/Sys_Record.INI"
 
 # The production record: a row for each auto run and read, in Production.db beside the program.
+image_sha256=$(sha256sum < "$source_dir/data/demo-firmware.hex" | cut -d' ' -f1)
 # The CSV is compared byte for byte (CR LF on both) but for each row's id, time and duration.
 csv_fields() { cut -d, -f3-13,15- "$1"; }
 check "windows: the record is Production.db beside the program" test -s "$work/windows/Production.db"
@@ -179,7 +224,8 @@ for name in linux windows; do
   check "$name: the report sums the two auto runs and lists the reads apart" \
     eval 'grep -Eq "^KV16A08 +demo-firmware.hex +2 +0 +0 +100.0%" <(text "$work/$name/report.out") &&
       grep -Eq "^KV16A08 +demo-firmware.hex +read +2 +0 +0" <(text "$work/$name/report.out")'
-  check "$name: the CSV has the stamped auto run" grep -q ",auto,.*,1000,PASS"$'\r'"$" "$work/$name/csv.out"
+  check "$name: the CSV has the stamped auto run, of no job, with the image's SHA-256" \
+    grep -q ",auto,.*,1000,PASS,,,$image_sha256"$'\r'"$" "$work/$name/csv.out"
   check "$name: the station is the host's name" test "$(csv_fields "$work/$name/csv.out" | sed 1d | cut -d, -f1 | sort -u)" = "$(hostname)"
 done
 check "same report" same_text report.out
@@ -197,6 +243,38 @@ check "the installer puts the zip's files in place" cmp -s <(sed /^Uninstall.exe
   <(sed -n 's|^[^/]*/\(..*\)|\1|p' <<< "$zip_listing" | sort)
 check "the installed program runs as the Linux one does" eval 'same_text info.out && same_file info.status'
 check "the uninstaller removes the program's files" test "$(cat "$work/uninstalled.txt")" = Uninstall.exe
+
+# The job: made, signed, checked and run under Wine, a changed copy refused with nothing sent,
+# and each side's signatures taken by the other.
+job_says() { [ "$(cat "$jobs/$1.status")" = "$2" ] && grep -qF "$3" <(text "$jobs/$1.$4"); }
+key_id=$(sed -n 's/^key \([0-9A-F]\{16\}\): .*/\1/p' "$jobs/keygen.out")
+linux_checks() {
+  "$linux_build/bin/kvw7310-cli" job check "$jobs/line/demo.kvwjob" --trust "$jobs/line-key.pub" --folder "$jobs/" \
+    > "$jobs/linux-check.out" 2>&1
+}
+check "job keygen names the key and writes both halves" \
+  eval '[ -n "$key_id" ] && test -s "$jobs/line-key" && test -s "$jobs/line-key.pub"'
+check "job create copies the image beside the job" \
+  eval 'job_says create 0 "job demo written" out && cmp -s "$jobs/demo-firmware.hex" "$jobs/line/demo-firmware.hex"'
+check "job sign signs with the new key" job_says sign 0 "signed by key $key_id" out
+check "job check --trust verifies the job" job_says check 0 "signed by key $key_id, verified" out
+check "job run --trust runs the job's auto run" \
+  eval 'job_says run 0 "Verify =>PASS" out && job_says run 0 "Every Writer passed every command." out'
+check "a job changed after signing is refused before any port" \
+  eval 'job_says changed 2 "the job changed after signing" err && [ "$line_before" -gt 0 ] && [ "$line_after" = "$line_before" ]'
+check "minisign verifies the Windows signature" \
+  minisign -Vqm "$jobs/line/demo.kvwjob" -x "$jobs/line/demo.kvwjob.sig" -p "$jobs/line-key.pub"
+check "kvw7310-cli on Linux checks the Windows job and its signature" linux_checks
+check "a job that minisign signed passes under Wine" job_says theirs 0 "verified" out
+check "the key Production.ini trusts refuses the changed job" \
+  job_says station 2 "the job changed after signing" err
+# The record holds the job run alone, named by the job and the two hashes.
+job_run_recorded() {
+  local row=",auto,erase:PASS blank:PASS program:PASS verify:PASS,1,[0-9]*,,,PASS,demo,$1,$image_sha256"$'\r'
+  [ "$(cat "$jobs/csv.status")" = 0 ] && [ "$(sed 1d "$jobs/csv.out" | wc -l)" = 1 ] && grep -q "$row\$" "$jobs/csv.out"
+}
+check "the job run's row names the job, its SHA-256 and the image's" \
+  job_run_recorded "$(sha256sum < "$jobs/line/demo.kvwjob" | cut -d' ' -f1)"
 
 echo "wine end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
