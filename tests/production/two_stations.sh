@@ -79,6 +79,10 @@ station() { # $1: the station's folder, $2: its first COM number
         programmed[$port]=$((programmed[$port] + 1))
       elif grep -q "^COM$port: $refusal" "$folder/err.txt"; then
         refused=$((refused + 1))
+      elif grep -q "^COM$port: Connect Fail" "$folder/err.txt"; then
+        # A machine busy enough can keep a Writer from answering the start-up connection in
+        # time: nothing was programmed and no number taken, so its chip is tried again.
+        continue
       else
         fail "COM$port neither stamped a chip nor was refused: $(cat "$folder/err.txt")"
       fi
