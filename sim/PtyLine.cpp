@@ -89,7 +89,10 @@ PtyLine::Event PtyLine::Read(std::span<uint8_t> buffer, int timeoutMs, size_t& c
     if (master_ < 0)
         return Event::Closed;
     short revents = 0;
-    if (!WaitFor(POLLIN, timeoutMs, revents))
+    waiting_ = true;
+    bool stopped = !WaitFor(POLLIN, timeoutMs, revents);
+    waiting_ = false;
+    if (stopped)
         return Event::Stopped;
     if (revents & POLLIN) {
         ssize_t got = ::read(master_, buffer.data(), buffer.size());
@@ -138,7 +141,21 @@ bool PtyLine::Write(std::span<const uint8_t> bytes)
 
 void PtyLine::HangUp()
 {
+    std::lock_guard lock(masterMutex_);
     CloseFd(master_);
+}
+
+// The queue is looked at before the wait: bytes are only read after the wait has ended, so a
+// wait still under way with an empty queue has read nothing since. The poll also moves bytes
+// the terminal still holds on their way into the queue.
+bool PtyLine::AwaitsInput() const
+{
+    std::lock_guard lock(masterMutex_);
+    if (master_ < 0)
+        return false;
+    pollfd entry { master_, POLLIN, 0 };
+    bool queued = ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN);
+    return !queued && waiting_;
 }
 
 void PtyLine::Pause(int milliseconds)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -36,6 +38,10 @@ public:
     // Closes the master side, which the program sees as the line hanging up.
     void HangUp();
 
+    // True while Read waits with nothing queued for it, so that the Writer can do nothing until
+    // the program writes. May be called from any thread.
+    bool AwaitsInput() const;
+
     // Waits this long, or until a stop is requested.
     void Pause(int milliseconds);
 
@@ -48,7 +54,9 @@ private:
     void PauseWhileHungUp(int timeoutMs);
     bool StopRequested() const;
 
+    mutable std::mutex masterMutex_; // the master's closing against AwaitsInput on another thread
     int master_ = -1;
+    std::atomic<bool> waiting_ = false; // inside Read's wait, before anything is read
     int stopRead_ = -1;
     int stopWrite_ = -1;
     std::string slavePath_;

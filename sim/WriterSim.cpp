@@ -165,4 +165,14 @@ bool WriterSim::WaitIdle(int timeoutMs) const
         lock, std::chrono::milliseconds(timeoutMs), [&] { return impl_->ended || impl_->quietTicks >= target; });
 }
 
+bool WriterSim::AwaitsProgram() const
+{
+    {
+        std::lock_guard lock(impl_->quietMutex);
+        if (impl_->ended)
+            return true;
+    }
+    return impl_->pty.AwaitsInput();
+}
+
 } // namespace kvw::sim

@@ -106,6 +106,10 @@ public:
     // new exchange; false when that did not happen within timeoutMs.
     bool WaitIdle(int timeoutMs = 2000) const;
 
+    // True when the Writer can send nothing more until the program writes: it waits for bytes
+    // with none queued, or its line has ended. Tells a line the faults silenced from a slow one.
+    bool AwaitsProgram() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

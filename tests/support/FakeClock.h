@@ -24,12 +24,18 @@ public:
     std::string timeOfDay = "12:34:56";
     std::vector<uint32_t> sleeps; // every Sleep, in order; read it once the threads that sleep are done
     std::atomic<uint64_t> timedOutMs = 0; // the waits of PollFd that ran out, in total
-    // While set, a wait gives the peer this long in real time before it runs out, so that a
-    // busy machine does not cut an answer short; a wait that runs out still costs its own bound.
-    std::atomic<int> patientMs = 0;
+    // While set, a wait runs out only once this says the peer itself waits for the program (or
+    // after kPeerWaitCapMs of real time), and an answer costs no time: the waits that run out are
+    // the silences a peer means, never an answer late on a busy machine. Set before the waits.
+    std::function<bool()> peerAwaits;
+    static constexpr int kPeerWaitCapMs = 10000;
     std::function<void(uint32_t milliseconds)> onSleep; // after each Sleep
 
 private:
+    int PollForReal(int fd, short events, int bound);
+    int PollUntilPeerAwaits(int fd, short events, int bound);
+    int TimedOut(int bound);
+
     std::mutex sleepsMutex_;
     std::atomic<uint64_t> now_ = 0;
 };

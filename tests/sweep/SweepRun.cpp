@@ -97,16 +97,6 @@ struct Program {
     {
     }
 
-    // The connection before the faults is a clean one: the Writer is given time enough to
-    // answer however busy the machine is.
-    bool Connect()
-    {
-        clock.patientMs = kCleanFirstByteMs;
-        bool accepted = app.OnConnect().accepted();
-        clock.patientMs = 0;
-        return accepted;
-    }
-
     // True when the exchange ended with its FAIL or CANCEL.
     bool Run(Exchange exchange, const std::string& firmwarePath)
     {
@@ -193,7 +183,11 @@ RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByt
 
     {
         Program program(folder, firstByteMs);
-        result.connected = exchange == Exchange::Connect || program.Connect();
+        // A stall must be able to outlast a wait in real time; without stalls the Writer is
+        // silent only where the faults make it so, whatever the load of the machine.
+        if (faults.pauses.empty())
+            program.clock.peerAwaits = [&writer] { return writer.AwaitsProgram(); };
+        result.connected = exchange == Exchange::Connect || program.app.OnConnect().accepted();
         if (exchange != Exchange::Connect)
             writer.SetFaults(faults);
         uint64_t waitedBefore = program.clock.timedOutMs;

@@ -62,12 +62,13 @@ const SweepStart& StartingPoint();
 
 // One run of an exchange on the 1 KB sweep chip, in a folder of its own, against a simulated
 // Writer on a pseudo-terminal; the faults take effect when the exchange begins. Time goes through
-// a fake clock, so only the waits for the Writer take real time, each bounded by firstByteMs.
+// a fake clock. Without stalls among the faults a wait for the Writer runs out only once the
+// Writer itself waits for the program, costing firstByteMs on the clock; with stalls the waits
+// take real time, each bounded by firstByteMs.
 RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByteMs, bool withTranscript = false);
 
-// Short, so that thousands of faulty runs take little time; the clean runs, whose bytes give the
-// positions, and the connection before each faulty run wait long, so that a busy machine cannot
-// cut them short: two seconds did not do under the address sanitizer with 64 runs at once.
+// The program's wait for a first byte: short in the faulty runs, where it is what each silence
+// costs on the clock; long where a stall must not make it run out on a busy machine.
 inline constexpr int kFirstByteMs = 100;
 inline constexpr int kCleanFirstByteMs = 10000;
 
