@@ -45,7 +45,7 @@ bool TellJobFindings(const job::JobResult<job::CheckedJob>& checked, std::ostrea
     return checked.value().ok();
 }
 
-int RunJobCheck(const JobArgs& args, CliContext& context)
+int RunJobCheck(const CommandArgs& args, CliContext& context)
 {
     auto checked
         = job::CheckJobAtStation(args.operands.front(), context.Folders(args.Value("--folder")), args.Value("--trust"));

@@ -15,9 +15,9 @@ namespace {
 struct JobCommand {
     const char* name;
     const char* operand; // what it takes, one of
-    JobGrammar grammar;
+    OptionGrammar grammar;
     bool takesTheJobAsItIs; // refuses the options that would change the job
-    int (*run)(const JobArgs&, CliContext&);
+    int (*run)(const CommandArgs&, CliContext&);
 };
 
 // The options job run refuses, because the job fixes what they would set.
@@ -87,10 +87,10 @@ int RunJob(const std::vector<std::string>& args, CliContext& context)
             return Usage(
                 context, "job " + name + ": " + *changing + " would change the job, which fixes it; make a new job");
     }
-    auto parsed = ParseJobArgs(args, command->grammar);
+    auto parsed = ParseCommandArgs(args, command->grammar);
     if (auto* problem = std::get_if<std::string>(&parsed))
         return Usage(context, "job " + name + ": " + *problem);
-    JobArgs& words = std::get<JobArgs>(parsed);
+    CommandArgs& words = std::get<CommandArgs>(parsed);
     words.operands.erase(std::ranges::find(words.operands, name));
     if (words.operands.size() != 1)
         return Usage(context, "job " + name + " takes one " + command->operand);

@@ -13,7 +13,7 @@
 
 namespace kvw::cli {
 
-int RunJobCreate(const JobArgs& args, CliContext& context)
+int RunJobCreate(const CommandArgs& args, CliContext& context)
 {
     for (const char* needed : { "--chip", "--open", "--auto-set" }) {
         if (!args.Value(needed)) {

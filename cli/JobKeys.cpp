@@ -11,7 +11,7 @@
 
 namespace kvw::cli {
 
-int RunJobKeygen(const JobArgs& args, CliContext& context)
+int RunJobKeygen(const CommandArgs& args, CliContext& context)
 {
     const std::string& path = args.operands.front();
     // A key given away would leave every job it signed without its signer.
@@ -33,7 +33,7 @@ int RunJobKeygen(const JobArgs& args, CliContext& context)
     return kExitOk;
 }
 
-int RunJobSign(const JobArgs& args, CliContext& context)
+int RunJobSign(const CommandArgs& args, CliContext& context)
 {
     std::optional<std::string> keyPath = args.Value("--key");
     if (!keyPath) {

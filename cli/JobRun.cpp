@@ -22,7 +22,7 @@ int Usage(CliContext& context, const std::string& problem)
 
 } // namespace
 
-int RunJobRun(const JobArgs& args, CliContext& context)
+int RunJobRun(const CommandArgs& args, CliContext& context)
 {
     std::optional<std::string> portText = args.Value("--port");
     if (!portText)

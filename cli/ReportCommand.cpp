@@ -6,8 +6,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "cli/CommandArgs.h"
 #include "cli/Commands.h"
 #include "cli/JsonEvents.h"
 #include "cli/StoreOption.h"
@@ -29,53 +32,66 @@ struct ReportArgs {
     production::RowFilter filter;
     std::optional<std::string> store;
     Format format = Format::Summary;
-    std::string problem; // what is wrong with the arguments; empty when nothing is
 };
 
-// What is wrong with an option's value; empty when it is taken.
-std::string Take(ReportArgs& parsed, const std::string& option, const std::string& value)
+// What an option does with its value: what is wrong with the value, or empty when it is taken.
+using TakeValue = std::string (*)(ReportArgs& parsed, const std::string& value);
+
+const std::pair<const char*, TakeValue> kValuedOptions[] = {
+    { "--since",
+        [](ReportArgs& parsed, const std::string& value) -> std::string {
+            if (!production::IsUtcDateText(value))
+                return "--since: " + value + " is no DATE";
+            parsed.filter.since = value;
+            return {};
+        } },
+    { "--chip",
+        [](ReportArgs& parsed, const std::string& value) -> std::string {
+            parsed.filter.chip = value;
+            return value.empty() ? "--chip takes a chip's name" : "";
+        } },
+    { "--job",
+        [](ReportArgs& parsed, const std::string& value) -> std::string {
+            parsed.filter.job = value;
+            return value.empty() ? "--job takes a job's name" : "";
+        } },
+    { "--store",
+        [](ReportArgs& parsed, const std::string& value) {
+            parsed.store = value;
+            return production::StoreAddressProblem(value);
+        } },
+    { "--folder",
+        [](ReportArgs& parsed, const std::string& value) -> std::string {
+            parsed.folder = value.ends_with('/') ? value : value + '/';
+            return value.empty() ? "--folder takes a folder" : "";
+        } },
+};
+
+OptionGrammar ReportGrammar()
 {
-    if (option == "--since") {
-        if (!production::IsUtcDateText(value))
-            return "--since: " + value + " is no DATE";
-        parsed.filter.since = value;
-    } else if (option == "--chip") {
-        if (value.empty())
-            return "--chip takes a chip's name";
-        parsed.filter.chip = value;
-    } else if (option == "--job") {
-        if (value.empty())
-            return "--job takes a job's name";
-        parsed.filter.job = value;
-    } else if (option == "--store") {
-        if (std::string problem = production::StoreAddressProblem(value); !problem.empty())
-            return problem;
-        parsed.store = value;
-    } else if (option == "--folder") {
-        if (value.empty())
-            return "--folder takes a folder";
-        parsed.folder = value.ends_with('/') ? value : value + '/';
-    }
-    return {};
+    OptionGrammar grammar { .valued = {}, .flags = { "--csv", "--json" } };
+    for (const auto& [name, take] : kValuedOptions)
+        grammar.valued.insert(name);
+    return grammar;
 }
 
-ReportArgs ParseArgs(const std::vector<std::string>& args)
+// The arguments, or what is wrong with them.
+std::variant<ReportArgs, std::string> ParseArgs(const std::vector<std::string>& args)
 {
+    auto read = ParseCommandArgs(args, ReportGrammar());
+    if (auto* problem = std::get_if<std::string>(&read))
+        return *problem;
+    const CommandArgs& words = std::get<CommandArgs>(read);
+    if (!words.operands.empty())
+        return "unknown operand " + words.operands.front();
+    if (words.Flag("--csv") && words.Flag("--json"))
+        return "--csv and --json do not go together";
     ReportArgs parsed;
-    for (size_t i = 0; i < args.size() && parsed.problem.empty(); ++i) {
-        const std::string& word = args[i];
-        if (word == "--csv" || word == "--json") {
-            Format format = word == "--csv" ? Format::Csv : Format::Json;
-            if (parsed.format != Format::Summary && parsed.format != format)
-                parsed.problem = "--csv and --json do not go together";
-            parsed.format = format;
-        } else if (word != "--since" && word != "--chip" && word != "--job" && word != "--store"
-            && word != "--folder") {
-            parsed.problem = "no option " + word;
-        } else if (i + 1 >= args.size()) {
-            parsed.problem = word + " takes a value";
-        } else {
-            parsed.problem = Take(parsed, word, args[++i]);
+    parsed.format = words.Flag("--csv") ? Format::Csv : words.Flag("--json") ? Format::Json : Format::Summary;
+    for (const auto& [name, take] : kValuedOptions) {
+        if (auto value = words.Value(name); value) {
+            if (std::string problem = take(parsed, *value); !problem.empty())
+                return problem;
         }
     }
     return parsed;
@@ -125,12 +141,13 @@ private:
 
 int RunReport(const std::vector<std::string>& args, CliContext& context)
 {
-    ReportArgs parsed = ParseArgs(args);
-    if (!parsed.problem.empty()) {
-        context.err << "kvw7310-cli: report: " << parsed.problem << "\nusage: kvw7310-cli " << kReportUsage
+    auto arguments = ParseArgs(args);
+    if (auto* problem = std::get_if<std::string>(&arguments)) {
+        context.err << "kvw7310-cli: report: " << *problem << "\nusage: kvw7310-cli " << kReportUsage
                     << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";
         return kExitUsage;
     }
+    const ReportArgs& parsed = std::get<ReportArgs>(arguments);
     WarnOfPasswordOnCommandLine(parsed.store, context);
     const production::ServerChoice server = StationServer(parsed.store, parsed.folder, context);
     if (!ChosenStoreIsSound(server, context))

@@ -488,9 +488,10 @@ TEST_F(ProductionRunTest, AReportsBadOptionSaysWhatIsWrong)
     } cases[] = {
         { { "--since", "yesterday" }, "--since: yesterday is no DATE" },
         { { "--since", "2026-02-30" }, "--since: 2026-02-30 is no DATE" },
-        { { "--since" }, "--since takes a value" },
+        { { "--since" }, "--since needs a value" },
         { { "--chip", "" }, "--chip takes a chip's name" },
-        { { "--cvs" }, "no option --cvs" },
+        { { "--cvs" }, "unknown option --cvs" },
+        { { "yesterday" }, "unknown operand yesterday" },
         { { "--csv", "--json" }, "--csv and --json do not go together" },
         { { "--store", "garbage" }, "--store takes a PostgreSQL URI" },
     };

@@ -1,8 +1,8 @@
-#include "cli/JobArgs.h"
+#include "cli/CommandArgs.h"
 
 namespace kvw::cli {
 
-std::optional<std::string> JobArgs::Value(const std::string& option) const
+std::optional<std::string> CommandArgs::Value(const std::string& option) const
 {
     auto found = values.find(option);
     if (found == values.end())
@@ -10,9 +10,10 @@ std::optional<std::string> JobArgs::Value(const std::string& option) const
     return found->second;
 }
 
-std::variant<JobArgs, std::string> ParseJobArgs(const std::vector<std::string>& args, const JobGrammar& grammar)
+std::variant<CommandArgs, std::string> ParseCommandArgs(
+    const std::vector<std::string>& args, const OptionGrammar& grammar)
 {
-    JobArgs parsed;
+    CommandArgs parsed;
     bool operandsOnly = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
