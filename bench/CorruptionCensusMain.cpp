@@ -39,7 +39,7 @@ void Print(Exchange exchange, const char* fault, const char* direction, const Ta
 int main()
 {
     for (Exchange exchange : { Exchange::Program, Exchange::Read }) {
-        const RunResult clean = RunExchange(exchange, {}, kCleanFirstByteMs, true);
+        const RunResult clean = RunExchange(exchange, {}, true);
         if (!clean.connected || clean.failed || !DataRight(exchange, clean)) {
             std::fprintf(stderr, "%s fails on a good line:\n%s", ExchangeName(exchange), clean.story.c_str());
             return 1;

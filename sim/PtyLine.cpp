@@ -161,7 +161,10 @@ bool PtyLine::AwaitsInput() const
 void PtyLine::Pause(int milliseconds)
 {
     pollfd stop { stopRead_, POLLIN, 0 };
+    ++pauses_;
+    pausingMs_ = milliseconds;
     ::poll(&stop, 1, milliseconds);
+    pausingMs_ = 0;
 }
 
 void PtyLine::RequestStop()

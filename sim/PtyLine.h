@@ -45,6 +45,11 @@ public:
     // Waits this long, or until a stop is requested.
     void Pause(int milliseconds);
 
+    // The length of the pause under way, 0 when none is, and a number that each pause changes.
+    // May be called from any thread.
+    int PausingMs() const { return pausingMs_; }
+    long pauses() const { return pauses_; }
+
     // Wakes a waiting Read or Write from another thread; every later call returns at once.
     void RequestStop();
 
@@ -57,6 +62,8 @@ private:
     mutable std::mutex masterMutex_; // the master's closing against AwaitsInput on another thread
     int master_ = -1;
     std::atomic<bool> waiting_ = false; // inside Read's wait, before anything is read
+    std::atomic<int> pausingMs_ = 0;
+    std::atomic<long> pauses_ = 0;
     int stopRead_ = -1;
     int stopWrite_ = -1;
     std::string slavePath_;

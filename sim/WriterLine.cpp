@@ -126,6 +126,7 @@ std::optional<uint8_t> WriterLine::Take()
 std::optional<uint8_t> WriterLine::AwaitExchange(int quietMs)
 {
     abandoned_ = false;
+    givesUpAfterMs_ = INT_MAX;
     if (pending_.empty() && !Fill(quietMs))
         return std::nullopt;
     TakeNewFaults();
@@ -141,6 +142,7 @@ std::optional<uint8_t> WriterLine::AwaitExchange(int quietMs)
 
 std::optional<uint8_t> WriterLine::Receive()
 {
+    givesUpAfterMs_ = exchangeTimeoutMs_;
     while (!abandoned_ && (!pending_.empty() || Fill(exchangeTimeoutMs_))) {
         if (auto byte = Take())
             return byte;

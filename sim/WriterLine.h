@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -49,6 +51,10 @@ public:
     // False once the line has hung up for good or the simulator is stopping.
     bool alive() const { return alive_; }
 
+    // How long the wait for the program's bytes now begun, or last begun, lasts before the
+    // exchange is given up; INT_MAX between exchanges. May be read from any thread.
+    int givesUpAfterMs() const { return givesUpAfterMs_; }
+
 private:
     // Reads one burst from the terminal into pending_; false when none came.
     bool Fill(int timeoutMs);
@@ -87,6 +93,7 @@ private:
     bool silenced_ = false;
     bool abandoned_ = false;
     bool alive_ = true;
+    std::atomic<int> givesUpAfterMs_ = INT_MAX;
     std::chrono::steady_clock::time_point lineFreeAt_ {};
     std::chrono::steady_clock::time_point inputFreeAt_ {};
 };

@@ -165,14 +165,21 @@ bool WriterSim::WaitIdle(int timeoutMs) const
         lock, std::chrono::milliseconds(timeoutMs), [&] { return impl_->ended || impl_->quietTicks >= target; });
 }
 
-bool WriterSim::AwaitsProgram() const
+// The bound is read after the wait is seen: a wait seen under way was begun with it, or the
+// Writer has given that exchange up since.
+WriterSim::LineState WriterSim::State() const
 {
     {
         std::lock_guard lock(impl_->quietMutex);
         if (impl_->ended)
-            return true;
+            return { .awaitsProgram = true, .givesUpAfterMs = LineState::kNever, .stallMs = 0, .stall = 0 };
     }
-    return impl_->pty.AwaitsInput();
+    bool awaits = impl_->pty.AwaitsInput();
+    int stallMs = impl_->pty.PausingMs();
+    return { .awaitsProgram = awaits,
+        .givesUpAfterMs = impl_->line.givesUpAfterMs(),
+        .stallMs = stallMs,
+        .stall = impl_->pty.pauses() };
 }
 
 } // namespace kvw::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -106,9 +107,19 @@ public:
     // new exchange; false when that did not happen within timeoutMs.
     bool WaitIdle(int timeoutMs = 2000) const;
 
-    // True when the Writer can send nothing more until the program writes: it waits for bytes
-    // with none queued, or its line has ended. Tells a line the faults silenced from a slow one.
-    bool AwaitsProgram() const;
+    // What the Writer is doing on its line, for tests that tell a line the faults silenced or
+    // stalled from a slow one.
+    struct LineState {
+        // It can send nothing more until the program writes: it waits for bytes with none
+        // queued, or its line has ended.
+        bool awaitsProgram = false;
+        // How long it waits so before it gives the exchange up; kNever between exchanges.
+        int givesUpAfterMs = kNever;
+        int stallMs = 0; // the length of a stall the faults placed that is under way
+        long stall = 0; // which stall that is: each has a number of its own
+        static constexpr int kNever = INT_MAX;
+    };
+    LineState State() const;
 
 private:
     struct Impl;

@@ -15,7 +15,7 @@ class CorruptionSweep : public testing::TestWithParam<Exchange> { };
 TEST_P(CorruptionSweep, EveryRunEndsWithinTheBoundAndAFailureLeavesTheBuffer)
 {
     const Exchange exchange = GetParam();
-    const RunResult clean = RunExchange(exchange, {}, kCleanFirstByteMs, true);
+    const RunResult clean = RunExchange(exchange, {}, true);
     ASSERT_TRUE(clean.connected);
     ASSERT_FALSE(clean.failed);
     ASSERT_TRUE(DataRight(exchange, clean));

@@ -36,7 +36,7 @@ class FaultSweep : public testing::TestWithParam<Exchange> { };
 TEST_P(FaultSweep, EveryCutAndSilenceEndsInFailWithinTheBoundAndChangesNothing)
 {
     const Exchange exchange = GetParam();
-    const RunResult clean = RunExchange(exchange, {}, kCleanFirstByteMs, true);
+    const RunResult clean = RunExchange(exchange, {}, true);
     ASSERT_TRUE(clean.connected);
     ASSERT_FALSE(clean.failed) << "the exchange passes on a good line";
     ASSERT_FALSE(clean.line.empty());

@@ -32,14 +32,13 @@ bool InsideABlock(const std::vector<LineByte>& line, size_t k)
 
 TEST(StallSweep, ReadAllPassesWithTheChipsBytesWhereverTheWriterStalls)
 {
-    const RunResult clean = RunExchange(Exchange::Read, {}, kCleanFirstByteMs, true);
+    const RunResult clean = RunExchange(Exchange::Read, {}, true);
     ASSERT_FALSE(clean.failed);
     ASSERT_EQ(clean.buffer, StartingPoint().chip);
 
     const FaultAtPosition stall { "stall",
         [](long k) { return sim::Faults { .pauses = { { .at = k, .ms = kStallMs } } }; } };
-    const std::vector<RunResult> results
-        = RunAtEveryPosition(Exchange::Read, stall, clean.line.size(), kCleanFirstByteMs);
+    const std::vector<RunResult> results = RunAtEveryPosition(Exchange::Read, stall, clean.line.size());
 
     size_t passed = 0, readAgain = 0;
     for (size_t k = 0; k < results.size(); ++k) {

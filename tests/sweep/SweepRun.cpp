@@ -90,9 +90,9 @@ std::vector<LineByte> LineOf(const std::string& transcript)
 
 // The program's objects as the desktop program holds them, on the run's own folder and Writer.
 struct Program {
-    Program(const TempFolder& folder, int firstByteMs)
+    explicit Program(const TempFolder& folder)
         : doc(folder.path(), prompts)
-        , engine(std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, firstByteMs)
+        , engine(std::make_unique<PosixSerialPort>(clock, clock), clock, prompts, progress, kFirstByteMs)
         , app(doc, engine, clock, prompts, shell)
     {
     }
@@ -136,7 +136,7 @@ struct Program {
     WriterApp app;
 };
 
-std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>& faults, int firstByteMs)
+std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>& faults)
 {
     constexpr unsigned kParallelRuns = 64;
     std::vector<RunResult> results(faults.size());
@@ -145,7 +145,7 @@ std::vector<RunResult> RunAll(Exchange exchange, const std::vector<sim::Faults>&
     for (unsigned i = 0; i < kParallelRuns; ++i)
         workers.emplace_back([&] {
             for (size_t k; (k = next++) < faults.size();)
-                results[k] = RunExchange(exchange, faults[k], firstByteMs);
+                results[k] = RunExchange(exchange, faults[k]);
         });
     for (std::thread& worker : workers)
         worker.join();
@@ -167,7 +167,7 @@ const SweepStart& StartingPoint()
     return start;
 }
 
-RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByteMs, bool withTranscript)
+RunResult RunExchange(Exchange exchange, const sim::Faults& faults, bool withTranscript)
 {
     TempFolder folder;
     PrepareFolder(folder);
@@ -182,11 +182,16 @@ RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByt
     writer.SetMemory(exchange == Exchange::BlankCheck ? std::vector<uint8_t>(kChipSize, 0xFF) : StartingPoint().chip);
 
     {
-        Program program(folder, firstByteMs);
-        // A stall must be able to outlast a wait in real time; without stalls the Writer is
-        // silent only where the faults make it so, whatever the load of the machine.
-        if (faults.pauses.empty())
-            program.clock.peerAwaits = [&writer] { return writer.AwaitsProgram(); };
+        Program program(folder);
+        // The Writer is silent, and outlasts a wait, only where the faults make it so, whatever
+        // the load of the machine.
+        program.clock.peer = [&writer] {
+            sim::WriterSim::LineState line = writer.State();
+            return FakeClock::PeerState { .awaitsProgram = line.awaitsProgram,
+                .givesUpAfterMs = line.givesUpAfterMs,
+                .stallMs = line.stallMs,
+                .stall = line.stall };
+        };
         result.connected = exchange == Exchange::Connect || program.app.OnConnect().accepted();
         if (exchange != Exchange::Connect)
             writer.SetFaults(faults);
@@ -213,13 +218,12 @@ RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByt
     return result;
 }
 
-std::vector<RunResult> RunAtEveryPosition(
-    Exchange exchange, const FaultAtPosition& fault, size_t positions, int firstByteMs)
+std::vector<RunResult> RunAtEveryPosition(Exchange exchange, const FaultAtPosition& fault, size_t positions)
 {
     std::vector<sim::Faults> faults;
     for (size_t k = 0; k < positions; ++k)
         faults.push_back(fault.at(static_cast<long>(k)));
-    return RunAll(exchange, faults, firstByteMs);
+    return RunAll(exchange, faults);
 }
 
 } // namespace kvw::test

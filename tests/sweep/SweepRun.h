@@ -62,15 +62,13 @@ const SweepStart& StartingPoint();
 
 // One run of an exchange on the 1 KB sweep chip, in a folder of its own, against a simulated
 // Writer on a pseudo-terminal; the faults take effect when the exchange begins. Time goes through
-// a fake clock. Without stalls among the faults a wait for the Writer runs out only once the
-// Writer itself waits for the program, costing firstByteMs on the clock; with stalls the waits
-// take real time, each bounded by firstByteMs.
-RunResult RunExchange(Exchange exchange, const sim::Faults& faults, int firstByteMs, bool withTranscript = false);
+// a fake clock, and a wait for the Writer runs out only once the Writer waits for the program or
+// stalls for longer than the wait's bound, costing the bound on the clock; an answer costs no
+// time. So a run goes the same way however busy the machine is.
+RunResult RunExchange(Exchange exchange, const sim::Faults& faults, bool withTranscript = false);
 
-// The program's wait for a first byte: short in the faulty runs, where it is what each silence
-// costs on the clock; long where a stall must not make it run out on a busy machine.
+// The program's wait for a first byte: what each silence costs on the clock.
 inline constexpr int kFirstByteMs = 100;
-inline constexpr int kCleanFirstByteMs = 10000;
 
 // The longest wait of a faulty run: the firmware update waits three times on a silent line (for
 // the loader's echo, then for the version twice), and a little for the rest of a reply.
@@ -84,7 +82,6 @@ struct FaultAtPosition {
 
 // The fault at every position from 0 up to positions - 1, one run each, several at once, as the
 // runs mostly wait for the line.
-std::vector<RunResult> RunAtEveryPosition(
-    Exchange exchange, const FaultAtPosition& fault, size_t positions, int firstByteMs = kFirstByteMs);
+std::vector<RunResult> RunAtEveryPosition(Exchange exchange, const FaultAtPosition& fault, size_t positions);
 
 } // namespace kvw::test
