@@ -1,7 +1,6 @@
 #include "catalog/Catalog.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "document/ChipSize.h"
 #include "document/ValueText.h"
@@ -38,20 +37,12 @@ std::string JoinFirstLines(std::string_view text, size_t lineFeeds)
     return joined;
 }
 
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    std::ranges::transform(
-        lowered, lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
-
 // A sorted list box: letter case does not order, except between names that differ only in it.
 void SortLikeListBox(std::vector<std::string>& entries)
 {
     std::ranges::stable_sort(entries, [](const std::string& a, const std::string& b) {
-        std::string lowerA = Lowered(a);
-        std::string lowerB = Lowered(b);
+        std::string lowerA = LowerCase(a);
+        std::string lowerB = LowerCase(b);
         return lowerA != lowerB ? lowerA < lowerB : a < b;
     });
 }

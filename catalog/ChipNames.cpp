@@ -1,20 +1,13 @@
 #include "catalog/ChipNames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
+
+#include "document/ValueText.h"
 
 namespace kvw {
 
 namespace {
-
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
 
 // Insertions, deletions and substitutions that turn a into b.
 size_t EditDistance(std::string_view a, std::string_view b)
@@ -39,10 +32,10 @@ std::optional<std::string> CatalogueSpelling(const Catalog& catalog, std::string
 {
     if (std::ranges::find(catalog.entries, typed) != catalog.entries.end())
         return std::string(typed);
-    const std::string lowered = Lowered(typed);
+    const std::string lowered = LowerCase(typed);
     std::optional<std::string> found;
     for (const std::string& entry : catalog.entries) {
-        if (Lowered(entry) != lowered)
+        if (LowerCase(entry) != lowered)
             continue;
         if (found)
             return std::nullopt;
@@ -53,7 +46,7 @@ std::optional<std::string> CatalogueSpelling(const Catalog& catalog, std::string
 
 std::vector<std::string> NearestChipNames(const Catalog& catalog, std::string_view typed, size_t count)
 {
-    const std::string lowered = Lowered(typed);
+    const std::string lowered = LowerCase(typed);
     // A slip of a few characters in a name of this length; more is another name.
     const size_t nearEnough = std::max<size_t>(2, lowered.size() / 3);
     struct Candidate {
@@ -62,7 +55,7 @@ std::vector<std::string> NearestChipNames(const Catalog& catalog, std::string_vi
     };
     std::vector<Candidate> candidates;
     for (size_t i = 0; i < catalog.entries.size(); ++i) {
-        const std::string entry = Lowered(catalog.entries[i]);
+        const std::string entry = LowerCase(catalog.entries[i]);
         const size_t distance = !lowered.empty() && entry.starts_with(lowered) ? 0 : EditDistance(lowered, entry);
         if (distance <= nearEnough)
             candidates.push_back({ distance, i });

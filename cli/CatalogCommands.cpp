@@ -17,7 +17,7 @@ struct CatalogArgs {
     std::vector<std::string> names;
 };
 
-std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args)
+std::optional<CatalogArgs> ParseCatalogArgs(const std::vector<std::string>& args)
 {
     CatalogArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -35,7 +35,7 @@ std::optional<CatalogArgs> ParseArgs(const std::vector<std::string>& args)
     return parsed;
 }
 
-int Usage(const char* usage, const CliContext& context)
+int CatalogUsage(const char* usage, const CliContext& context)
 {
     context.err << "usage: kvw7310-cli " << usage << "\n";
     return kExitUsage;
@@ -51,9 +51,9 @@ int Warn(const Message& warning, const CliContext& context)
 
 int RunCatalog(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<CatalogArgs> parsed = ParseArgs(args);
+    std::optional<CatalogArgs> parsed = ParseCatalogArgs(args);
     if (!parsed || !parsed->names.empty())
-        return Usage(kCatalogUsage, context);
+        return CatalogUsage(kCatalogUsage, context);
     Catalog catalog = ReadCatalog(context.Folders(parsed->folder));
     for (const std::string& entry : catalog.entries)
         context.out << entry << "\n";
@@ -64,9 +64,9 @@ int RunCatalog(const std::vector<std::string>& args, CliContext& context)
 
 int RunInfo(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<CatalogArgs> parsed = ParseArgs(args);
+    std::optional<CatalogArgs> parsed = ParseCatalogArgs(args);
     if (!parsed || parsed->names.size() != 1)
-        return Usage(kInfoUsage, context);
+        return CatalogUsage(kInfoUsage, context);
     const ProgramFolders folders = context.Folders(parsed->folder);
     // The catalogue's spelling in any case; a chip it does not list is still read by its name.
     const std::string& typed = parsed->names.front();

@@ -11,7 +11,7 @@ constexpr std::string_view kVersion = "--version";
 constexpr std::string_view kHelp = "--help";
 
 // Every option of every command that takes a value: its value is never the command.
-constexpr std::string_view kValued[]
+constexpr std::string_view kEveryValuedOption[]
     = { "--folder", "--port", "--chip", "--open", "--at", "--base", "--fill", "--config", "--auto-set", "--trace",
           "--repeat", "--store", "--serial", "--since", "--limit", "--name", "--trust", "--key", "--job" };
 
@@ -20,7 +20,7 @@ constexpr std::pair<char, std::string_view> kShort[] = { { 'p', "--port" }, { 'c
 
 bool TakesValue(std::string_view option)
 {
-    return std::ranges::find(kValued, option) != std::end(kValued);
+    return std::ranges::find(kEveryValuedOption, option) != std::end(kEveryValuedOption);
 }
 
 std::optional<std::string_view> LongOf(char letter)

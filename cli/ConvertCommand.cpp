@@ -32,7 +32,7 @@ template <typename Number> std::optional<Number> ParseWhole(const std::string& t
     return value;
 }
 
-std::optional<ConvertArgs> ParseArgs(const std::vector<std::string>& args)
+std::optional<ConvertArgs> ParseConvertArgs(const std::vector<std::string>& args)
 {
     ConvertArgs parsed;
     std::vector<std::string> files;
@@ -73,7 +73,7 @@ std::optional<ConvertArgs> ParseArgs(const std::vector<std::string>& args)
 
 int RunConvert(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<ConvertArgs> parsed = ParseArgs(args);
+    std::optional<ConvertArgs> parsed = ParseConvertArgs(args);
     if (!parsed) {
         context.err << "usage: kvw7310-cli " << kConvertUsage << "\n";
         return kExitUsage;

@@ -19,7 +19,7 @@ struct IspArgs {
     std::optional<PortChoice> port;
 };
 
-std::optional<IspArgs> ParseArgs(const std::vector<std::string>& args)
+std::optional<IspArgs> ParseIspArgs(const std::vector<std::string>& args)
 {
     IspArgs parsed;
     std::vector<std::string> files;
@@ -81,7 +81,7 @@ private:
 
 int RunIsp(const std::vector<std::string>& args, CliContext& context)
 {
-    std::optional<IspArgs> parsed = ParseArgs(args);
+    std::optional<IspArgs> parsed = ParseIspArgs(args);
     if (!parsed) {
         context.err << "usage: kvw7310-cli " << kIspUsage << "\n";
         return kExitUsage;

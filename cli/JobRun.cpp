@@ -14,7 +14,7 @@ namespace kvw::cli {
 
 namespace {
 
-int Usage(CliContext& context, const std::string& problem)
+int RunUsage(CliContext& context, const std::string& problem)
 {
     context.err << "kvw7310-cli: job run: " << problem << "\nusage: kvw7310-cli " << kJobUsage << "\n";
     return kExitUsage;
@@ -26,9 +26,9 @@ int RunJobRun(const CommandArgs& args, CliContext& context)
 {
     std::optional<std::string> portText = args.Value("--port");
     if (!portText)
-        return Usage(context, "needs --port");
+        return RunUsage(context, "needs --port");
     if (std::optional<int> outside = ComNumberOutsideRange(*portText))
-        return Usage(context, "--port: COM" + std::to_string(*outside) + " is outside the COM numbers 1 to 255");
+        return RunUsage(context, "--port: COM" + std::to_string(*outside) + " is outside the COM numbers 1 to 255");
     HeadlessOptions options { .folder = args.Value("--folder"),
         .ports = ParsePortList(*portText),
         .quiet = args.Flag("--quiet"),
@@ -36,11 +36,11 @@ int RunJobRun(const CommandArgs& args, CliContext& context)
         .commands = { { FindCommand(CommandDoing(CommandAction::Auto).name), {} } },
         .untilFail = args.Flag("--until-fail") };
     if (!options.ports)
-        return Usage(context, "--port takes COM numbers or device paths, ranges such as 5-8, lists of them, or all");
+        return RunUsage(context, "--port takes COM numbers or device paths, ranges such as 5-8, lists of them, or all");
     if (std::optional<std::string> rounds = args.Value("--repeat")) {
         options.repeat = std::atoi(rounds->c_str());
         if (options.repeat < 1 || std::to_string(options.repeat) != *rounds)
-            return Usage(context, "--repeat takes a number of rounds, 1 or more");
+            return RunUsage(context, "--repeat takes a number of rounds, 1 or more");
     }
     auto checked
         = job::CheckJobAtStation(args.operands.front(), context.Folders(options.folder), args.Value("--trust"));

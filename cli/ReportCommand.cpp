@@ -25,7 +25,7 @@ namespace kvw::cli {
 
 namespace {
 
-enum class Format { Summary, Csv, Json };
+enum class Format { Summary, Csv, JsonLines };
 
 struct ReportArgs {
     std::optional<std::string> folder;
@@ -37,7 +37,7 @@ struct ReportArgs {
 // What an option does with its value: what is wrong with the value, or empty when it is taken.
 using TakeValue = std::string (*)(ReportArgs& parsed, const std::string& value);
 
-const std::pair<const char*, TakeValue> kValuedOptions[] = {
+const std::pair<const char*, TakeValue> kReportOptions[] = {
     { "--since",
         [](ReportArgs& parsed, const std::string& value) -> std::string {
             if (!production::IsUtcDateText(value))
@@ -70,13 +70,13 @@ const std::pair<const char*, TakeValue> kValuedOptions[] = {
 OptionGrammar ReportGrammar()
 {
     OptionGrammar grammar { .valued = {}, .flags = { "--csv", "--json" } };
-    for (const auto& [name, take] : kValuedOptions)
+    for (const auto& [name, take] : kReportOptions)
         grammar.valued.insert(name);
     return grammar;
 }
 
 // The arguments, or what is wrong with them.
-std::variant<ReportArgs, std::string> ParseArgs(const std::vector<std::string>& args)
+std::variant<ReportArgs, std::string> ParseReportArgs(const std::vector<std::string>& args)
 {
     auto read = ParseCommandArgs(args, ReportGrammar());
     if (auto* problem = std::get_if<std::string>(&read))
@@ -87,8 +87,8 @@ std::variant<ReportArgs, std::string> ParseArgs(const std::vector<std::string>& 
     if (words.Flag("--csv") && words.Flag("--json"))
         return "--csv and --json do not go together";
     ReportArgs parsed;
-    parsed.format = words.Flag("--csv") ? Format::Csv : words.Flag("--json") ? Format::Json : Format::Summary;
-    for (const auto& [name, take] : kValuedOptions) {
+    parsed.format = words.Flag("--csv") ? Format::Csv : words.Flag("--json") ? Format::JsonLines : Format::Summary;
+    for (const auto& [name, take] : kReportOptions) {
         if (auto value = words.Value(name); value) {
             if (std::string problem = take(parsed, *value); !problem.empty())
                 return problem;
@@ -113,7 +113,7 @@ public:
         ++rows_;
         if (format_ == Format::Csv)
             production::WriteCsvLine(row, out_);
-        else if (format_ == Format::Json)
+        else if (format_ == Format::JsonLines)
             WriteJsonRow(row, out_);
         else
             tally_.Add(row);
@@ -141,7 +141,7 @@ private:
 
 int RunReport(const std::vector<std::string>& args, CliContext& context)
 {
-    auto arguments = ParseArgs(args);
+    auto arguments = ParseReportArgs(args);
     if (auto* problem = std::get_if<std::string>(&arguments)) {
         context.err << "kvw7310-cli: report: " << *problem << "\nusage: kvw7310-cli " << kReportUsage
                     << "\n    DATE: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], UTC\n";

@@ -19,7 +19,7 @@ namespace {
 using kvw::cli::CliCommand;
 
 // The file commands, one row each; every other first word starts the program without windows.
-const std::vector<CliCommand> kCommands {
+const std::vector<CliCommand> kCliCommands {
     { "catalog", kvw::cli::kCatalogUsage, "list the chip catalogue in the order of the chip list",
         kvw::cli::RunCatalog },
     { "info", kvw::cli::kInfoUsage, "print a chip's size in bytes, then its information text", kvw::cli::RunInfo },
@@ -95,7 +95,7 @@ void PrintUsage(std::ostream& stream)
            << "    options before or after the command, as --port 1 or --port=1; -- ends the options;\n"
            << "    -p --port, -c --chip, -q --quiet, -v --verbose (-vv: every byte), -h --help, -V --version;\n"
            << "    kvw7310-cli help [COMMAND] or COMMAND --help: the help of one command\n";
-    for (const auto& command : kCommands)
+    for (const auto& command : kCliCommands)
         PrintCommand(stream, command);
     PrintHeadless(stream);
 }
@@ -103,8 +103,8 @@ void PrintUsage(std::ostream& stream)
 // The help of the command named, or of all of them.
 void PrintHelp(std::ostream& stream, const std::string& name)
 {
-    auto command = std::ranges::find_if(kCommands, [&](const CliCommand& row) { return name == row.name; });
-    if (command == kCommands.end()) {
+    auto command = std::ranges::find_if(kCliCommands, [&](const CliCommand& row) { return name == row.name; });
+    if (command == kCliCommands.end()) {
         PrintUsage(stream);
         return;
     }
@@ -115,7 +115,7 @@ void PrintHelp(std::ostream& stream, const std::string& name)
 std::vector<std::string_view> CommandNames()
 {
     std::vector<std::string_view> names;
-    for (const auto& command : kCommands)
+    for (const auto& command : kCliCommands)
         names.emplace_back(command.name);
     return names;
 }
@@ -149,7 +149,7 @@ int Main(int argc, char** argv)
     int status = kvw::RunInterruptibly([&](std::stop_token stop) {
         kvw::cli::CliContext context { [] { return kvw::FindProgramFolders(std::nullopt); }, std::cout, std::cerr,
             stop };
-        for (const auto& command : kCommands) {
+        for (const auto& command : kCliCommands) {
             if (line.command == command.name)
                 return command.run(line.args, context);
         }

@@ -59,6 +59,8 @@ endif()
 
 file(GLOB_RECURSE sodium_sources CONFIGURE_DEPENDS ${sodium_src}/*.c)
 add_library(kvw_sodium STATIC ${sodium_sources})
+# Its files keep names of their own in their static functions, which one unity source would mix.
+set_target_properties(kvw_sodium PROPERTIES UNITY_BUILD OFF)
 target_include_directories(kvw_sodium SYSTEM PUBLIC ${sodium_include})
 # Its own sources include their neighbours' headers by their names alone.
 target_include_directories(kvw_sodium PRIVATE ${sodium_include}/sodium)

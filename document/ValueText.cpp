@@ -1,6 +1,7 @@
 #include "document/ValueText.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace kvw {
 
@@ -69,6 +70,14 @@ std::vector<std::string_view> SplitSkippingEmpty(std::string_view text, char sep
 size_t CountLineFeeds(std::string_view text)
 {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string LowerCase(std::string_view text)
+{
+    std::string lowered(text);
+    std::ranges::transform(
+        lowered, lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
 }
 
 } // namespace kvw

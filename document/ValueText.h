@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,5 +43,8 @@ std::vector<std::string_view> SplitSkippingEmpty(std::string_view text, char sep
 
 // Number of line feeds in a text.
 size_t CountLineFeeds(std::string_view text);
+
+// The text with its letters in lower case, for names compared without letter case.
+std::string LowerCase(std::string_view text);
 
 } // namespace kvw

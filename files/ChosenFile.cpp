@@ -1,21 +1,18 @@
 #include "files/ChosenFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "document/ValueText.h"
 #include "platform/FilePath.h"
 
 namespace kvw {
 
 std::string LowerFileName(const std::string& path)
 {
-    std::string name = Utf8FromPath(PathFromUtf8(path).filename());
-    std::transform(
-        name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
+    return LowerCase(Utf8FromPath(PathFromUtf8(path).filename()));
 }
 
 FileKind KindOf(const std::string& lowerName)

@@ -9,7 +9,6 @@ namespace kvw::job {
 
 namespace {
 
-constexpr size_t kKeyIdBytes = 8;
 constexpr size_t kSignatureLineBytes = 2 + kKeyIdBytes + crypto_sign_BYTES;
 
 std::vector<uint8_t> Prehash(std::string_view bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@ namespace kvw::job {
 
 inline constexpr std::string_view kUntrustedPrefix = "untrusted comment: ";
 inline constexpr std::string_view kTrustedPrefix = "trusted comment: ";
+
+// The id that names a key in each of its signatures.
+inline constexpr size_t kKeyIdBytes = 8;
 
 // A minisign file's lines without their line ends ("\n" or "\r\n").
 std::vector<std::string> TextLines(std::string_view text);

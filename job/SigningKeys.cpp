@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kAlgorithm = "Ed";
 constexpr std::string_view kChecksumAlgorithm = "B2";
-constexpr size_t kKeyIdBytes = 8;
 constexpr size_t kKdfBytes = 32 + 8 + 8; // salt, operations limit, memory limit: unused without a KDF
 constexpr size_t kChecksumBytes = crypto_generichash_BYTES;
 constexpr size_t kPublicBytes = 2 + kKeyIdBytes + crypto_sign_PUBLICKEYBYTES;

@@ -12,8 +12,8 @@ install_deps
 export CMAKE_GENERATOR=Ninja
 # Line tables only, in every build here: enough for a sanitizer's or a crash's stack of file and
 # line, for half the compile time of full debug information; each GoogleTest executable compiled
-# as one source (KVW_UNITY_TESTS).
-fast_build=(-DKVW_WERROR=ON -DKVW_UNITY_TESTS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# as one source (KVW_UNITY_BUILD).
+fast_build=(-DKVW_WERROR=ON -DKVW_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
   -DCMAKE_CXX_FLAGS_DEBUG="-g1")
 jobs=$(nproc)
 # Most tests wait on a line or a process: at least four at once, however few the processors.

@@ -31,7 +31,7 @@ std::vector<int32_t> SplitValues(std::string_view text)
     return values;
 }
 
-CommandFile Failure(CommandFileStatus status)
+CommandFile CommandFileFailure(CommandFileStatus status)
 {
     return { .status = status, .packet = {}, .sendCount = 0 };
 }
@@ -52,7 +52,7 @@ CommandFile ParseCommandFile(std::string_view fileText)
     int32_t count = values.empty() ? 0 : values[0];
     // A count below 2 would leave a negative number of bytes to send.
     if (count < 2 || static_cast<size_t>(count) + 2 != lineFeeds)
-        return Failure(CommandFileStatus::BadFormat);
+        return CommandFileFailure(CommandFileStatus::BadFormat);
 
     constexpr size_t kFirstByte = 3; // past the count and the two header values
     CommandFile file { .status = CommandFileStatus::Loaded,
@@ -69,7 +69,7 @@ CommandFile ReadCommandFile(const std::string& path)
 {
     std::optional<std::string> text = ReadWholeFile(path);
     if (!text)
-        return Failure(CommandFileStatus::CannotOpen);
+        return CommandFileFailure(CommandFileStatus::CannotOpen);
     return ParseCommandFile(*text);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint8_t kFill = 0xFF;
 
-FirmwareFile Failure(FirmwareStatus status, std::string message = {})
+FirmwareFile FirmwareFailure(FirmwareStatus status, std::string message = {})
 {
     return { .status = status, .message = std::move(message), .bytes = {} };
 }
@@ -28,15 +28,15 @@ FirmwareFile ReadFirmwareFile(const std::string& path, const std::string& imageF
     case ImageStatus::NoData:
         break;
     case ImageStatus::UnknownKind:
-        return Failure(FirmwareStatus::UnknownKind);
+        return FirmwareFailure(FirmwareStatus::UnknownKind);
     case ImageStatus::OutsideChip:
         // No base can be given here: the firmware's addresses are the Writer's own.
-        return Failure(FirmwareStatus::Refused, HexStatusMessage(HexStatus::SizeExceeded));
+        return FirmwareFailure(FirmwareStatus::Refused, HexStatusMessage(HexStatus::SizeExceeded));
     default:
-        return Failure(FirmwareStatus::Refused, std::move(read.message));
+        return FirmwareFailure(FirmwareStatus::Refused, std::move(read.message));
     }
     if (read.kind != FileKind::Binary && !WriteFileBytes(imageFolder + kTempImageName, read.image))
-        return Failure(FirmwareStatus::Refused, "OPEN " + LowerFileName(path) + " FILE FAIL!");
+        return FirmwareFailure(FirmwareStatus::Refused, "OPEN " + LowerFileName(path) + " FILE FAIL!");
     read.image.resize(std::min<size_t>(read.image.size(), kFirmwareLimit));
     return { .status = FirmwareStatus::Read, .message = {}, .bytes = std::move(read.image) };
 }

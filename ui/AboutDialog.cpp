@@ -19,7 +19,6 @@ using enum DialogItemKind;
 constexpr int kFirmwareId = 1034;
 constexpr int kBuildId = 1035;
 constexpr int kVersionId = 1037;
-constexpr int kOkId = 1;
 
 constexpr std::array kControls100 {
     DialogItem { Icon, kNoControlId, ":/res/kvw7310.svg", 13, 13, 20, 20 },

@@ -7,10 +7,10 @@
 namespace kvw::ui {
 namespace {
 
-constexpr int kProgressBarId = 1031;
+constexpr int kDeliveringBarId = 1031;
 
 constexpr std::array kControls156 {
-    DialogItem { DialogItemKind::ProgressBar, kProgressBarId, "", 20, 20, 146, 10 },
+    DialogItem { DialogItemKind::ProgressBar, kDeliveringBarId, "", 20, 20, 146, 10 },
 };
 
 constexpr DialogTemplate kDialog156 { .caption = "Dialog", .width = 187, .height = 75, .items = kControls156 };
@@ -18,7 +18,7 @@ constexpr DialogTemplate kDialog156 { .caption = "Dialog", .width = 187, .height
 } // namespace
 
 BufferEditorDelivering::BufferEditorDelivering(QWidget* parent)
-    : BarDialog(kDialog156, kProgressBarId,
+    : BarDialog(kDialog156, kDeliveringBarId,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint, parent)
 {
     setObjectName(QStringLiteral("BufferEditorDelivering"));

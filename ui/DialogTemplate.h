@@ -22,6 +22,9 @@ enum class DialogItemKind {
 };
 
 inline constexpr int kNoControlId = -1;
+// The buttons that close a dialog, by the ids the templates give them.
+inline constexpr int kOkId = 1;
+inline constexpr int kCancelId = 2;
 
 // One control of a dialog template; position and size in dialog units. Texts are UTF-8; an
 // icon's or a picture's text names its picture, an icon drawn at 32 x 32 pixels, a picture to

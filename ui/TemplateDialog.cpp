@@ -6,12 +6,6 @@
 #include "ui/DialogTemplate.h"
 
 namespace kvw::ui {
-namespace {
-
-constexpr int kOkId = 1;
-constexpr int kCancelId = 2;
-
-} // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& layout, const QString& objectName, QWidget* parent)
     : QDialog(parent)

@@ -5,7 +5,8 @@
 # in a header they include hides it from the files after it, silently. This check fails on both:
 # a name declared at namespace scope in a file of a unity source is declared in no other of its
 # files, nor in a project header that they include (the file's own header apart, whose functions
-# it defines).
+# it defines). A source file's functions count only in its anonymous namespace or static: its
+# others define a header's or have a name the linker allows once.
 # usage: unity_names.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -20,6 +21,8 @@ source=$(realpath "$2")
 # PrintTo are meant.
 declared_names() {
   awk -v file="${1#"$source"/}" '
+    /^namespace \{/ { anonymous = 1; next }
+    /^\} \/\/ namespace$/ { anonymous = 0; next }
     /^(namespace|TEST|INSTANTIATE_|TYPED_TEST|template|using namespace|extern|static_assert|#|[A-Z_]+\()/ { next }
     /^(struct|class|enum class|enum|union) [A-Za-z_]/ {
       n = $0; sub(/^(struct|class|enum class|enum|union) /, "", n); sub(/[^A-Za-z0-9_].*/, "", n)
@@ -30,6 +33,9 @@ declared_names() {
     /^[A-Za-z_]/ {
       head = $0; sub(/[(=\[{;].*/, "", head)
       if (head ~ /operator/ || head ~ /::[~A-Za-z0-9_]*[ \t]*$/) next
+      # A function of a source file outside its anonymous namespace defines one of a header
+      # or is one of the program that the linker allows once.
+      if (file ~ /\.cpp$/ && !anonymous && head !~ /^(static|constexpr|const) /) next
       if (!match(head, /[A-Za-z_][A-Za-z0-9_]*[ \t]*$/)) next
       n = substr(head, RSTART, RLENGTH); gsub(/[ \t]/, "", n)
       if (n != "PrintTo") print n "\t" file
