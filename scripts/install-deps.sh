@@ -9,7 +9,7 @@ packages=(
   socat xvfb xauth scrot x11-utils
   srecord binutils time bc
   dpkg-dev file appstream desktop-file-utils librsvg2-bin groff-base lintian
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format lld
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   tcl xz-utils debian-archive-keyring nsis stress-ng
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
