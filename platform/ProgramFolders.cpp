@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/FilePath.h"
+
 namespace kvw {
 
 namespace {
@@ -45,7 +47,7 @@ std::vector<std::string> ProgramFolders::ChipFolders() const
 std::string ProgramFolders::FolderOfChip(const std::string& chipName) const
 {
     std::error_code error;
-    if (data != installed && std::filesystem::exists(data + chipName + ".inf", error))
+    if (data != installed && std::filesystem::exists(PathFromUtf8(data + chipName + ".inf"), error))
         return data;
     return installed;
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "platform/FilePath.h"
 #include "tests/support/TempFolder.h"
 
 namespace kvw {
@@ -83,6 +86,20 @@ TEST(ProgramFolders, AUsersChipWinsAsAWholeOverTheInstalledOneOfTheSameName)
     EXPECT_EQ(folders.ChipFolders(), (std::vector<std::string> { installed.path(), user.path() }));
     EXPECT_EQ(installed.Folders().ChipFolders(), (std::vector<std::string> { installed.path() }))
         << "one folder is read once";
+}
+
+// A Windows user's folders carry the user's name, which need not be ASCII.
+TEST(ProgramFolders, AUsersChipIsFoundInAFolderNamedOutsideAscii)
+{
+    test::TempFolder installed;
+    test::TempFolder home;
+    const std::string user = home.path() + "J\xC3\xBCrgen/";
+    ASSERT_TRUE(std::filesystem::create_directories(PathFromUtf8(user)));
+    std::ofstream(PathFromUtf8(user + "KV16A08.inf")) << "16K, the user's own\n";
+    installed.Write("KV16A08.inf", "16K\n");
+    const ProgramFolders folders
+        = { .mode = FolderMode::Installed, .installed = installed.path(), .settings = user, .data = user };
+    EXPECT_EQ(folders.FolderOfChip("KV16A08"), user);
 }
 
 TEST(ProgramFolders, TheDescriptionNamesEveryFolderInUse)
