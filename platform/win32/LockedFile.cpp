@@ -11,7 +11,7 @@ namespace kvw {
 
 namespace {
 
-HANDLE Native(intptr_t handle)
+HANDLE LockHandle(intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
 }
@@ -64,7 +64,7 @@ void LockedFile::Close()
 {
     // Closing the handle releases its lock.
     if (IsOpen())
-        ::CloseHandle(Native(handle_));
+        ::CloseHandle(LockHandle(handle_));
     handle_ = kNoHandle;
 }
 
@@ -75,7 +75,8 @@ size_t LockedFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const
         OVERLAPPED position = At(offset + done);
         DWORD got = 0;
         // Past the end a read fails with ERROR_HANDLE_EOF or delivers nothing: either ends it.
-        if (!::ReadFile(Native(handle_), out.data() + done, ChunkOf(out.size() - done), &got, &position) || got == 0)
+        if (!::ReadFile(LockHandle(handle_), out.data() + done, ChunkOf(out.size() - done), &got, &position)
+            || got == 0)
             break;
         done += got;
     }
@@ -89,7 +90,7 @@ bool LockedFile::WriteAt(uint64_t offset, std::span<const uint8_t> data)
     for (size_t done = 0; done < data.size();) {
         OVERLAPPED position = At(offset + done);
         DWORD written = 0;
-        if (!::WriteFile(Native(handle_), data.data() + done, ChunkOf(data.size() - done), &written, &position)
+        if (!::WriteFile(LockHandle(handle_), data.data() + done, ChunkOf(data.size() - done), &written, &position)
             || written == 0)
             return false;
         done += written;
@@ -103,13 +104,13 @@ bool LockedFile::SetLength(uint64_t length)
         return false;
     FILE_END_OF_FILE_INFO end {};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-    return ::SetFileInformationByHandle(Native(handle_), FileEndOfFileInfo, &end, sizeof end) != 0;
+    return ::SetFileInformationByHandle(LockHandle(handle_), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
 uint64_t LockedFile::Length() const
 {
     LARGE_INTEGER size {};
-    if (!IsOpen() || !::GetFileSizeEx(Native(handle_), &size))
+    if (!IsOpen() || !::GetFileSizeEx(LockHandle(handle_), &size))
         return 0;
     return static_cast<uint64_t>(size.QuadPart);
 }

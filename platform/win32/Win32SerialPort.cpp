@@ -11,7 +11,7 @@ namespace {
 
 constexpr DWORD kQueueBytes = 1024;
 
-HANDLE Native(void* handle)
+HANDLE PortHandle(void* handle)
 {
     return static_cast<HANDLE>(handle);
 }
@@ -64,7 +64,7 @@ bool Win32SerialPort::ConfigureLine()
 {
     DCB line {};
     line.DCBlength = sizeof line;
-    if (!::GetCommState(Native(handle_), &line))
+    if (!::GetCommState(PortHandle(handle_), &line))
         return false; // not a communications device
     line.BaudRate = CBR_115200;
     line.ByteSize = 8;
@@ -82,16 +82,16 @@ bool Win32SerialPort::ConfigureLine()
     // The driver raises DTR and RTS itself and keeps them up; a real adapter needs them on.
     line.fDtrControl = DTR_CONTROL_ENABLE;
     line.fRtsControl = RTS_CONTROL_ENABLE;
-    if (!::SetCommState(Native(handle_), &line))
+    if (!::SetCommState(PortHandle(handle_), &line))
         return false;
-    ::SetupComm(Native(handle_), kQueueBytes, kQueueBytes);
+    ::SetupComm(PortHandle(handle_), kQueueBytes, kQueueBytes);
     return SetTimeouts(kLinkRead);
 }
 
 void Win32SerialPort::Close()
 {
     if (handle_)
-        ::CloseHandle(Native(handle_));
+        ::CloseHandle(PortHandle(handle_));
     handle_ = nullptr;
     firstByte_.reset();
 }
@@ -100,16 +100,16 @@ bool Win32SerialPort::SetBitRate(uint32_t rate)
 {
     DCB line {};
     line.DCBlength = sizeof line;
-    if (!handle_ || rate == 0 || !::GetCommState(Native(handle_), &line))
+    if (!handle_ || rate == 0 || !::GetCommState(PortHandle(handle_), &line))
         return false;
     line.BaudRate = rate;
-    return ::SetCommState(Native(handle_), &line) != 0;
+    return ::SetCommState(PortHandle(handle_), &line) != 0;
 }
 
 void Win32SerialPort::DiscardOutput()
 {
     if (handle_)
-        ::PurgeComm(Native(handle_), PURGE_TXABORT | PURGE_TXCLEAR);
+        ::PurgeComm(PortHandle(handle_), PURGE_TXABORT | PURGE_TXCLEAR);
 }
 
 void Win32SerialPort::Purge()
@@ -117,11 +117,11 @@ void Win32SerialPort::Purge()
     if (!handle_)
         return;
     firstByte_.reset();
-    ::ClearCommError(Native(handle_), nullptr, nullptr);
+    ::ClearCommError(PortHandle(handle_), nullptr, nullptr);
     // Only unread input is stale. A blocking write has handed its bytes over; clearing the
     // output queue could drop the tail of the last send before it leaves the adapter.
-    ::PurgeComm(Native(handle_), PURGE_RXABORT | PURGE_RXCLEAR);
-    ::ClearCommBreak(Native(handle_));
+    ::PurgeComm(PortHandle(handle_), PURGE_RXABORT | PURGE_RXCLEAR);
+    ::ClearCommBreak(PortHandle(handle_));
 }
 
 std::optional<size_t> Win32SerialPort::Write(std::span<const uint8_t> bytes)
@@ -129,7 +129,7 @@ std::optional<size_t> Win32SerialPort::Write(std::span<const uint8_t> bytes)
     if (!handle_)
         return std::nullopt;
     DWORD written = 0;
-    if (!::WriteFile(Native(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+    if (!::WriteFile(PortHandle(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         return std::nullopt;
     return written;
 }
@@ -169,7 +169,7 @@ std::optional<size_t> Win32SerialPort::ReadWithin(std::span<uint8_t> buffer, Rea
 {
     DWORD got = 0;
     if (!SetTimeouts(bounds)
-        || !::ReadFile(Native(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+        || !::ReadFile(PortHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
         return std::nullopt; // an unplugged adapter fails its reads
     return got;
 }
@@ -183,7 +183,7 @@ bool Win32SerialPort::SetTimeouts(ReadBounds read)
     timeouts.ReadTotalTimeoutConstant = read.constantMs;
     timeouts.WriteTotalTimeoutMultiplier = kTotalPerByteMs;
     timeouts.WriteTotalTimeoutConstant = kTotalConstantMs;
-    return ::SetCommTimeouts(Native(handle_), &timeouts) != 0;
+    return ::SetCommTimeouts(PortHandle(handle_), &timeouts) != 0;
 }
 
 PortWait Win32SerialPort::WaitForData(int timeoutMs)
