@@ -61,7 +61,8 @@ join_beside() { # NAME: its output; its failure ends the script
   cat "$beside_logs/$1"
   [ "$status" -eq 0 ] || { echo "test.sh: $1 FAILED"; exit "$status"; }
 }
-trap 'for job in $(jobs -p); do pkill -P "$job"; kill "$job"; done 2> /dev/null; wait || true
+# Only the steps still running are stopped: the number of one that has ended may be another's.
+trap 'for job in $(jobs -pr); do pkill -P "$job"; kill "$job"; done 2> /dev/null; wait || true
   scripts/postgres.sh stop "$postgres" 2> /dev/null || true; rm -rf "$scratch" "$beside_logs"' EXIT
 scripts/postgres.sh start "$postgres"
 export KVW_TEST_PG_SOCKET="$postgres/socket"

@@ -60,7 +60,7 @@ stop_sim() {
 }
 
 lane() { # $1: the lane's folder, $2: its runs; writes the number killed to killed.txt
-  local folder=$1 count=$2 killed=0 status cli_pid
+  local folder=$1 count=$2 killed=0 status
   sim_pid=
   # A lane that fails or is stopped takes its simulated Writer with it.
   trap stop_sim EXIT
@@ -71,12 +71,11 @@ lane() { # $1: the lane's folder, $2: its runs; writes the number killed to kill
     start_sim "$folder"
     store=()
     [ -z "$line_store" ] || [ $((run % 2)) -eq 0 ] || store=(--store "$line_store")
-    "${cli[@]}" "${store[@]}" program verify program verify > /dev/null 2>&1 &
-    cli_pid=$!
-    sleep "0.$(printf '%03d' $((RANDOM % 700)))"
-    kill -9 "$cli_pid" 2> /dev/null || true
+    # timeout kills its own child, and only while it runs: a kill by number could hit a process
+    # or thread of another test that took the number of a program that had already ended.
     status=0
-    wait "$cli_pid" 2> /dev/null || status=$?
+    timeout --foreground -s KILL "0.$(printf '%03d' $((RANDOM % 700)))" \
+      "${cli[@]}" "${store[@]}" program verify program verify > /dev/null 2>&1 || status=$?
     [ "$status" -ne 137 ] || killed=$((killed + 1))
     stop_sim
   done
@@ -96,7 +95,11 @@ for ((k = 1; k <= lanes; ++k)); do
   lane "$work/lane$k" $(((runs + lanes - k) / lanes)) &
   lane_pids+=($!)
 done
-for pid in "${lane_pids[@]}"; do
+# A lane waited for leaves the list: its number may go to another process, which the cleanup's
+# kill must not hit.
+while [ ${#lane_pids[@]} -gt 0 ]; do
+  pid=${lane_pids[0]}
+  lane_pids=("${lane_pids[@]:1}")
   wait "$pid" || fail "a lane failed"
 done
 
