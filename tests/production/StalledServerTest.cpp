@@ -122,11 +122,12 @@ TEST_F(StalledServerTest, AGangEndsEveryChipWithinTheBoundAndEndsByItself)
         { "--chip", "KV16A08", "--open", folder.File("image.bin"), "--port", "1-4", "--store", server, "--serial",
             "0x8:4:le:1", "erase", "program" });
     EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
-    for (const char* port : { "COM1", "COM2", "COM3", "COM4" }) {
-        EXPECT_TRUE(Contains(run.err,
-            port
-                + std::string(": program refused: no serial number could be had: no answer from the production "
-                              "server within 10 s")))
+    // The station's wait for an answer and the connection's own for its statement are both 10 s:
+    // on a busy machine either may end first, each naming the bound.
+    for (const std::string port : { "COM1", "COM2", "COM3", "COM4" }) {
+        const std::string refused = port + ": program refused: no serial number could be had: ";
+        EXPECT_TRUE(Contains(run.err, refused + "no answer from the production server within 10 s")
+            || Contains(run.err, refused + "production server: no answer within 10 s"))
             << run.err;
     }
     EXPECT_TRUE(Contains(run.out, "4 of 4 Writers did not pass")) << run.out;
